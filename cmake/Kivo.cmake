@@ -1,0 +1,61 @@
+# Shared build rules: one static library per package, sources globbed from src/,
+# GoogleTest executables globbed from tests/.
+
+function(kivo_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+if(KIVO_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kivo_add_library(<target> [DEPS ...])
+function(kivo_add_library target)
+    cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h)
+    list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+    if(NOT srcs)
+        # A package whose sources have not landed yet.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+        target_link_libraries(${target} INTERFACE ${A_DEPS})
+        return()
+    endif()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${A_DEPS})
+    kivo_warnings(${target})
+endfunction()
+
+# kivo_add_tests(<target> [GUI] [LABELS ...] [DEPS ...])
+# Every tests/*.cpp of the package goes into one GoogleTest executable <target>_tests.
+# GUI tests get a QGuiApplication (they run under xvfb-run), the others a QCoreApplication.
+# Tests labelled "unit" are the ones the sanitizer pass runs.
+function(kivo_add_tests target)
+    cmake_parse_arguments(A "GUI" "" "LABELS;DEPS" ${ARGN})
+    file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+    if(NOT tsrcs)
+        return()
+    endif()
+    add_executable(${target}_tests ${tsrcs})
+    if(A_GUI)
+        set(main kivo_test_main_gui)
+    else()
+        set(main kivo_test_main_core)
+    endif()
+    target_link_libraries(${target}_tests PRIVATE ${target} ${A_DEPS} ${main} kivo_test_support
+        GTest::gtest GTest::gmock)
+    target_compile_definitions(${target}_tests PRIVATE
+        KIVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+        KIVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
+    kivo_warnings(${target}_tests)
+    gtest_discover_tests(${target}_tests
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${A_LABELS}" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,6 @@
+import QtQuick
+
+Item {
+    id: root
+    implicitHeight: 40
+}
