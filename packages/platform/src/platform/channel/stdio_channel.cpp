@@ -101,8 +101,10 @@ void StdioChannel::close() {
     for (auto& [id, w] : waiting)
         w->done.complete(MethodReply::error(
             QStringLiteral("the stdio channel closed before the host answered %1").arg(w->method)));
+    // Lines still buffered in a socket or process device go out before the channel ends.
     if (outputDevice_ && outputDevice_->isOpen()) {
-        if (outputDevice_->isSequential()) outputDevice_->waitForBytesWritten(1000);
+        while (outputDevice_->bytesToWrite() > 0 && outputDevice_->waitForBytesWritten(1000)) {
+        }
     }
 }
 
