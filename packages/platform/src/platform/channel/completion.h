@@ -47,7 +47,10 @@ class Completion {
     };
 
     static QCoro::Task<T> waitOn(std::shared_ptr<State> state) {
-        co_return co_await Awaiter{std::move(state)};
+        // A named awaiter: g++ 12 destroys a temporary awaiter twice in `co_return co_await`.
+        Awaiter awaiter{std::move(state)};
+        T value = co_await awaiter;
+        co_return value;
     }
 
 public:

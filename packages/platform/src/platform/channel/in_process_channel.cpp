@@ -15,7 +15,8 @@ QCoro::Task<MethodReply> deliverToPeer(std::weak_ptr<detail::ChannelState> peer,
                 QStringLiteral("the other end of channel %1 is closed").arg(name));
         handler = state->handler;
     }
-    co_return co_await detail::runHandler(std::move(handler), std::move(call));
+    MethodReply reply = co_await detail::runHandler(std::move(handler), std::move(call));
+    co_return reply;
 }
 
 class PeerTransport final : public ChannelTransport {

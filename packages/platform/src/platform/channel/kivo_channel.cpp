@@ -98,7 +98,8 @@ QCoro::Task<MethodResult> callHost(std::weak_ptr<Registry> registry, kivo_channe
     const QByteArray method = call.method.toUtf8();
     const QByteArray arguments = call.arguments.text() ? call.arguments.text()->toUtf8() : QByteArray();
     onCall(userData, handle, method.constData(), call.arguments.text() ? arguments.constData() : nullptr);
-    co_return co_await std::move(answer);
+    MethodResult result = co_await std::move(answer);
+    co_return result;
 }
 
 }  // namespace

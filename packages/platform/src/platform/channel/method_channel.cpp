@@ -22,7 +22,8 @@ QCoro::Task<MethodResult> runHandler(MethodChannel::Handler handler, MethodCall 
     if (!handler) co_return MethodResult::notImplemented();
     const QString method = call.method;
     try {
-        co_return co_await handler(std::move(call));
+        MethodResult result = co_await handler(std::move(call));
+        co_return result;
     } catch (const std::exception& e) {
         co_return MethodResult::error(QString::fromUtf8(e.what()));
     } catch (...) {
@@ -39,7 +40,8 @@ QCoro::Task<MethodReply> sendThrough(std::shared_ptr<ChannelTransport> transport
     if (!transport)
         co_return MethodReply::error(QStringLiteral("channel %1 is not connected").arg(name));
     try {
-        co_return co_await transport->send(std::move(call));
+        MethodReply reply = co_await transport->send(std::move(call));
+        co_return reply;
     } catch (const std::exception& e) {
         co_return MethodReply::error(QString::fromUtf8(e.what()));
     }
