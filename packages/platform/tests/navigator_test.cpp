@@ -44,7 +44,14 @@ protected:
         QObject::connect(&nav, &Navigator::closeRequested, [this] { ++closeRequests; });
         QObject::connect(&nav, &Navigator::routesChanged, [this] { ++changes; });
     }
-    Navigator nav;
+    // Awaited pushes of a destroyed navigator resume from the event loop: let them finish,
+    // or their coroutine frames outlive the test.
+    void TearDown() override {
+        owned.reset();
+        kivo::test::spin(std::chrono::milliseconds(5));
+    }
+    std::unique_ptr<Navigator> owned = std::make_unique<Navigator>();
+    Navigator& nav = *owned;
     int closeRequests = 0;
     int changes = 0;
 };

@@ -59,7 +59,8 @@ class Navigator : public QObject {
     Q_PROPERTY(QAbstractListModel* routes READ routes CONSTANT)
 public:
     explicit Navigator(QObject* parent = nullptr);
-    // Completes every awaited push with an invalid QVariant (on a later event loop turn).
+    // Completes every awaited push with an invalid QVariant. The awaiting coroutines resume
+    // from the event loop, so destroy a navigator while the loop still runs.
     ~Navigator() override;
 
     // Puts `route` on top. The task may be dropped when the result does not matter.
