@@ -1,0 +1,30 @@
+import QtQuick
+
+// Drawn for a route whose screen is not part of this build.
+Rectangle {
+    id: root
+    property var arguments: ({})
+    color: "white"
+    objectName: "unavailableScreen"
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 48
+        spacing: 24
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.pixelSize: 16
+            color: "#4F4F4F"
+            text: "This part of the module is not available yet."
+        }
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 200; height: 50; radius: 25
+            color: "#3E66B9"
+            Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 14; text: "GO BACK" }
+            MouseArea { anchors.fill: parent; onClicked: KivoNav.goBackOrClose() }
+        }
+    }
+}

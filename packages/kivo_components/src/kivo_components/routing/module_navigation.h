@@ -1,0 +1,62 @@
+#pragma once
+// What screens use to move around and to close the module: the current navigator (the spine
+// replaces it when the starting page changes), pushes by route name, pops, and exitSDK.
+
+#include "platform/navigation/navigator.h"
+
+#include <QJSValue>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace kivo::components {
+
+class ModuleNavigation : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(KivoNav)
+    QML_SINGLETON
+    Q_PROPERTY(kivo::platform::Navigator* navigator READ navigator NOTIFY navigatorChanged)
+    Q_PROPERTY(bool canPop READ canPop NOTIFY stackChanged)
+    Q_PROPERTY(QStringList routeNames READ routeNames NOTIFY stackChanged)
+public:
+    static ModuleNavigation& instance();
+    static ModuleNavigation* create(QQmlEngine*, QJSEngine*);
+
+    platform::Navigator* navigator() const { return navigator_; }
+    void setNavigator(platform::Navigator* navigator);
+
+    // What closing the module means (exitSDK); set by the spine, tests set their own.
+    void setExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
+
+    bool canPop() const;
+    QStringList routeNames() const;
+
+    // Pushes the route named `name`; `onResult(value)` runs when it is popped.
+    Q_INVOKABLE bool push(const QString& name, const QVariantMap& arguments = {},
+                          const QJSValue& onResult = QJSValue());
+    Q_INVOKABLE bool replace(const QString& name, const QVariantMap& arguments = {});
+    Q_INVOKABLE bool pop(const QVariant& result = QVariant());
+    Q_INVOKABLE void popUntil(const QString& name);
+    // The back rule of every back control: pop when there is a page below, else close.
+    Q_INVOKABLE void goBackOrClose();
+    Q_INVOKABLE void exitSdk();
+
+signals:
+    void navigatorChanged();
+    void stackChanged();
+    void exitRequested();
+
+private:
+    explicit ModuleNavigation(QObject* parent = nullptr);
+    QPointer<platform::Navigator> navigator_;
+    QMetaObject::Connection stackConnection_;
+    std::function<void()> exitHandler_;
+};
+
+}  // namespace kivo::components
