@@ -4,7 +4,7 @@
 
 namespace kivo::components {
 
-ShellBridge::ShellBridge(QObject* parent) : QObject(parent) {}
+ShellBridge::ShellBridge() = default;
 
 ShellBridge* ShellBridge::instance() {
     static ShellBridge* shell = new ShellBridge;

@@ -21,8 +21,10 @@ class ShellBridge : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
 
+    // Not default-constructible, so that QML takes the shared instance from create().
+    ShellBridge();
+
 public:
-    explicit ShellBridge(QObject* parent = nullptr);
     static ShellBridge* instance();
     static ShellBridge* create(QQmlEngine*, QJSEngine* js);
 

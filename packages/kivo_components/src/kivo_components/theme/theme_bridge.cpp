@@ -52,7 +52,7 @@ QFont toQFont(const TextStyle& style, const std::string& role) {
     return f;
 }
 
-ThemeBridge::ThemeBridge(QObject* parent) : QObject(parent) {
+ThemeBridge::ThemeBridge() {
     app_ = deriveAppTheme(colors_, text_, kDefaultPrimaryColor, false, kDefaultFontFamily);
     rebuildMaps();
 }

@@ -54,9 +54,10 @@ class ThemeBridge : public QObject {
     // Host keys whose values were unusable in the last applyHostTheme (they took defaults).
     Q_PROPERTY(QStringList faultyKeys READ faultyKeys NOTIFY changed)
 
-public:
-    explicit ThemeBridge(QObject* parent = nullptr);
+    // Not default-constructible, so that QML takes the shared instance from create().
+    ThemeBridge();
 
+public:
     // The one instance every engine shares.
     static ThemeBridge* instance();
     static ThemeBridge* create(QQmlEngine*, QJSEngine* js);
