@@ -11,7 +11,7 @@ ListView {
     property int maxOpened: 1
     property int constructor: KivoEnums.Builder
     property Component tile: null
-    readonly property ExpandedTileListState tileState: state
+    readonly property ExpandedTileListState tileState: tileListState
     interactive: contentHeight > height
     implicitHeight: contentHeight
     boundsBehavior: Flickable.StopAtBounds
@@ -19,21 +19,21 @@ ListView {
     verticalLayoutDirection: reverse ? ListView.BottomToTop : ListView.TopToBottom
 
     ExpandedTileListState {
-        id: state
+        id: tileListState
         maxOpened: root.maxOpened
         Component.onCompleted: itemCount = root.itemCount
     }
 
-    model: state.itemCount
+    model: tileListState.itemCount
     delegate: Loader {
         id: slot
         required property int index
         width: root.width
         sourceComponent: root.tile
         onLoaded: {
-            item.controller = state.controller(index)
+            item.controller = tileListState.controller(index)
             if (item.index !== undefined) item.index = index
-            item.tapped.connect(() => state.tileTapped(slot.index))
+            item.tapped.connect(() => tileListState.tileTapped(slot.index))
         }
     }
 }

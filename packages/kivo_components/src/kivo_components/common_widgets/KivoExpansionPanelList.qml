@@ -15,7 +15,7 @@ Column {
     property color iconColor: KivoTheme.colors.assessments
     property color expandIconColor: KivoTheme.colors.successState
     property real materialGapSize: 8
-    readonly property var openValue: state.openValue
+    readonly property var openValue: panelState.openValue
     signal expansionCallback(int index, bool isOpen)
     spacing: materialGapSize
 
@@ -24,10 +24,10 @@ Column {
         for (let i = 0; i < panels.length; ++i) out.push(panels[i].value)
         return out
     }
-    function toggle(index) { state.toggle(index, values()) }
+    function toggle(index) { panelState.toggle(index, values()) }
 
     KivoExpansionPanelListState {
-        id: state
+        id: panelState
         onExpansionCallback: (index, isOpen) => root.expansionCallback(index, isOpen)
     }
 
@@ -37,7 +37,7 @@ Column {
             id: panelItem
             required property int index
             readonly property KivoExpansionPanelRadio panel: root.panels[index]
-            readonly property bool isOpen: state.openValue !== undefined && state.openValue === panel.value
+            readonly property bool isOpen: panelState.openValue !== undefined && panelState.openValue === panel.value
             objectName: "expansionPanel" + index
             width: root.width
             height: header.height + bodyClip.height

@@ -25,22 +25,17 @@ Rectangle {
     gradient: skeleton ? sweep : null
     readonly property real _centre: skeleton && width > 0
         ? skeleton.sweepX - root.mapToItem(skeleton, 0, 0).x : 0
+    readonly property real _half: skeleton ? skeleton.bandWidth / 2 : 0
+    readonly property real _p1: width > 0 ? Math.min(1, Math.max(0, (_centre - _half) / width)) : 0
+    readonly property real _p2: width > 0 ? Math.min(1, Math.max(0, _centre / width)) : 0.5
+    readonly property real _p3: width > 0 ? Math.min(1, Math.max(0, (_centre + _half) / width)) : 1
     Gradient {
         id: sweep
         orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: root.skeleton ? root.sweepAt(0, root._centre, root.skeleton.bandWidth / 2) : "white" }
-        GradientStop {
-            position: root.width > 0 ? Math.min(1, Math.max(0, (root._centre - (root.skeleton ? root.skeleton.bandWidth / 2 : 0)) / root.width)) : 0
-            color: root.skeleton ? root.sweepAt(position * root.width, root._centre, root.skeleton.bandWidth / 2) : "white"
-        }
-        GradientStop {
-            position: root.width > 0 ? Math.min(1, Math.max(0, root._centre / root.width)) : 0.5
-            color: root.skeleton ? root.sweepAt(position * root.width, root._centre, root.skeleton.bandWidth / 2) : "white"
-        }
-        GradientStop {
-            position: root.width > 0 ? Math.min(1, Math.max(0, (root._centre + (root.skeleton ? root.skeleton.bandWidth / 2 : 0)) / root.width)) : 1
-            color: root.skeleton ? root.sweepAt(position * root.width, root._centre, root.skeleton.bandWidth / 2) : "white"
-        }
-        GradientStop { position: 1; color: root.skeleton ? root.sweepAt(root.width, root._centre, root.skeleton.bandWidth / 2) : "white" }
+        GradientStop { position: 0; color: root.skeleton ? root.sweepAt(0, root._centre, root._half) : "white" }
+        GradientStop { position: root._p1; color: root.skeleton ? root.sweepAt(root._p1 * root.width, root._centre, root._half) : "white" }
+        GradientStop { position: root._p2; color: root.skeleton ? root.sweepAt(root._p2 * root.width, root._centre, root._half) : "white" }
+        GradientStop { position: root._p3; color: root.skeleton ? root.sweepAt(root._p3 * root.width, root._centre, root._half) : "white" }
+        GradientStop { position: 1; color: root.skeleton ? root.sweepAt(root.width, root._centre, root._half) : "white" }
     }
 }

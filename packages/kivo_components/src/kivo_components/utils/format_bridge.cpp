@@ -25,8 +25,9 @@ QString FormatBridge::generateListRichText(const QString& side, bool showSide, c
     QString html;
     for (const TextRun& run : components::generateListText(side, showSide, text)) {
         const QColor& c = run.highlighted ? highlightColor : color;
-        html += QStringLiteral("<span style=\"color:%1\">%2</span>")
-                    .arg(c.name(QColor::HexRgb), run.text.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&#32;")));
+        // <font color> is understood by both StyledText and RichText; blanks stay as given.
+        html += QStringLiteral("<font color=\"%1\">%2</font>")
+                    .arg(c.name(QColor::HexRgb), run.text.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
     }
     return html;
 }
