@@ -1,9 +1,17 @@
 #include "kivo_components/kivo_components.h"
 
+#include "kivo_components/theme/fonts.h"
+#include "kivo_components/utils/icon_provider.h"
+
 #include <QQmlEngine>
 
 namespace kivo::components {
 
-void prepareEngine(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
+void prepareEngine(QQmlEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    if (!engine.imageProvider(QLatin1String(kIconProviderId)))
+        engine.addImageProvider(QLatin1String(kIconProviderId), new IconImageProvider);
+    loadFonts();
+}
 
 }  // namespace kivo::components

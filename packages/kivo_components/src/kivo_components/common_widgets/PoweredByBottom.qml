@@ -1,6 +1,38 @@
 import QtQuick
+import Kivo
 
-Item {
+// The bottom bar: "Powered by" and the small logo, 60 high with 16 of space below.
+Rectangle {
     id: root
-    implicitHeight: 40
+    objectName: "poweredByBottom"
+    property bool showShadow: false
+    property var backgroundColor: undefined
+    color: backgroundColor === undefined ? "white" : backgroundColor
+    implicitWidth: 390
+    implicitHeight: 60 + 16
+
+    KivoShadow {
+        anchors.fill: parent
+        z: -1
+        shadow: root.showShadow ? ({ color: "#29000000", dx: 0, dy: -2, blur: 6, spread: 0 }) : null
+    }
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: (60 - height) / 2
+        spacing: 4
+        KivoText {
+            role: "bodyMedium"
+            text: "Powered by"
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Image {
+            source: KivoTheme.assetUrl("assets/kivo_logo_small.png")
+            height: 16
+            width: implicitHeight > 0 ? height * implicitWidth / implicitHeight : 0
+            fillMode: Image.PreserveAspectFit
+            sourceSize.height: 32
+            anchors.verticalCenter: parent.verticalCenter
+            smooth: true
+        }
+    }
 }

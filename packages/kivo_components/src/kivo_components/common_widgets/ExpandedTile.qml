@@ -1,0 +1,84 @@
+import QtQuick
+import Kivo
+
+// An expandable tile driven by an ExpandedTileController: a white card (radius 20, 16/4 of
+// outer space) whose header holds `title` and `trailing`, and whose content shows while
+// open. A tap on an enabled tile toggles its controller and then emits tapped(); a disabled
+// tile does not react.
+Item {
+    id: root
+    objectName: "expandedTile"
+    property Component title: null
+    property Component trailing: null
+    property Component content: null
+    property ExpandedTileController controller: null
+    property int index: -1
+    readonly property bool isExpanded: controller ? controller.isExpanded : false
+    signal tapped()
+    implicitWidth: 390
+    implicitHeight: card.height + 8
+
+    KivoShadow {
+        anchors.fill: card
+        radius: 20
+        shadow: root.isExpanded ? ({ color: "#29000000", dx: 4, dy: 6, blur: 12, spread: 0 })
+                                : ({ color: "#29000000", dx: 2, dy: 3, blur: 6, spread: 0 })
+    }
+    Rectangle {
+        id: card
+        x: 16
+        y: 4
+        width: root.width - 32
+        height: header.height + body.height
+        radius: 20
+        color: "white"
+
+        Item {
+            id: header
+            objectName: "expandedTileHeader"
+            width: parent.width
+            height: Math.max(titleLoader.height, trailingLoader.height) + 48
+            Loader {
+                id: titleLoader
+                x: 24
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 48 - (trailingLoader.width + 8)
+                sourceComponent: root.title
+            }
+            Loader {
+                id: trailingLoader
+                anchors.right: parent.right
+                anchors.rightMargin: 24 + 4
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: root.trailing
+            }
+            Tappable {
+                anchors.fill: parent
+                radius: 20
+                rippleColor: "#EEEEEE"
+                enabled: root.enabled
+                onTapped: {
+                    if (!root.enabled) return
+                    if (root.controller) root.controller.toggle()
+                    root.tapped()
+                }
+            }
+        }
+        Item {
+            id: body
+            objectName: "expandedTileContent"
+            y: header.height
+            width: parent.width
+            clip: true
+            height: root.isExpanded ? contentLoader.height + 24 : 0
+            Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+            Loader {
+                id: contentLoader
+                x: 24
+                width: parent.width - 48
+                active: root.isExpanded || body.height > 0
+                sourceComponent: root.content
+            }
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+
+// A fading circle of twelve dots: each dot brightens in turn and fades, one turn per cycle.
+Item {
+    id: root
+    property color color: "#F05449"
+    property real size: 50
+    property int duration: 1200
+    property real _phase: 0
+    implicitWidth: size
+    implicitHeight: size
+
+    NumberAnimation on _phase {
+        from: 0; to: 1; duration: root.duration
+        loops: Animation.Infinite
+        running: root.visible
+    }
+    Repeater {
+        model: 12
+        Rectangle {
+            required property int index
+            readonly property real angle: index * 30 * Math.PI / 180
+            readonly property real dot: root.size * 0.15
+            width: dot
+            height: dot
+            radius: dot / 2
+            color: root.color
+            x: root.size / 2 + Math.sin(angle) * (root.size / 2 - dot / 2) - dot / 2
+            y: root.size / 2 - Math.cos(angle) * (root.size / 2 - dot / 2) - dot / 2
+            // Brightest when the sweep passes, fading over the next 40 % of the turn.
+            opacity: {
+                const age = ((root._phase - index / 12) % 1 + 1) % 1
+                return age < 0.4 ? 1 - age / 0.4 : 0
+            }
+        }
+    }
+}

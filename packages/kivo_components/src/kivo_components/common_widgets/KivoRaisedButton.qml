@@ -1,0 +1,45 @@
+import QtQuick
+import Kivo
+
+// The app's filled button: 300 by 50, radius R, elevation 6 (0 with hideDropShadow), large
+// label text in white on ctaButtonActivated (ctaButtonDeactivated when disabled).
+Item {
+    id: root
+    property string text
+    property var backgroundColor: undefined   // overrides the themed background
+    signal clicked()
+    implicitWidth: KivoTheme.buttonWidth
+    implicitHeight: KivoTheme.buttonHeight
+    opacity: 1
+
+    KivoShadow {
+        anchors.fill: face
+        radius: face.radius
+        followTheme: false
+        shadow: KivoTheme.buttonElevation > 0 && root.enabled
+                ? ({ color: "#3D000000", dx: 0, dy: KivoTheme.buttonElevation / 2,
+                     blur: KivoTheme.buttonElevation * 1.5, spread: 0 })
+                : null
+    }
+    Rectangle {
+        id: face
+        objectName: "raisedButtonFace"
+        anchors.fill: parent
+        radius: Math.min(KivoTheme.radius, height / 2)
+        color: !root.enabled ? KivoTheme.buttonDisabledBackground
+              : root.backgroundColor !== undefined ? root.backgroundColor : KivoTheme.buttonBackground
+        Text {
+            anchors.centerIn: parent
+            text: root.text
+            font: KivoTheme.buttonFont
+            color: root.enabled ? KivoTheme.buttonForeground : KivoTheme.buttonDisabledForeground
+        }
+        Tappable {
+            anchors.fill: parent
+            radius: face.radius
+            rippleColor: Qt.rgba(1, 1, 1, 0.24)
+            enabled: root.enabled
+            onTapped: root.clicked()
+        }
+    }
+}

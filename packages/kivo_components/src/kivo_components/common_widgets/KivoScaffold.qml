@@ -1,0 +1,75 @@
+import QtQuick
+import Kivo
+
+// The standard screen frame: the page colour over the whole screen, a sheet from heightTop
+// down (top corners 20, running past the bottom edge), the content inset by
+// contentTopPadding, the app bar row 24 from the sides and 48 from the top, the bottom bar
+// and a floating button straddling the bottom bar's top edge (or resting on the screen's
+// bottom edge without a bottom bar). appBar, bottomBar and floatingActionButton are
+// components; absent ones draw nothing.
+Item {
+    id: root
+    objectName: "kivoScaffold"
+    required property color backgroundColor
+    property var foregroundColor: undefined
+    property real heightTop: 0
+    property real contentTopPadding: 0
+    default property alias content: contentSlot.data
+    property Component appBar: null
+    property Component bottomBar: null
+    property Component floatingActionButton: null
+    readonly property real bottomBarHeight: bottomLoader.item ? bottomLoader.item.height : 0
+    readonly property Item appBarItem: appBarLoader.item
+    readonly property Item bottomBarItem: bottomLoader.item
+    readonly property Item floatingActionButtonItem: fabLoader.item
+
+    Rectangle {
+        objectName: "kivoScaffoldPage"
+        anchors.fill: parent
+        color: root.backgroundColor
+    }
+    Rectangle {
+        id: sheet
+        objectName: "kivoScaffoldSheet"
+        y: root.heightTop
+        width: root.width
+        height: root.height + radius  // runs past the bottom edge: square bottom corners off screen
+        radius: 20
+        color: root.foregroundColor === undefined ? "white" : root.foregroundColor
+    }
+    Item {
+        id: contentSlot
+        objectName: "kivoScaffoldContent"
+        x: 0
+        y: root.contentTopPadding
+        width: root.width
+        height: root.height - root.contentTopPadding - root.bottomBarHeight
+    }
+    Loader {
+        id: appBarLoader
+        objectName: "kivoScaffoldAppBar"
+        active: root.appBar !== null
+        sourceComponent: root.appBar
+        x: 24
+        y: 48
+        width: root.width - 48
+    }
+    Loader {
+        id: bottomLoader
+        objectName: "kivoScaffoldBottomBar"
+        active: root.bottomBar !== null
+        sourceComponent: root.bottomBar
+        width: root.width
+        anchors.bottom: parent.bottom
+    }
+    Loader {
+        id: fabLoader
+        objectName: "kivoScaffoldFab"
+        active: root.floatingActionButton !== null
+        sourceComponent: root.floatingActionButton
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: item ? (bottomLoader.item ? root.height - root.bottomBarHeight - item.height / 2
+                                     : root.height - item.height)
+                : 0
+    }
+}

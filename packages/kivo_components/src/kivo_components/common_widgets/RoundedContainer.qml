@@ -1,0 +1,45 @@
+import QtQuick
+import Kivo
+
+// A card: `color` (white) with `borderRadius` (20) and the 16 % black shadow (2, 3, blur 6)
+// subject to hideDropShadow; an explicit boxShadow ({color, dx, dy, blur, spread}) is drawn
+// whatever the theme says. With interactive true the card ripples and emits tapped().
+Item {
+    id: root
+    default property alias content: body.data
+    property real borderRadius: KivoTheme.mediumRadius
+    property color color: "white"
+    property var boxShadow: undefined
+    property bool interactive: false
+    signal tapped()
+
+    implicitWidth: body.childrenRect.width
+    implicitHeight: body.childrenRect.height
+
+    KivoShadow {
+        objectName: "roundedContainerShadow"
+        anchors.fill: card
+        radius: root.borderRadius
+        followTheme: root.boxShadow === undefined
+        shadow: root.boxShadow === undefined ? ({ color: "#29000000", dx: 2, dy: 3, blur: 6, spread: 0 })
+                                             : root.boxShadow
+    }
+    Rectangle {
+        id: card
+        objectName: "roundedContainerCard"
+        anchors.fill: parent
+        radius: root.borderRadius
+        color: root.color
+    }
+    Item {
+        id: body
+        anchors.fill: parent
+    }
+    Tappable {
+        anchors.fill: parent
+        radius: root.borderRadius
+        visible: root.interactive
+        enabled: root.interactive
+        onTapped: root.tapped()
+    }
+}

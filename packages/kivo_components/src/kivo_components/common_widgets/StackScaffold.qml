@@ -1,0 +1,43 @@
+import QtQuick
+import Kivo
+
+// The frame of the health score and ready-made session screens: sheet at 200, content from
+// 72, a 72-high app bar with a back button 24 from the sides and 36 from the top, no bottom
+// bar. showPoweredBy and heightTop are accepted and have no effect.
+Item {
+    id: root
+    objectName: "stackScaffold"
+    property color backgroundColor: "white"
+    required property color foregroundColor
+    default property alias content: contentSlot.data
+    property bool showPoweredBy: false
+    property real heightTop: 200
+    readonly property Item backButton: back
+
+    Rectangle { anchors.fill: parent; color: root.backgroundColor }
+    Rectangle {
+        objectName: "stackScaffoldSheet"
+        y: 200
+        width: root.width
+        height: root.height + radius
+        radius: 20
+        color: root.foregroundColor
+    }
+    Item {
+        id: contentSlot
+        y: 72
+        width: root.width
+        height: root.height - 72
+    }
+    Item {
+        objectName: "stackScaffoldAppBar"
+        x: 24
+        y: 36
+        width: root.width - 48
+        height: 72
+        CustomBackButton {
+            id: back
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

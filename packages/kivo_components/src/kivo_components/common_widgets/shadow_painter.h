@@ -1,0 +1,45 @@
+#pragma once
+// A soft drop shadow under a rounded rectangle: the shape blurred with a Gaussian of the
+// shadow's blur radius, then painted in the shadow colour. The item is larger than the shape
+// by `margin` on every side so that the blur has room; KivoShadow.qml places it.
+
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+
+namespace kivo::components {
+
+// Blur radius as a Gaussian sigma (the usual convention for box shadows).
+double blurSigma(double blurRadius);
+// Room needed around the shape for a blur radius, a spread and an offset.
+double shadowMargin(double blurRadius, double spread, double dx, double dy);
+// The shadow image of a shape of shapeSize with corner radius, blurred, in color.
+QImage renderShadow(QSize imageSize, QRectF shape, double cornerRadius, double blurRadius,
+                    const QColor& color);
+
+class ShadowPainter : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(KivoShadowPainter)
+    Q_PROPERTY(QColor color MEMBER color_ NOTIFY paramsChanged)
+    Q_PROPERTY(qreal blurRadius MEMBER blur_ NOTIFY paramsChanged)
+    Q_PROPERTY(qreal spread MEMBER spread_ NOTIFY paramsChanged)
+    Q_PROPERTY(qreal offsetX MEMBER dx_ NOTIFY paramsChanged)
+    Q_PROPERTY(qreal offsetY MEMBER dy_ NOTIFY paramsChanged)
+    Q_PROPERTY(qreal cornerRadius MEMBER radius_ NOTIFY paramsChanged)
+    Q_PROPERTY(qreal margin MEMBER margin_ NOTIFY paramsChanged)
+
+public:
+    explicit ShadowPainter(QQuickItem* parent = nullptr);
+    void paint(QPainter* painter) override;
+
+signals:
+    void paramsChanged();
+
+private:
+    QColor color_{0x29, 0, 0, 0};
+    qreal blur_ = 6, spread_ = 0, dx_ = 0, dy_ = 0, radius_ = 0, margin_ = 0;
+    QImage cache_;
+    QString cacheKey_;
+};
+
+}  // namespace kivo::components

@@ -1,0 +1,148 @@
+#include "kivo_components/theme/theme_bridge.h"
+
+#include "kivo_components/utils/styles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QUrl>
+
+#include <boost/mp11.hpp>
+
+#include <cmath>
+
+namespace kivo::components {
+
+namespace {
+
+template <typename T>
+QVariant fieldVariant(const T& v) {
+    if constexpr (std::is_same_v<T, Color>) {
+        return toQColor(v);
+    } else if constexpr (std::is_same_v<T, std::optional<Color>>) {
+        return v ? QVariant(toQColor(*v)) : QVariant();
+    } else if constexpr (std::is_same_v<T, std::optional<double>>) {
+        return v ? QVariant(*v) : QVariant();
+    } else {
+        return QVariant(v);
+    }
+}
+
+nlohmann::ordered_json toJson(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return nullptr;
+    const QJsonDocument doc = QJsonDocument::fromVariant(v);
+    if (doc.isNull()) {
+        // A scalar: wrap it so that the wrong kind still reaches the reader and is reported.
+        const QByteArray text = QJsonDocument(QJsonArray{QJsonValue::fromVariant(v)}).toJson();
+        return nlohmann::ordered_json::parse(text.toStdString()).at(0);
+    }
+    return nlohmann::ordered_json::parse(doc.toJson().toStdString());
+}
+
+}  // namespace
+
+QColor toQColor(Color c) {
+    return QColor::fromRgba(static_cast<QRgb>(c.argb));
+}
+
+QFont toQFont(const TextStyle& style, const std::string& role) {
+    QFont f(QString::fromStdString(style.loadedFamily()));
+    f.setPixelSize(static_cast<int>(std::lround(style.fontSize.value_or(baseFontSize(role)))));
+    f.setWeight(static_cast<QFont::Weight>(style.fontWeight));
+    return f;
+}
+
+ThemeBridge::ThemeBridge() {
+    app_ = deriveAppTheme(colors_, text_, kDefaultPrimaryColor, false, kDefaultFontFamily);
+    rebuildMaps();
+}
+
+ThemeBridge* ThemeBridge::instance() {
+    static ThemeBridge* bridge = new ThemeBridge;
+    return bridge;
+}
+
+ThemeBridge* ThemeBridge::create(QQmlEngine*, QJSEngine* js) {
+    ThemeBridge* bridge = instance();
+    js->setObjectOwnership(bridge, QJSEngine::CppOwnership);
+    return bridge;
+}
+
+void ThemeBridge::apply(const ColorTheme& colors, const TextTheme& text,
+                        const std::string& primaryColor, bool isAppBarTransparent,
+                        const std::string& fontFamily) {
+    colors_ = colors;
+    text_ = text;
+    fontFamily_ = QString::fromStdString(fontFamily);
+    bool primaryFaulty = false;
+    app_ = deriveAppTheme(colors, text, primaryColor, isAppBarTransparent, fontFamily, &primaryFaulty);
+    faultyKeys_.removeAll(QStringLiteral("primaryColor"));
+    if (primaryFaulty) faultyKeys_.push_back(QStringLiteral("primaryColor"));
+    rebuildMaps();
+    emit changed();
+}
+
+void ThemeBridge::applyHostTheme(const QVariant& colors, const QVariant& textStyles,
+                                 const QString& primaryColor, bool isAppBarTransparent,
+                                 const QString& fontFamily) {
+    std::vector<std::string> faults;
+    const auto palette = ColorTheme::fromJson(toJson(colors), &faults);
+    const auto text = TextTheme::fromJson(toJson(textStyles), fontFamily.toStdString(), &faults);
+    faultyKeys_.clear();
+    for (const auto& k : faults) faultyKeys_.push_back(QString::fromStdString(k));
+    apply(palette, text, primaryColor.toStdString(), isAppBarTransparent, fontFamily.toStdString());
+}
+
+void ThemeBridge::reset() {
+    faultyKeys_.clear();
+    apply(ColorTheme{}, TextTheme{}, kDefaultPrimaryColor, false, kDefaultFontFamily);
+}
+
+void ThemeBridge::rebuildMaps() {
+    colorMap_.clear();
+    boost::mp11::mp_for_each<boost::describe::describe_members<ColorTheme, boost::describe::mod_public>>(
+        [&](auto d) {
+            const QVariant v = fieldVariant(colors_.*d.pointer);
+            if (v.isValid()) colorMap_.insert(QString::fromLatin1(d.name), v);
+        });
+    fontMap_.clear();
+    boost::mp11::mp_for_each<boost::describe::describe_members<TextTheme, boost::describe::mod_public>>(
+        [&](auto d) {
+            fontMap_.insert(QString::fromLatin1(d.name), toQFont(text_.*d.pointer, d.name));
+        });
+}
+
+QVariantMap ThemeBridge::colorScheme() const {
+    return {
+        {QStringLiteral("primary"), toQColor(app_.primary)},
+        {QStringLiteral("onPrimary"), toQColor(app_.onPrimary)},
+        {QStringLiteral("secondary"), toQColor(app_.secondary)},
+        {QStringLiteral("onSecondary"), toQColor(app_.onSecondary)},
+        {QStringLiteral("error"), toQColor(app_.error)},
+        {QStringLiteral("onError"), toQColor(app_.onError)},
+        {QStringLiteral("background"), toQColor(app_.background)},
+        {QStringLiteral("surface"), toQColor(app_.surface)},
+        {QStringLiteral("onBackground"), toQColor(app_.onBackground)},
+        {QStringLiteral("onSurface"), toQColor(app_.onSurface)},
+        {QStringLiteral("scaffoldBackground"), toQColor(app_.scaffoldBackground)},
+    };
+}
+
+QString ThemeBridge::iconUrl(const QString& asset, const QColor& color) {
+    return QStringLiteral("image://kivoicon/%1?color=%2")
+        .arg(asset, color.name(QColor::HexArgb).mid(1).toUpper());
+}
+
+QString ThemeBridge::assetUrl(const QString& asset) { return QStringLiteral("qrc:/Kivo/") + asset; }
+
+QFont ThemeBridge::withWeight(const QFont& font, int weight) {
+    QFont f = font;
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
+}
+
+qreal ThemeBridge::smallRadius() const { return kSmallBorderRadiusCircular; }
+qreal ThemeBridge::mediumRadius() const { return kMediumBorderRadiusCircular; }
+qreal ThemeBridge::bigRadius() const { return kBigBorderRadiusCircular; }
+
+}  // namespace kivo::components

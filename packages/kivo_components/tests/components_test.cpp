@@ -1,0 +1,303 @@
+// The shared components in a real window: frames, dialog, shadows, icons, back/close.
+#include "kivo_components/common_widgets/shell_bridge.h"
+#include "kivo_components/theme/theme_bridge.h"
+#include "support/fake_navigator.h"
+#include "support/quick_fixture.h"
+
+#include <QFontInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(KivoPlugin)
+
+using kivo::components::ShellBridge;
+using kivo::components::ThemeBridge;
+using kivo::test::QuickFixture;
+
+namespace {
+
+class Components : public ::testing::Test {
+protected:
+    void SetUp() override { ThemeBridge::instance()->reset(); }
+    void TearDown() override {
+        ThemeBridge::instance()->reset();
+        ShellBridge::instance()->setNavigator(nullptr);
+        ShellBridge::instance()->setCloseHandler({});
+    }
+    QuickFixture f;
+};
+
+// Counts pixels in a region that differ from a colour by more than a tolerance.
+int pixelsDifferentFrom(const QImage& image, QRect region, QColor colour, int tolerance = 6) {
+    int n = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) > tolerance || std::abs(c.green() - colour.green()) > tolerance ||
+                std::abs(c.blue() - colour.blue()) > tolerance)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(Components, ScaffoldWithoutForegroundHasAWhiteSheetAndNoAppBar) {
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Item {
+            KivoScaffold { anchors.fill: parent; backgroundColor: "#E7EBF4"; heightTop: 200 }
+        })")) << f.errors().toStdString();
+    QQuickItem* sheet = f.find("kivoScaffoldSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->property("color").value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(f.sceneRect(sheet).top(), 200);
+    QQuickItem* appBar = f.find("kivoScaffoldAppBar");
+    ASSERT_TRUE(appBar);
+    EXPECT_EQ(appBar->property("item").value<QObject*>(), nullptr);
+    const QImage img = f.grab("components-scaffold-empty");
+    // The app bar position (24 from the sides, 48 from the top) shows only the page colour.
+    EXPECT_EQ(pixelsDifferentFrom(img, QRect(24, 48, 390 - 48, 40), QColor("#E7EBF4"), 2), 0);
+    EXPECT_EQ(img.pixelColor(195, 400), QColor(Qt::white));
+}
+
+TEST_F(Components, FloatingButtonStraddlesTheBottomBarsEdge) {
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Item {
+            KivoScaffold {
+                anchors.fill: parent; backgroundColor: "#E7EBF4"; heightTop: 100
+                appBar: Component { Row { CustomBackButton { objectName: "back"; handleWithShell: false } } }
+                bottomBar: Component { PoweredByBottom { objectName: "bottom" } }
+                floatingActionButton: Component { RoundedButton { objectName: "fab"; size: 56; icon: "assets/icon_arrow_next.svg" } }
+            }
+        })")) << f.errors().toStdString();
+    QQuickItem* fab = f.find("fab");
+    QQuickItem* bottom = f.find("bottom");
+    QQuickItem* back = f.find("back");
+    ASSERT_TRUE(fab && bottom && back);
+    const QRectF fr = f.sceneRect(fab), br = f.sceneRect(bottom);
+    EXPECT_DOUBLE_EQ(fr.center().y(), br.top());
+    EXPECT_DOUBLE_EQ(fr.center().x(), 195);
+    EXPECT_DOUBLE_EQ(br.bottom(), 844);
+    EXPECT_EQ(f.sceneRect(back).topLeft(), QPointF(24, 48));
+    f.grab("components-scaffold-full");
+}
+
+TEST_F(Components, DialogClosedByItsButtonCompletesWithFalseAndIgnoresTheBackdrop) {
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Item {
+            property var outcome: "pending"
+            property int finishedCount: 0
+            KivoDialog {
+                id: d
+                objectName: "dialog"
+                onFinished: (r) => finishedCount++
+                Text { text: "Hello" }
+            }
+            Component.onCompleted: d.show().then(r => outcome = r)
+        })")) << f.errors().toStdString();
+    f.settle();
+    auto* dialog = f.findObject<QObject>("dialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    QQuickItem* card = f.find("kivoDialogCard");
+    QQuickItem* close = f.find("kivoDialogClose");
+    ASSERT_TRUE(card && close);
+    // The close button overlaps the card's top edge, 24 from its right edge.
+    const QRectF cr = f.sceneRect(card), xr = f.sceneRect(close);
+    EXPECT_LT(xr.top(), cr.top());
+    EXPECT_GT(xr.bottom(), cr.top());
+    EXPECT_DOUBLE_EQ(cr.right() - xr.right(), 24);
+    const QImage img = f.grab("components-dialog-open");
+    // Backdrop: half-transparent black over the white window.
+    const QColor backdrop = img.pixelColor(5, 5);
+    EXPECT_NEAR(backdrop.red(), 127, 3);
+    f.tapAt(QPointF(5, 5));
+    f.settle(std::chrono::milliseconds(300));
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    EXPECT_EQ(f.root()->property("outcome").toString(), QString("pending"));
+    f.tap(close);
+    ASSERT_TRUE(kivo::test::waitUntil([&] { return f.root()->property("outcome").toString() != "pending"; }));
+    EXPECT_EQ(f.root()->property("outcome"), QVariant(false));
+    EXPECT_EQ(f.root()->property("finishedCount").toInt(), 1);
+}
+
+TEST_F(Components, DialogCloseActionReplacesClosing) {
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Item {
+            property int actions: 0
+            KivoDialog { id: d; objectName: "dialog"; closeAction: function() { actions++ } }
+            Component.onCompleted: d.open()
+        })")) << f.errors().toStdString();
+    f.settle();
+    f.tap(f.find("kivoDialogClose"));
+    f.settle(std::chrono::milliseconds(500));
+    EXPECT_EQ(f.root()->property("actions").toInt(), 1);
+    EXPECT_TRUE(f.findObject<QObject>("dialog")->property("opened").toBool());
+}
+
+// Dark pixels around a white card on a white page mean a visible shadow.
+int shadowPixels(QuickFixture& f, const QString& name) {
+    QQuickItem* card = f.find(name);
+    const QImage img = f.frame();
+    const QRect r = f.sceneRect(card).toRect();
+    // A band below and right of the card, where a (2, 3) shadow falls.
+    return pixelsDifferentFrom(img, QRect(r.left(), r.bottom() + 2, r.width(), 6), Qt::white, 3) +
+           pixelsDifferentFrom(img, QRect(r.right() + 2, r.top(), 5, r.height()), Qt::white, 3);
+}
+
+TEST_F(Components, ContainerShadowFollowsTheThemeUnlessGivenExplicitly) {
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Rectangle {
+            color: "white"
+            RoundedContainer { x: 40; y: 40; width: 120; height: 80
+                Rectangle { objectName: "themed"; anchors.fill: parent; color: "transparent" } }
+            RoundedContainer { x: 40; y: 200; width: 120; height: 80
+                boxShadow: ({ color: "#29000000", dx: 2, dy: 3, blur: 6, spread: 0 })
+                Rectangle { objectName: "explicit"; anchors.fill: parent; color: "transparent" } }
+        })")) << f.errors().toStdString();
+    EXPECT_GT(shadowPixels(f, "themed"), 50);
+    EXPECT_GT(shadowPixels(f, "explicit"), 50);
+    f.grab("components-containers-shadow");
+    ThemeBridge::instance()->applyHostTheme(QVariantMap{{"hide_drop_shadow", true}}, QVariant());
+    f.settle(std::chrono::milliseconds(100));
+    EXPECT_EQ(shadowPixels(f, "themed"), 0);
+    EXPECT_GT(shadowPixels(f, "explicit"), 50);
+    f.grab("components-containers-noshadow");
+}
+
+TEST_F(Components, RoundedButtonIconIsPaintedInOneColour) {
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Rectangle {
+            color: "white"
+            RoundedButton { objectName: "b"; x: 100; y: 100; size: 96; padding: 20
+                icon: "assets/icon_sound.svg"; iconColor: "#F58E65"; hideShadow: true }
+        })")) << f.errors().toStdString();
+    f.settle();
+    const QImage img = f.grab("components-rounded-button");
+    const QColor icon("#F58E65");
+    int iconPixels = 0, foreign = 0;
+    for (int y = 100; y < 196; ++y)
+        for (int x = 100; x < 196; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            // Every pixel is a blend t * icon + (1 - t) * white for one t in [0, 1].
+            const double t = (255.0 - c.green()) / (255.0 - icon.green());
+            const auto expect = [t](int ch) { return t * ch + (1 - t) * 255; };
+            if (std::abs(c.red() - expect(icon.red())) > 8 || std::abs(c.blue() - expect(icon.blue())) > 8) ++foreign;
+            if (t > 0.95) ++iconPixels;
+        }
+    EXPECT_EQ(foreign, 0);
+    EXPECT_GT(iconPixels, 150);
+}
+
+TEST_F(Components, RoundedButtonTapAndDoubleTap) {
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Item {
+            property int taps: 0
+            property int doubleTaps: 0
+            RoundedButton { objectName: "b"; x: 50; y: 50; icon: "assets/icon_close.svg"; doubleTapEnabled: true
+                onTapped: taps++; onDoubleTapped: doubleTaps++ }
+        })")) << f.errors().toStdString();
+    QQuickItem* b = f.find("b");
+    f.tap(b);
+    ASSERT_TRUE(kivo::test::waitUntil([&] { return f.root()->property("taps").toInt() == 1; }));
+    f.doubleTap(b);
+    f.settle(std::chrono::milliseconds(700));
+    EXPECT_EQ(f.root()->property("doubleTaps").toInt(), 1);
+    EXPECT_EQ(f.root()->property("taps").toInt(), 1);
+}
+
+TEST_F(Components, BackButtonDecidesWhenBuilt) {
+    kivo::test::FakeNavigator nav;
+    int closes = 0;
+    ShellBridge::instance()->setNavigator(&nav);
+    ShellBridge::instance()->setCloseHandler([&] { ++closes; });
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Item { CustomBackButton { objectName: "back"; x: 20; y: 20 } })"));
+    nav.pages = true;  // a page appears after the button was built: it still closes
+    f.tap(f.find("back"));
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(nav.pops, 0);
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Item {
+            CustomBackButton { objectName: "back"; x: 20; y: 20 }
+            ErrorScreen { objectName: "error"; y: 100; width: 390; height: 700 }
+        })"));
+    f.tap(f.find("back"));
+    EXPECT_EQ(nav.pops, 1);
+    f.tap(f.find("errorScreenGoBack"));
+    EXPECT_EQ(nav.pops, 2);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(Components, CloseButtonsCloseTheModule) {
+    int closes = 0;
+    ShellBridge::instance()->setCloseHandler([&] { ++closes; });
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Rectangle { color: "navy"
+            CustomCloseButton { objectName: "close"; x: 20; y: 20 }
+            CloseSdkButton { objectName: "sdkClose"; x: 200; y: 20 }
+            ErrorScreen { y: 100; width: 390; height: 700 }
+        })"));
+    f.tap(f.find("close"));
+    f.tap(f.find("sdkClose"));
+    f.tap(f.find("errorScreenGoBack"));  // nothing to go back to
+    EXPECT_EQ(closes, 3);
+    f.grab("components-error-screen");
+}
+
+TEST_F(Components, ThemeReachesQmlAndMontserratIsLoaded) {
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Item {
+            KivoText { objectName: "t"; role: "displayLarge"; text: "Aa" }
+            Rectangle { objectName: "r"; color: KivoTheme.colors.kivoNavy
+                        visible: KivoTheme.colors.healthScoreBackground === undefined }
+        })")) << f.errors().toStdString();
+    auto* text = f.find("t");
+    const QFont font = text->property("font").value<QFont>();
+    EXPECT_EQ(font.pixelSize(), 45);
+    EXPECT_EQ(font.weight(), QFont::ExtraBold);
+    EXPECT_EQ(QFontInfo(font).family(), QString("Montserrat"));
+    EXPECT_EQ(f.find("r")->property("color").value<QColor>(), QColor("#172957"));
+    EXPECT_TRUE(f.find("r")->isVisible());
+    ThemeBridge::instance()->applyHostTheme(QVariantMap{{"kivo_navy", "#102030"}},
+                                            QVariantMap{{"display_large", QVariantMap{{"size", 20}}}});
+    EXPECT_EQ(f.find("r")->property("color").value<QColor>(), QColor("#102030"));
+    EXPECT_EQ(text->property("font").value<QFont>().pixelSize(), 20);
+    EXPECT_EQ(text->property("font").value<QFont>().weight(), QFont::Normal);
+}
+
+TEST_F(Components, LoadingWidgetWithoutTextsShowsOnlyTheSpinnerAndBar) {
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        Item { LoadingWidget { anchors.fill: parent } })")) << f.errors().toStdString();
+    EXPECT_TRUE(f.find("loadingWidgetSpinner")->isVisible());
+    EXPECT_FALSE(f.find("loadingWidgetTitle")->isVisible());
+    EXPECT_FALSE(f.find("loadingWidgetText")->isVisible());
+    EXPECT_TRUE(f.find("poweredByBottom")->isVisible());
+    f.grab("components-loading");
+}
+
+}  // namespace
+

@@ -1,0 +1,151 @@
+#pragma once
+// Loads QML that imports "Kivo" into a real window (run the tests under xvfb-run -a), finds
+// items by objectName, taps them and grabs screenshots into <build>/screenshots/.
+//
+//   kivo::test::QuickFixture f;
+//   ASSERT_TRUE(f.loadQml("import Kivo\nRoundedButton { objectName: \"b\" }"));
+//   f.tap(f.find("b"));
+//   f.grab("rounded-button");   // <build>/screenshots/rounded-button.png
+
+#include "kivo_components/kivo_components.h"
+#include "qt_test_helpers.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+#ifndef KIVO_BUILD_DIR
+#define KIVO_BUILD_DIR "."
+#endif
+
+namespace kivo::test {
+
+class QuickFixture {
+public:
+    explicit QuickFixture(QSize size = {390, 844}) : view_(std::make_unique<QQuickView>()) {
+        components::prepareEngine(*view_->engine());
+        view_->resize(size);
+        view_->setColor(Qt::white);
+    }
+
+    QQuickView& view() { return *view_; }
+    QQmlEngine& engine() { return *view_->engine(); }
+    QQuickItem* root() const { return rootItem_.get(); }
+
+    // Loads QML source (the root must be an Item) and shows it; false with the errors in
+    // errors() when it does not load.
+    bool loadQml(const QString& qml) {
+        rootItem_.reset();
+        component_ = std::make_unique<QQmlComponent>(view_->engine());
+        component_->setData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/kivo_test/Snippet.qml")));
+        return show(component_.get());
+    }
+
+    bool loadUrl(const QUrl& url) {
+        rootItem_.reset();
+        component_ = std::make_unique<QQmlComponent>(view_->engine(), url);
+        return show(component_.get());
+    }
+
+    QString errors() const { return errors_; }
+
+    // The object with this objectName in the scene (including popups), nullptr if none.
+    QQuickItem* find(const QString& objectName) const {
+        if (!view_->contentItem()) return nullptr;
+        return findIn(view_->contentItem(), objectName);
+    }
+    template <typename T = QObject>
+    T* findObject(const QString& objectName) const {
+        return rootItem_ ? rootItem_->findChild<T*>(objectName) : nullptr;
+    }
+
+    QPointF centreOf(QQuickItem* item) const {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+    QRectF sceneRect(QQuickItem* item) const {
+        return QRectF(item->mapToScene(QPointF(0, 0)), QSizeF(item->width(), item->height()));
+    }
+
+    // A mouse click at the item's centre (or at a scene point).
+    void tap(QQuickItem* item) { tapAt(centreOf(item)); }
+    void tapAt(QPointF scenePoint) {
+        QTest::mouseClick(view_.get(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
+        spin(std::chrono::milliseconds(30));
+    }
+    void doubleTap(QQuickItem* item) {
+        const QPoint p = centreOf(item).toPoint();
+        QTest::mouseDClick(view_.get(), Qt::LeftButton, Qt::NoModifier, p);
+        spin(std::chrono::milliseconds(30));
+    }
+
+    // Renders the window and returns the frame.
+    QImage frame() {
+        spin(std::chrono::milliseconds(50));
+        return view_->grabWindow();
+    }
+
+    // Saves the current frame as <build>/screenshots/<name>.png and returns it.
+    QImage grab(const QString& name) {
+        QImage image = frame();
+        const QString dir = QStringLiteral(KIVO_BUILD_DIR "/screenshots");
+        QDir().mkpath(dir);
+        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        return image;
+    }
+
+    void settle(std::chrono::milliseconds time = std::chrono::milliseconds(400)) { spin(time); }
+
+private:
+    bool show(QQmlComponent* component) {
+        errors_.clear();
+        if (component->isLoading())
+            waitUntil([component] { return !component->isLoading(); });
+        view_->show();
+        // In the window before completion, so that onCompleted handlers see it.
+        QObject* object = component->beginCreate(view_->engine()->rootContext());
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (!item) {
+            if (object) component->completeCreate();
+            errors_ = component->errorString();
+            delete object;
+            return false;
+        }
+        item->setParentItem(view_->contentItem());
+        item->setSize(QSizeF(view_->width(), view_->height()));
+        component->completeCreate();
+        rootItem_.reset(item);
+        if (component->isError()) {
+            errors_ = component->errorString();
+            return false;
+        }
+        if (!QTest::qWaitForWindowExposed(view_.get())) {
+            errors_ = QStringLiteral("window not exposed");
+            return false;
+        }
+        spin(std::chrono::milliseconds(50));
+        return true;
+    }
+
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* hit = findIn(child, name)) return hit;
+        return nullptr;
+    }
+
+    std::unique_ptr<QQuickView> view_;
+    std::unique_ptr<QQmlComponent> component_;  // outlives the item it made (declared first)
+    std::unique_ptr<QQuickItem> rootItem_;
+    QString errors_;
+};
+
+}  // namespace kivo::test
