@@ -913,6 +913,7 @@ std::shared_ptr<D> familyDef(const FamilyHead& head, const std::string& argText)
 template <class Arg, class T>
 class ProviderFamily {
 public:
+    using Argument = Arg;
     using Build = std::function<T(Ref&, const Arg&)>;
     ProviderFamily(std::string name, Build build, Options options = {})
         : head_(std::make_shared<detail::FamilyHead>(detail::FamilyHead{std::move(name), options.keepAlive})),
@@ -948,6 +949,7 @@ private:
 template <class Arg, class T>
 class FutureProviderFamily {
 public:
+    using Argument = Arg;
     using Build = std::function<QCoro::Task<T>(Ref, const Arg&)>;
     FutureProviderFamily(std::string name, Build build, Options options = {})
         : head_(std::make_shared<detail::FamilyHead>(detail::FamilyHead{std::move(name), options.keepAlive})),
@@ -989,6 +991,7 @@ private:
 template <class N, class Arg>
 class NotifierProviderFamily {
 public:
+    using Argument = Arg;
     using Factory = std::function<std::shared_ptr<N>()>;
     explicit NotifierProviderFamily(std::string name, Options options = {})
         : NotifierProviderFamily(std::move(name), detail::defaultFactory<N>(), options) {}
@@ -1025,6 +1028,7 @@ private:
 template <class N, class Arg>
 class AsyncNotifierProviderFamily {
 public:
+    using Argument = Arg;
     using Factory = std::function<std::shared_ptr<N>()>;
     explicit AsyncNotifierProviderFamily(std::string name, Options options = {})
         : AsyncNotifierProviderFamily(std::move(name), detail::defaultFactory<N>(), options) {}
