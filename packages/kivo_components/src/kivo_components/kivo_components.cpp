@@ -3,6 +3,8 @@
 #include "kivo_components/theme/fonts.h"
 #include "kivo_components/utils/icon_provider.h"
 
+#include "state/qml_bridge.h"
+
 #include <QQmlEngine>
 
 namespace kivo::components {
@@ -12,6 +14,12 @@ void prepareEngine(QQmlEngine& engine) {
     if (!engine.imageProvider(QLatin1String(kIconProviderId)))
         engine.addImageProvider(QLatin1String(kIconProviderId), new IconImageProvider);
     loadFonts();
+    // HolderWatch and friends: screens import Kivo.State.
+    static const bool stateTypes = [] {
+        state::registerQmlTypes("Kivo.State");
+        return true;
+    }();
+    Q_UNUSED(stateTypes);
 }
 
 }  // namespace kivo::components

@@ -7,7 +7,8 @@ class QQmlEngine;
 
 namespace kivo::components {
 
-// Adds the import path under which the statically linked "Kivo" module is found, the
+// Makes an engine ready for the Kivo QML: the import path of the statically linked "Kivo"
+// module, the icon provider, the fonts, and the state container types (Kivo.State). the
 // "kivoicon" image provider (image://kivoicon/<asset>?color=AARRGGBB) and loads the
 // package fonts (once per process).
 void prepareEngine(QQmlEngine& engine);

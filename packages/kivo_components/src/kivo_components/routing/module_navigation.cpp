@@ -1,5 +1,6 @@
 #include "kivo_components/routing/module_navigation.h"
 
+#include "kivo_components/common_widgets/shell_bridge.h"
 #include "kivo_components/routing/routes.h"
 
 #include <QJSEngine>
@@ -40,6 +41,7 @@ void ModuleNavigation::setNavigator(platform::Navigator* navigator) {
     if (navigator_)
         stackConnection_ = connect(navigator_, &platform::Navigator::routesChanged, this,
                                    &ModuleNavigation::stackChanged);
+    ShellBridge::instance()->setNavigator(navigator_);
     emit navigatorChanged();
     emit stackChanged();
 }
@@ -85,12 +87,7 @@ void ModuleNavigation::goBackOrClose() {
     if (canPop())
         navigator_->pop();
     else
-        exitSdk();
-}
-
-void ModuleNavigation::exitSdk() {
-    emit exitRequested();
-    if (exitHandler_) exitHandler_();
+        ShellBridge::instance()->closeModule();
 }
 
 }  // namespace kivo::components

@@ -1,6 +1,7 @@
 #pragma once
-// What screens use to move around and to close the module: the current navigator (the spine
-// replaces it when the starting page changes), pushes by route name, pops, and exitSDK.
+// What screens use to move around: the current navigator (the spine replaces it when the
+// starting page changes), pushes by route name, pops. Setting the navigator here also hands it
+// to KivoShell, whose back and close rules the shared controls use.
 
 #include "platform/navigation/navigator.h"
 
@@ -10,7 +11,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -31,9 +31,6 @@ public:
     platform::Navigator* navigator() const { return navigator_; }
     void setNavigator(platform::Navigator* navigator);
 
-    // What closing the module means (exitSDK); set by the spine, tests set their own.
-    void setExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
-
     bool canPop() const;
     QStringList routeNames() const;
 
@@ -45,18 +42,15 @@ public:
     Q_INVOKABLE void popUntil(const QString& name);
     // The back rule of every back control: pop when there is a page below, else close.
     Q_INVOKABLE void goBackOrClose();
-    Q_INVOKABLE void exitSdk();
 
 signals:
     void navigatorChanged();
     void stackChanged();
-    void exitRequested();
 
 private:
     explicit ModuleNavigation(QObject* parent = nullptr);
     QPointer<platform::Navigator> navigator_;
     QMetaObject::Connection stackConnection_;
-    std::function<void()> exitHandler_;
 };
 
 }  // namespace kivo::components
