@@ -435,3 +435,21 @@ TEST_F(FileCacheTest, SurvivesAKilledProcessInTheMiddleOfADownload) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileCacheTest, StoresBytesObtainedElsewhere) {
+    FileCache cache(dir(), FileCacheOptions{.sizeLimit = 1000});
+    const QUrl u("https://cdn.example/pictures/p.png");
+    const auto path = cache.store(u, QByteArray(300, 'p'));
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(cache.lookupNow(u), path);
+    EXPECT_EQ(readFile(*path), QByteArray(300, 'p'));
+    EXPECT_EQ(cache.store(u, QByteArray(2000, 'p')), std::nullopt);  // over the limit
+    EXPECT_EQ(cache.store(QUrl::fromLocalFile("/tmp/x.png"), "x"), std::nullopt);
+    EXPECT_EQ(cache.store(QUrl("https://cdn.example/empty"), QByteArray()), std::nullopt);
+    EXPECT_EQ(cache.lookupNow(u), path);  // a refused store keeps the old entry
+    EXPECT_EQ(payloadFiles(dir()).size(), 1);
+}
+
+}  // namespace

@@ -279,7 +279,7 @@ struct FileCacheState {
             d.rollback();
             return std::nullopt;
         }
-        syncDirectory(dir);
+        if (options.syncToDisk) syncDirectory(dir);
         if (!d.commit()) {
             *reason = d.lastError().text();
             d.rollback();
@@ -445,7 +445,11 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
                      .arg(received)
                      .arg(length.toLongLong());
     if (reason.isEmpty() && received == 0) reason = QStringLiteral("empty body");
-    if (reason.isEmpty() && (!file->flush() || ::fsync(file->handle()) != 0))
+    const bool sync = [&] {
+        auto st = weak.lock();
+        return !st || st->options.syncToDisk;
+    }();
+    if (reason.isEmpty() && (!file->flush() || (sync && ::fsync(file->handle()) != 0)))
         reason = QStringLiteral("cannot write to the cache: ") + file->errorString();
 
     auto state = weak.lock();
@@ -526,6 +530,22 @@ QCoro::Task<std::optional<QString>> FileCache::download(QUrl url) {
 
 bool FileCache::isDownloading(const QUrl& url) const {
     return state_->jobs.count(keyFor(url)) > 0;
+}
+
+std::optional<QString> FileCache::store(const QUrl& url, const QByteArray& data) {
+    if (!isDownloadable(url) || !state_->usable || data.isEmpty() ||
+        data.size() > state_->options.sizeLimit)
+        return std::nullopt;
+    QTemporaryFile file(state_->dir + QLatin1Char('/') + temporaryPrefix() +
+                        QStringLiteral("XXXXXX"));
+    if (!file.open() || file.write(data) != data.size() || !file.flush() ||
+        (state_->options.syncToDisk && ::fsync(file.handle()) != 0))
+        return std::nullopt;
+    file.close();
+    QString reason;
+    auto path = state_->commit(url, file.fileName(), data.size(), &reason);
+    if (path) file.setAutoRemove(false);
+    return path;
 }
 
 qint64 FileCache::entryCount() const {

@@ -29,6 +29,9 @@ struct FileCacheOptions {
     qint64 sizeLimit = kDefaultFileCacheSizeLimit;
     // A download that receives nothing for this long is abandoned (and retried on next use).
     std::chrono::milliseconds transferTimeout = std::chrono::seconds(30);
+    // fsync every file and the directory before a file enters the index. Only a benchmark
+    // that fills thousands of entries turns this off.
+    bool syncToDisk = true;
 };
 
 // Raised by lookup() when the index cannot be read.
@@ -75,6 +78,11 @@ public:
     // are downloaded. Requests carry no credentials, cookies or headers of other clients.
     QCoro::Task<std::optional<QString>> download(QUrl url);
     bool isDownloading(const QUrl& url) const;
+
+    // Puts bytes obtained elsewhere into the cache under `url` (same atomic path as a
+    // download). Gives the local path, or nothing when the URL is not http(s), the data is
+    // empty or larger than the limit, or the disk refuses it.
+    std::optional<QString> store(const QUrl& url, const QByteArray& data);
 
     // Number of entries and their total size, from the index.
     qint64 entryCount() const;
