@@ -1,0 +1,127 @@
+// File cache and video start-up figures:
+//   BM_LookupHit          one lookup (hit, with its last-used update) in an index of 10,000
+//   BM_TimeToFirstFrame   first video frame from the cached file vs from a loopback stream
+#include "platform/cache/file_cache.h"
+#include "platform/media/media_backend.h"
+#include "platform/media/video_player_controller.h"
+
+#include "qt_test_helpers.h"
+#include "test_server.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+using kivo::platform::FileCache;
+using kivo::platform::VideoPlayerController;
+
+namespace {
+
+constexpr int kEntries = 10000;
+
+QUrl entryUrl(int i) {
+    return QUrl(QStringLiteral("https://cdn.example/videos/exercise-%1.mp4").arg(i));
+}
+
+void BM_LookupHit(benchmark::State& state) {
+    QTemporaryDir dir;
+    // Filling skips fsync; the lookups measured are the same either way.
+    FileCache cache(dir.path(), kivo::platform::FileCacheOptions{.syncToDisk = false});
+    for (int i = 0; i < kEntries; ++i)
+        if (!cache.store(entryUrl(i), QByteArray(64, char('a' + i % 26)))) {
+            state.SkipWithError("could not fill the cache");
+            return;
+        }
+    int i = 0;
+    for (auto _ : state) {
+        auto hit = cache.lookupNow(entryUrl((i++ * 7919) % kEntries));
+        if (!hit) state.SkipWithError("miss");
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["entries"] = double(cache.entryCount());
+}
+BENCHMARK(BM_LookupHit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+QString makeClip(const QString& dir) {
+    const QString path = dir + "/clip.mp4";
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                            "testsrc=size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
+                            "sine=frequency=440:duration=4", "-c:v", "libx264", "-pix_fmt",
+                            "yuv420p", "-c:a", "aac", "-shortest", "-movflags", "+faststart",
+                            path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 ? path : QString();
+}
+
+// Milliseconds from initialize() to the first frame, or -1.
+double firstFrameMs(const QUrl& source) {
+    auto c = VideoPlayerController::create(source);
+    auto init = c->initialize();
+    c->play();
+    if (!kivo::test::waitUntil([&] { return c->timeToFirstFrame().has_value(); },
+                               std::chrono::seconds(15)))
+        return -1;
+    kivo::test::await(std::move(init));
+    return std::chrono::duration<double, std::milli>(*c->timeToFirstFrame()).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_TimeToFirstFrame(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString clip = makeClip(dir.path());
+    if (clip.isEmpty()) {
+        state.SkipWithError("ffmpeg could not make the clip");
+        return;
+    }
+    QFile f(clip);
+    f.open(QIODevice::ReadOnly);
+    kivo::test::TestServer server;
+    server.raw().set_keep_alive_max_count(1);
+    server.getFixed("/clip.mp4", 200, f.readAll().toStdString(), "video/mp4");
+    const QUrl streamed(QString::fromStdString(server.baseUrl() + "/clip.mp4"));
+
+    // The cached file is the one the cache downloads from the same server.
+    FileCache cache(dir.path() + "/cache");
+    const auto cached = kivo::test::await(cache.download(streamed));
+    if (!cached) {
+        state.SkipWithError("download failed");
+        return;
+    }
+    firstFrameMs(QUrl::fromLocalFile(*cached));  // warm the decoder libraries
+
+    std::vector<double> fromFile, fromStream;
+    for (auto _ : state) {
+        fromFile.push_back(firstFrameMs(QUrl::fromLocalFile(*cached)));
+        fromStream.push_back(firstFrameMs(streamed));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["file_ms"] = median(fromFile);
+    state.counters["stream_ms"] = median(fromStream);
+    state.counters["file_over_stream"] = median(fromStream) > 0 ? median(fromFile) / median(fromStream) : 0;
+}
+BENCHMARK(BM_TimeToFirstFrame)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kivo::platform::selectMediaBackend();
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// A persistent on-disk cache of downloaded files keyed by URL (videos and pictures).
+//
+// The index is an SQLite database (WAL) in the cache directory; the files sit next to it,
+// named by the SHA-256 of their URL. A file only becomes visible through lookup() once its
+// whole body has arrived, been flushed to disk and renamed into place in the same
+// transaction that enters it in the index, so a download that fails, is cut off or dies
+// with its process leaves nothing behind that a lookup would return.
+//
+// Everything runs on the thread that created the cache (the GUI thread).
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace kivo::platform {
+
+// Default size limit of the cache: least recently used files go first beyond it.
+inline constexpr qint64 kDefaultFileCacheSizeLimit = qint64(1) << 30;  // 1 GiB
+
+struct FileCacheOptions {
+    qint64 sizeLimit = kDefaultFileCacheSizeLimit;
+    // A download that receives nothing for this long is abandoned (and retried on next use).
+    std::chrono::milliseconds transferTimeout = std::chrono::seconds(30);
+    // fsync every file and the directory before a file enters the index. Only a benchmark
+    // that fills thousands of entries turns this off.
+    bool syncToDisk = true;
+};
+
+// Raised by lookup() when the index cannot be read.
+class FileCacheError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace detail {
+struct FileCacheState;
+}
+
+class FileCache : public QObject {
+    Q_OBJECT
+public:
+    // Opens (or creates) the cache in `directory`. Never fails: an index that cannot be
+    // opened is recreated empty; if even that fails the cache works as an always-empty one
+    // (isUsable() is false) and every use streams from the network.
+    explicit FileCache(const QString& directory, FileCacheOptions options = {},
+                       QObject* parent = nullptr);
+    ~FileCache() override;
+    FileCache(const FileCache&) = delete;
+    FileCache& operator=(const FileCache&) = delete;
+
+    // QStandardPaths::CacheLocation + "/media".
+    static QString defaultDirectory();
+
+    QString directory() const;
+    qint64 sizeLimit() const;
+    bool isUsable() const;
+
+    // The local path of the cached file for `url`, or nothing. A listed file that is
+    // missing or of the wrong size on disk is a miss and its entry is dropped. A hit marks
+    // the entry as used (for eviction). Throws FileCacheError when the index fails.
+    std::optional<QString> lookupNow(const QUrl& url);
+    // The same, as a task for asynchronous holders.
+    QCoro::Task<std::optional<QString>> lookup(QUrl url);
+
+    // Starts downloading `url` into the cache in the background unless a download of it is
+    // already running; returns at once.
+    void prefetch(const QUrl& url);
+    // Downloads `url` into the cache (or joins the download that is already running) and
+    // gives the local path, or nothing when the download failed. Only http and https URLs
+    // are downloaded. Requests carry no credentials, cookies or headers of other clients.
+    QCoro::Task<std::optional<QString>> download(QUrl url);
+    bool isDownloading(const QUrl& url) const;
+
+    // Puts bytes obtained elsewhere into the cache under `url` (same atomic path as a
+    // download). Gives the local path, or nothing when the URL is not http(s), the data is
+    // empty or larger than the limit, or the disk refuses it.
+    std::optional<QString> store(const QUrl& url, const QByteArray& data);
+
+    // Number of entries and their total size, from the index.
+    qint64 entryCount() const;
+    qint64 totalSize() const;
+
+    // The file name (no directory) that `url` is stored under: the SHA-256 hex digest of
+    // the encoded URL, plus the URL's extension when it is 1-5 letters or digits.
+    static QString fileNameFor(const QUrl& url);
+    // Name prefix of the in-progress download files, removed when a cache opens.
+    static QString temporaryPrefix();
+
+signals:
+    void downloaded(const QUrl& url, const QString& path);
+    void downloadFailed(const QUrl& url, const QString& reason);
+
+private:
+    std::shared_ptr<detail::FileCacheState> state_;
+};
+
+}  // namespace kivo::platform

@@ -1,0 +1,221 @@
+#include "platform/media/media_backend.h"
+#include "platform/media/video_player_controller.h"
+
+#include "qt_test_helpers.h"
+#include "test_server.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QVideoSink>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using kivo::platform::VideoPlayerController;
+using kivo::platform::VideoPlayerOptions;
+using kivo::test::await;
+using kivo::test::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The backend has to be chosen before the application object exists.
+const QString kBackend = kivo::platform::selectMediaBackend();
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+constexpr qint64 kDurationMs = 2000;
+
+// A 2 s clip with a picture and a tone, made with ffmpeg for this run only.
+class Media {
+public:
+    static Media& get() {
+        static Media media;
+        return media;
+    }
+    bool ok() const { return ok_; }
+    QString path() const { return dir_.filePath("clip.mp4"); }
+    QByteArray bytes() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    Media() {
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg",
+                     {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                      QStringLiteral("testsrc=size=%1x%2:rate=25:duration=2").arg(kWidth).arg(kHeight),
+                      "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
+                      "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", "-movflags",
+                      "+faststart", path()});
+        ok_ = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 && QFile::exists(path());
+    }
+    QTemporaryDir dir_;
+    bool ok_ = false;
+};
+
+class VideoPlayerControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Media::get().ok()) << "ffmpeg could not make the test clip";
+        const std::string body = Media::get().bytes().toStdString();
+        server_.raw().set_keep_alive_max_count(1);
+        // set_content answers Range requests, as a media server does.
+        server_.getFixed("/media/clip.mp4", 200, body, "video/mp4");
+        server_.getFixed("/media/missing.mp4", 404, "no such video", "text/plain");
+        server_.getFixed("/media/garbage.mp4", 200, std::string(40000, 'x'), "video/mp4");
+    }
+
+    QUrl url(const std::string& path) const {
+        return QUrl(QString::fromStdString(server_.baseUrl() + path));
+    }
+
+    std::shared_ptr<VideoPlayerController> make(const std::string& which) {
+        if (which == "file") return VideoPlayerController::forFile(Media::get().path());
+        return VideoPlayerController::forNetwork(url("/media/clip.mp4"));
+    }
+
+    kivo::test::TestServer server_;
+};
+
+class SourceTest : public VideoPlayerControllerTest,
+                   public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SourceTest, InitialisesAndReportsDurationAndAspectRatio) {
+    auto c = make(GetParam());
+    EXPECT_EQ(c->status(), VideoPlayerController::Status::Uninitialized);
+    EXPECT_EQ(c->isLocalFile(), GetParam() == "file");
+    ASSERT_TRUE(await(c->initialize())) << c->errorString().toStdString();
+    EXPECT_TRUE(c->isInitialized());
+    EXPECT_TRUE(await(c->initialize()));  // a second call shares the outcome
+    EXPECT_NEAR(c->duration(), kDurationMs, 150);
+
+    c->play();
+    ASSERT_TRUE(waitUntil([&] { return c->timeToFirstFrame().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return c->aspectRatio() > 0; }));
+    EXPECT_NEAR(c->aspectRatio(), double(kWidth) / kHeight, 0.01);
+    EXPECT_TRUE(waitUntil([&] { return c->position() > 200; }));
+    EXPECT_TRUE(c->isPlaying());
+}
+
+TEST_P(SourceTest, LoopsSeeksAndMutes) {
+    auto c = make(GetParam());
+    ASSERT_TRUE(await(c->initialize())) << c->errorString().toStdString();
+    c->setLooping(true);
+    c->setVolume(0);
+    c->play();
+    EXPECT_TRUE(c->isLooping());
+    EXPECT_TRUE(c->isMuted());
+    EXPECT_EQ(c->volume(), 0.0);
+
+    // Looping: the position passes the end and wraps round to the start, playing on.
+    qint64 highest = 0;
+    bool wrapped = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const qint64 p = c->position();
+            if (highest > kDurationMs - 600 && p < highest - 600) wrapped = true;
+            highest = std::max(highest, p);
+            return wrapped && p > 100;
+        },
+        8s))
+        << "highest position " << highest;
+    EXPECT_TRUE(c->isPlaying());
+
+    // Seeking while playing lands near the target.
+    ASSERT_TRUE(waitUntil([&] { return c->position() < 800; }, 5s));
+    c->seek(1200);
+    ASSERT_TRUE(waitUntil([&] { return c->position() >= 1150; }, 3s)) << c->position();
+    EXPECT_LT(c->position(), 1800);
+
+    c->setVolume(1.5);  // clamped
+    EXPECT_EQ(c->volume(), 1.0);
+    EXPECT_FALSE(c->isMuted());
+
+    c->pause();
+    ASSERT_TRUE(waitUntil([&] { return !c->isPlaying(); }));
+}
+
+TEST_P(SourceTest, WithoutLoopingPlaybackStopsAtTheEnd) {
+    auto c = make(GetParam());
+    ASSERT_TRUE(await(c->initialize()));
+    c->seek(1500);
+    c->play();
+    EXPECT_TRUE(waitUntil([&] { return !c->isPlaying(); }, 6s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SourceTest, ::testing::Values("file", "stream"),
+                         [](const auto& info) { return info.param; });
+
+TEST_F(VideoPlayerControllerTest, AFailingSourceReportsFailureWithoutHanging) {
+    const QUrl sources[] = {
+        url("/media/missing.mp4"),
+        url("/media/garbage.mp4"),
+        QUrl("http://127.0.0.1:1/refused.mp4"),
+        QUrl::fromLocalFile("/nonexistent/clip.mp4"),
+        QUrl(),
+    };
+    for (const QUrl& source : sources) {
+        auto c = VideoPlayerController::create(source, VideoPlayerOptions{.initializeTimeout = 8s});
+        EXPECT_FALSE(await(c->initialize())) << source.toString().toStdString();
+        EXPECT_EQ(c->status(), VideoPlayerController::Status::Failed);
+        EXPECT_FALSE(c->errorString().isEmpty());
+    }
+}
+
+TEST_F(VideoPlayerControllerTest, ForwardsFramesToEveryRegisteredSink) {
+    auto c = make("file");
+    QVideoSink first;
+    auto second = std::make_unique<QVideoSink>();
+    int firstFrames = 0;
+    int secondFrames = 0;
+    QObject::connect(&first, &QVideoSink::videoFrameChanged, [&] { ++firstFrames; });
+    QObject::connect(second.get(), &QVideoSink::videoFrameChanged, [&] { ++secondFrames; });
+    c->addVideoSink(&first);
+    c->addVideoSink(second.get());
+    c->addVideoSink(&first);  // registering twice is harmless
+    EXPECT_EQ(c->videoSinkCount(), 2);
+
+    ASSERT_TRUE(await(c->initialize()));
+    c->play();
+    ASSERT_TRUE(waitUntil([&] { return firstFrames > 3 && secondFrames > 3; }));
+    EXPECT_EQ(first.videoFrame().size(), QSize(kWidth, kHeight));
+
+    second.reset();  // a view that goes away
+    EXPECT_EQ(c->videoSinkCount(), 1);
+    const int before = firstFrames;
+    ASSERT_TRUE(waitUntil([&] { return firstFrames > before + 3; }));
+
+    // A sink added later gets the current picture at once, even while paused.
+    c->pause();
+    QVideoSink late;
+    c->addVideoSink(&late);
+    EXPECT_TRUE(late.videoFrame().isValid());
+    c->removeVideoSink(&late);
+    EXPECT_EQ(c->videoSinkCount(), 1);
+}
+
+TEST_F(VideoPlayerControllerTest, DestroyingAControllerDuringInitialisationWakesTheWaiter) {
+    // A server that never answers keeps the initialisation pending.
+    server_.get("/media/stall.mp4", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(1500ms);
+        res.status = 503;
+    });
+    auto c = VideoPlayerController::create(url("/media/stall.mp4"));
+    auto waiting = c->initialize();
+    kivo::test::spin(100ms);
+    c.reset();
+    EXPECT_FALSE(await(std::move(waiting)));
+}
+
+TEST_F(VideoPlayerControllerTest, PlayBeforeInitialisationStartsOnceLoaded) {
+    auto c = make("stream");
+    c->play();  // a view asks for play at once, before the load finished
+    ASSERT_TRUE(await(c->initialize()));
+    EXPECT_TRUE(waitUntil([&] { return c->isPlaying() && c->position() > 100; }));
+}
+
+}  // namespace
