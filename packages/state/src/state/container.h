@@ -632,9 +632,12 @@ struct DataAwaiter {
 
 template <class T>
 QCoro::Task<T> awaitData(std::shared_ptr<Element<AsyncValue<T>>> e) {
-    auto shared = std::make_shared<typename DataAwaiter<T>::Shared>();
-    shared->e = std::move(e);
-    co_return co_await DataAwaiter<T>{shared};
+    // A named awaiter and a separate co_return: g++ 12 destroys temporaries of a
+    // `co_return co_await X{...}` twice.
+    DataAwaiter<T> awaiter{std::make_shared<typename DataAwaiter<T>::Shared>()};
+    awaiter.s->e = std::move(e);
+    T result = co_await awaiter;
+    co_return result;
 }
 }  // namespace detail
 
