@@ -19,6 +19,8 @@
 //   ref.watch(p.select(&T::f))   one field; other fields' changes do not rebuild
 //   ref.read(p)                  value once, no dependency
 //   ref.read(p.notifier())       the notifier object, to call its operations
+//   co_await ref.watchFuture(p)  an async holder's data (rethrows its error); recompute when
+//                                p starts a new computation
 //   ref.listen(p, cb)            cb(previous, next) on change, no rebuild
 //   ref.invalidate(p)            the next read recomputes p (at once when p is watched)
 //   ref.onDispose(fn)            runs when this build is replaced or the holder disposed
@@ -28,7 +30,8 @@
 // dropped.
 //
 // Container (one per module, a QObject): read, listen (RAII Subscription), invalidate,
-// read(p.notifier()), createChild(overrides) for a scoped subtree. Overrides:
+// read(p.notifier()), notifierHandle(p.notifier()), future(p), exists(p),
+// createChild(overrides) for a scoped subtree. Overrides:
 // p.overrideWithValue(v), p.overrideWith(build), family.overrideWith(build),
 // notifierP.overrideWithState(s), notifierP.overrideWith(factory).
 //
