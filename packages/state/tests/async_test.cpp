@@ -262,3 +262,59 @@ TEST_F(AsyncTest, FamilyArgumentOutlivesTheAwait) {
     EXPECT_EQ(c.read(detailProvider(1)).value(), "detail 1=10");
     EXPECT_EQ(c.read(detailProvider(2)).value(), "detail 2=20");
 }
+
+namespace at {
+QCoro::Task<std::string> summaryBuild(Ref ref) {
+    const int score = co_await ref.watchFuture(scoreProvider);
+    co_return "score " + std::to_string(score);
+}
+inline const FutureProvider<std::string> summaryProvider{"summaryProvider", summaryBuild};
+}  // namespace at
+
+TEST_F(AsyncTest, AsyncHolderAwaitsAnotherAndReloadsWhenItRecomputes) {
+    Container c;
+    std::vector<AsyncValue<std::string>> seen;
+    auto sub = c.listen(summaryProvider, [&](const auto&, const auto& n) { seen.push_back(n); });
+    EXPECT_TRUE(c.read(summaryProvider).isLoading());
+    ASSERT_EQ(pending.size(), 1u);
+    pending[0].complete(5);
+    EXPECT_EQ(c.read(summaryProvider).value(), "score 105");
+    EXPECT_EQ(seen.size(), 1u);  // one build: the completion did not rebuild the summary
+
+    c.invalidate(scoreProvider);
+    auto v = c.read(summaryProvider);
+    EXPECT_TRUE(v.isReloading());
+    EXPECT_EQ(v.value(), "score 105");
+    pending[1].fail("gone");
+    v = c.read(summaryProvider);
+    EXPECT_EQ(v.displayState(), DisplayState::Error);
+    EXPECT_EQ(v.errorMessage(), "gone");
+}
+
+TEST_F(AsyncTest, ContainerFutureAwaitsData) {
+    Container c;
+    auto task = c.future(scoreProvider);
+    ASSERT_EQ(pending.size(), 1u);
+    pending[0].complete(3);
+    EXPECT_EQ(kivo::test::await(std::move(task)), 103);
+}
+
+namespace at {
+// QCoro 0.8's waitFor never returns for a task that threw: turn the outcome into a value.
+QCoro::Task<std::string> outcome(QCoro::Task<int> task) {
+    try {
+        co_return std::to_string(co_await task);
+    } catch (const DisposedError&) {
+        co_return "disposed";
+    }
+}
+}  // namespace at
+
+TEST_F(AsyncTest, AwaitedHolderGoingWithItsContainerFailsTheAwait) {
+    std::optional<QCoro::Task<int>> task;
+    {
+        Container c;
+        task.emplace(c.future(scoreProvider));
+    }
+    EXPECT_EQ(kivo::test::await(outcome(std::move(*task))), "disposed");
+}

@@ -143,6 +143,7 @@ void ElementBase::dispose() {
     if (ref) ref->retire();
     releaseResources();
     if (auto c = core.lock()) c->forget(key, this);
+    notifyDisposed();  // wakes those who await it (only a dying container disposes watched holders)
 }
 
 void ElementBase::lastListenerLeft() {

@@ -19,6 +19,8 @@
 //   ref.watch(p.select(&T::f))   one field; other fields' changes do not rebuild
 //   ref.read(p)                  value once, no dependency
 //   ref.read(p.notifier())       the notifier object, to call its operations
+//   co_await ref.watchFuture(p)  an async holder's data (rethrows its error); recompute when
+//                                p starts a new computation
 //   ref.listen(p, cb)            cb(previous, next) on change, no rebuild
 //   ref.invalidate(p)            the next read recomputes p (at once when p is watched)
 //   ref.onDispose(fn)            runs when this build is replaced or the holder disposed
@@ -28,7 +30,8 @@
 // dropped.
 //
 // Container (one per module, a QObject): read, listen (RAII Subscription), invalidate,
-// read(p.notifier()), createChild(overrides) for a scoped subtree. Overrides:
+// read(p.notifier()), notifierHandle(p.notifier()), future(p), exists(p),
+// createChild(overrides) for a scoped subtree. Overrides:
 // p.overrideWithValue(v), p.overrideWith(build), family.overrideWith(build),
 // notifierP.overrideWithState(s), notifierP.overrideWith(factory).
 //
@@ -45,6 +48,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -201,6 +205,7 @@ struct ElementBase : std::enable_shared_from_this<ElementBase> {
     virtual std::size_t listenerCount() const = 0;
     virtual void build(Reason reason) = 0;
     virtual void releaseResources() {}
+    virtual void notifyDisposed() {}
 
     void markDirty(Reason reason);
     void ensureFresh();
@@ -276,6 +281,7 @@ struct Element : ElementBase {
     }
 
     void notify(const std::shared_ptr<const V>& prev, const std::shared_ptr<const V>& next);
+    void notifyDisposed() override { notify(nullptr, nullptr); }
 
     Subscription subscribe(Listener<V> l);
 };
@@ -595,7 +601,48 @@ private:
 namespace detail {
 template <class N>
 std::shared_ptr<N> notifierOf(const std::shared_ptr<ElementBase>& e);
+
+// Waits for the next value of an async element that is not loading. Copyable (QCoro's
+// await_transform may copy it): the copies share one waiting state.
+template <class T>
+struct DataAwaiter {
+    struct Shared {
+        std::shared_ptr<Element<AsyncValue<T>>> e;
+        Subscription sub;
+    };
+    std::shared_ptr<Shared> s;
+
+    bool await_ready() const { return s->e->disposed || (s->e->value && !s->e->value->isLoading()); }
+    void await_suspend(std::coroutine_handle<> h) {
+        Shared* st = s.get();  // the subscription lives in *st and dies with it
+        st->sub = st->e->subscribe({[st, h](const AsyncValue<T>&, const AsyncValue<T>& next) {
+                                        if (next.isLoading()) return;
+                                        st->sub.cancel();
+                                        h.resume();  // may end the frame holding the awaiter
+                                    },
+                                    [st, h] {
+                                        if (!st->e->disposed) return;
+                                        st->sub.cancel();
+                                        h.resume();
+                                    }});
+    }
+    T await_resume() {
+        const auto& e = s->e;
+        if (e->disposed || !e->value) throw DisposedError(e->name + " was disposed while awaited");
+        return e->value->value();
+    }
+};
+
+template <class T>
+QCoro::Task<T> awaitData(std::shared_ptr<Element<AsyncValue<T>>> e) {
+    // A named awaiter and a separate co_return: g++ 12 destroys temporaries of a
+    // `co_return co_await X{...}` twice.
+    DataAwaiter<T> awaiter{std::make_shared<typename DataAwaiter<T>::Shared>()};
+    awaiter.s->e = std::move(e);
+    T result = co_await awaiter;
+    co_return result;
 }
+}  // namespace detail
 
 class Ref {
 public:
@@ -609,6 +656,10 @@ public:
     V read(const ProviderBase<V>& p) const;
     template <class N>
     N& read(const NotifierAccess<N>& n) const;
+    // The data of an async holder, awaited (rethrows its error). This holder recomputes when p
+    // starts a new computation, not when the awaited one completes.
+    template <class T>
+    QCoro::Task<T> watchFuture(const ProviderBase<AsyncValue<T>>& p) const;
     template <class V, class F>
     void listen(const ProviderBase<V>& p, F callback) const;
     template <class V>
@@ -1097,6 +1148,15 @@ public:
         return detail::notifierOf<N>(core_->obtain(n.key(), n.def()));
     }
 
+    // The data of an async holder, awaited (rethrows its error; DisposedError if the holder
+    // goes while awaited). The holder stays alive while awaited.
+    template <class T>
+    QCoro::Task<T> future(const ProviderBase<AsyncValue<T>>& p) {
+        auto e = core_->element<AsyncValue<T>>(p.key(), p.def());
+        e->ensureFresh();
+        return detail::awaitData<T>(std::move(e));
+    }
+
     // callback(previous, next) on every change; the holder stays alive while subscribed.
     template <class V, class F>
     Subscription listen(const ProviderBase<V>& p, F callback) {
@@ -1291,6 +1351,26 @@ S Ref::watch(const Selected<V, S>& s) const {
     state_->cancels.push_back([holder] { holder->cancel(); });
     if (auto o = owner.lock()) o->depth = std::max(o->depth, dep->depth + 1);
     return sel(*dep->current());
+}
+
+template <class T>
+QCoro::Task<T> Ref::watchFuture(const ProviderBase<AsyncValue<T>>& p) const {
+    auto core = liveCore(true);
+    auto dep = core->element<AsyncValue<T>>(p.key(), p.def());
+    dep->ensureFresh();
+    std::weak_ptr<detail::ElementBase> owner = state_->element;
+    Subscription sub = dep->subscribe(
+        {[owner](const AsyncValue<T>& prev, const AsyncValue<T>& next) {
+             if (prev.isLoading() && !next.isLoading()) return;  // the awaited result
+             if (auto o = owner.lock()) o->markDirty(detail::Reason::Dependency);
+         },
+         [owner] {
+             if (auto o = owner.lock()) o->markDirty(detail::Reason::Dependency);
+         }});
+    auto holder = std::make_shared<Subscription>(std::move(sub));
+    state_->cancels.push_back([holder] { holder->cancel(); });
+    if (auto o = owner.lock()) o->depth = std::max(o->depth, dep->depth + 1);
+    return detail::awaitData<T>(std::move(dep));
 }
 
 template <class V>
