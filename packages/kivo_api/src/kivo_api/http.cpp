@@ -129,6 +129,8 @@ QUrl parseBaseUrl(const std::string& text) {
 QCoro::Task<HttpResponse> send(QPointer<QNetworkAccessManager> network, HttpRequest request) {
     if (!network)
         throw TransportError(QNetworkReply::UnknownNetworkError, "Network access is unavailable");
+    if (request.url.host().isEmpty())
+        throw TransportError(QNetworkReply::ProtocolUnknownError, "No API base URL is configured");
 
     QNetworkRequest req(request.url);
     req.setTransferTimeout(static_cast<int>(request.transferTimeout.count()));

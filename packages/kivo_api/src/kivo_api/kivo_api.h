@@ -10,6 +10,7 @@
 // Failures: resources raise ApiClientError (response convention); transport failures
 // (refused connection, unknown host, time-out) reach the caller as TransportError.
 
+#include "kivo_api/api_client_error.h"
 #include "kivo_api/http.h"
 
 #include <QUrl>
