@@ -27,10 +27,10 @@ AssessmentType assessmentTypeFromJson(const ordered_json& value);
 struct AvailableAssessmentValue {
     KIVO_RECORD(AvailableAssessmentValue)
     std::int64_t id = 0;
-    std::string description;
+    std::string description{};
     std::int64_t assessmentId = 0;
-    std::string value;
-    std::string assessmentValueImage;
+    std::string value{};
+    std::string assessmentValueImage{};
 
     static AvailableAssessmentValue fromJson(const ordered_json& json);
     ordered_json toJson() const;
@@ -43,21 +43,21 @@ struct Assessment {
     KIVO_RECORD(Assessment)
     std::int64_t id = 0;
     std::int64_t partnerId = 0;
-    std::string label;
-    std::string assessmentThumbnail;
-    std::string assessmentVideo;
+    std::string label{};
+    std::string assessmentThumbnail{};
+    std::string assessmentVideo{};
     AssessmentType assessmentType = AssessmentType::dropdown;
-    std::optional<std::int64_t> assessmentSeriesId;
-    std::optional<std::int64_t> assessmentCategoryId;
-    std::vector<std::string> cues;
-    std::string description;
-    std::vector<AvailableAssessmentValue> availableAssessmentValues;
+    std::optional<std::int64_t> assessmentSeriesId{};
+    std::optional<std::int64_t> assessmentCategoryId{};
+    std::vector<std::string> cues{};
+    std::string description{};
+    std::vector<AvailableAssessmentValue> availableAssessmentValues{};
     bool isBilateral = false;
     bool hasUserData = false;  // set by the repository; never read or written as JSON
-    std::string assessmentQuestion;
-    std::string answeringDirections;
+    std::string assessmentQuestion{};
+    std::string answeringDirections{};
     std::int64_t subAssessmentOrder = 0;
-    std::optional<std::int64_t> primaryAssessmentId;
+    std::optional<std::int64_t> primaryAssessmentId{};
 
     static Assessment fromJson(const ordered_json& json);
     ordered_json toJson() const;
@@ -73,13 +73,13 @@ BOOST_DESCRIBE_STRUCT(Assessment, (),
 struct UserAssessmentValue {
     KIVO_RECORD(UserAssessmentValue)
     std::int64_t id = 0;
-    std::string userId;
+    std::string userId{};
     std::int64_t kivoUserId = 0;
     std::int64_t partnerId = 0;
     std::int64_t assessmentId = 0;
-    std::optional<std::string> value;
-    std::optional<std::string> leftValue;
-    std::optional<std::string> rightValue;
+    std::optional<std::string> value{};
+    std::optional<std::string> leftValue{};
+    std::optional<std::string> rightValue{};
 
     static UserAssessmentValue fromJson(const ordered_json& json);
     ordered_json toJson() const;
@@ -92,10 +92,10 @@ BOOST_DESCRIBE_STRUCT(UserAssessmentValue, (),
 struct AssessmentSerie {
     KIVO_RECORD(AssessmentSerie)
     std::int64_t id = 0;
-    std::string name;
+    std::string name{};
     std::int64_t order = 0;
-    std::string description;
-    std::string thumbnailUrl;
+    std::string description{};
+    std::string thumbnailUrl{};
 
     static AssessmentSerie fromJson(const ordered_json& json);
     ordered_json toJson() const;
@@ -107,9 +107,9 @@ BOOST_DESCRIBE_STRUCT(AssessmentSerie, (), (id, name, order, description, thumbn
 struct AssessmentCategory {
     KIVO_RECORD(AssessmentCategory)
     std::int64_t id = 0;
-    std::string name;
+    std::string name{};
     std::int64_t order = 0;
-    std::vector<AssessmentSerie> assessmentSeries;
+    std::vector<AssessmentSerie> assessmentSeries{};
 
     static AssessmentCategory fromJson(const ordered_json& json);
     ordered_json toJson() const;
@@ -119,8 +119,8 @@ BOOST_DESCRIBE_STRUCT(AssessmentCategory, (), (id, name, order, assessmentSeries
 
 struct AssessmentsDimensions {
     KIVO_RECORD(AssessmentsDimensions)
-    std::vector<AssessmentSerie> assessmentSeries;
-    std::vector<AssessmentCategory> assessmentCategories;
+    std::vector<AssessmentSerie> assessmentSeries{};
+    std::vector<AssessmentCategory> assessmentCategories{};
 
     static AssessmentsDimensions fromJson(const ordered_json& json);
     ordered_json toJson() const;
@@ -131,8 +131,8 @@ BOOST_DESCRIBE_STRUCT(AssessmentsDimensions, (), (assessmentSeries, assessmentCa
 // One answer per side of a two-sided (bilateral) assessment.
 struct SidedAssessmentValue {
     KIVO_RECORD(SidedAssessmentValue)
-    std::string leftValue;
-    std::string rightValue;
+    std::string leftValue{};
+    std::string rightValue{};
     bool operator==(const SidedAssessmentValue&) const = default;
 };
 BOOST_DESCRIBE_STRUCT(SidedAssessmentValue, (), (leftValue, rightValue))

@@ -20,10 +20,10 @@ struct UsageData {
 
     // The counters that copyWith replaces; unset ones are kept.
     struct Changes {
-        std::optional<int> assessmentsStarted;
-        std::optional<int> assessmentsSubmitted;
-        std::optional<int> workoutsStarted;
-        std::optional<int> workoutsCompleted;
+        std::optional<int> assessmentsStarted{};
+        std::optional<int> assessmentsSubmitted{};
+        std::optional<int> workoutsStarted{};
+        std::optional<int> workoutsCompleted{};
     };
 
     // The five keys in field order.

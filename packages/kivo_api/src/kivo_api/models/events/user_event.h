@@ -12,11 +12,11 @@ namespace kivo::api {
 
 struct UserEvent {
     KIVO_RECORD(UserEvent)
-    std::string userId;
-    std::string name;
-    std::optional<std::string> refType;
-    std::optional<std::string> refId;
-    std::optional<platform::ordered_json> properties;  // a JSON object when present
+    std::string userId{};
+    std::string name{};
+    std::optional<std::string> refType{};
+    std::optional<std::string> refId{};
+    std::optional<platform::ordered_json> properties{};  // a JSON object when present
 
     // All five keys, always, absent values as null:
     // {"user_id":…,"name":…,"ref_type":…,"ref_id":…,"properties":…}
