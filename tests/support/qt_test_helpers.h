@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -33,11 +34,51 @@ inline void spin(std::chrono::milliseconds time) {
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Runs a task to completion on the event loop and returns its value (rethrows its exception).
+namespace detail {
+template <typename T>
+QCoro::Task<> runCapturing(QCoro::Task<T> task, QEventLoop& loop, bool& done,
+                           std::optional<T>& value, std::exception_ptr& error) {
+    try {
+        value.emplace(co_await std::move(task));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+
+inline QCoro::Task<> runCapturing(QCoro::Task<> task, QEventLoop& loop, bool& done,
+                                  std::exception_ptr& error) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+}  // namespace detail
+
+// Runs a task to completion on the event loop and returns its value (rethrows its exception;
+// QCoro::waitFor of QCoro 0.8 never returns when the task throws).
 template <typename T>
 T await(QCoro::Task<T>&& task) {
-    return QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    bool done = false;
+    std::optional<T> value;
+    std::exception_ptr error;
+    auto runner = detail::runCapturing(std::move(task), loop, done, value, error);
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+    return std::move(*value);
 }
-inline void await(QCoro::Task<>&& task) { QCoro::waitFor(std::move(task)); }
+inline void await(QCoro::Task<>&& task) {
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    auto runner = detail::runCapturing(std::move(task), loop, done, error);
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+}
 
 }  // namespace kivo::test

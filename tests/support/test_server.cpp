@@ -8,6 +8,10 @@
 namespace kivo::test {
 
 namespace {
+// Index of the request the current worker thread recorded last: the body is read only after
+// the pre-routing hook, so the route handlers fill it in.
+thread_local std::size_t currentRequest = 0;
+
 bool iequals(const std::string& a, const std::string& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -48,7 +52,13 @@ std::string TestServer::baseUrl() const { return "http://127.0.0.1:" + std::to_s
 
 void TestServer::get(const std::string& pattern, Handler h) { server_.Get(pattern, std::move(h)); }
 void TestServer::post(const std::string& pattern, Handler h) {
-    server_.Post(pattern, std::move(h));
+    server_.Post(pattern, [this, h = std::move(h)](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex_);
+            if (currentRequest < requests_.size()) requests_[currentRequest].body = req.body;
+        }
+        h(req, res);
+    });
 }
 
 void TestServer::getFixed(const std::string& pattern, int status, std::string body,
@@ -76,6 +86,7 @@ void TestServer::record(const httplib::Request& req) {
     for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
     r.body = req.body;
     std::lock_guard lock(mutex_);
+    currentRequest = requests_.size();
     requests_.push_back(std::move(r));
 }
 

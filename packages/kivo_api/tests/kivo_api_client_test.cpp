@@ -1,0 +1,241 @@
+#include "kivo_api/kivo_api.h"
+#include "kivo_api/resources/configuration_resource.h"
+
+#include "loopback.h"
+#include "qt_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using kivo::api::ApiClientError;
+using kivo::api::ClientOptions;
+using kivo::api::HttpResponse;
+using kivo::api::KivoApi;
+using kivo::api::QueryParameters;
+using kivo::api::TransportError;
+using kivo::test::await;
+using TestServer = kivo::api::testing::Server;
+
+namespace {
+std::string lowerCaseNamesOf(const kivo::test::RecordedRequest& r, const std::string& name) {
+    std::string names;
+    for (const auto& [k, v] : r.headers)
+        if (QString::fromStdString(k).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
+            names += k + ";";
+    return names;
+}
+}  // namespace
+
+TEST(KivoApiClient, GetReplacesTheBasePathAndSendsTheQueryInOrder) {
+    TestServer server;
+    server.getFixed(".*", 200, "{}");
+    KivoApi api("secret-key", server.baseUrl() + "/base/ignored?keep=1");
+
+    const HttpResponse response = await(api.get(
+        "/api/v1/sdk_configuration",
+        QueryParameters{{"z", "1"}, {"a", "two words"}, {"available_equipment[3]", "3"}}));
+
+    EXPECT_EQ(response.statusCode, 200);
+    ASSERT_EQ(server.requestCount(), 1u);
+    const auto r = server.requests().front();
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.path, "/api/v1/sdk_configuration");
+    EXPECT_EQ(r.rawQuery, "z=1&a=two%20words&available_equipment%5B3%5D=3");
+    EXPECT_EQ(lowerCaseNamesOf(r, "authorization"), "Authorization;");
+    EXPECT_EQ(r.header("Authorization"), "Apikey secret-key");
+    EXPECT_EQ(r.body, "");
+}
+
+TEST(KivoApiClient, QueryEncodingCoversReservedAndNonAsciiBytes) {
+    TestServer server;
+    server.getFixed(".*", 200, "{}");
+    KivoApi api("k", server.baseUrl());
+    await(api.get("/p", QueryParameters{{"k&=?/#+", "Café [x]~._-"}}));
+    EXPECT_EQ(server.requests().front().rawQuery, "k%26%3D%3F%2F%23%2B=Caf%C3%A9%20%5Bx%5D~._-");
+}
+
+TEST(KivoApiClient, GetWithoutQueryKeepsTheBaseQuery) {
+    TestServer server;
+    server.getFixed(".*", 200, "{}");
+    KivoApi api("k", server.baseUrl() + "/base?tenant=7");
+    await(api.get("/api/v1/assessments"));
+    const auto r = server.requests().front();
+    EXPECT_EQ(r.path, "/api/v1/assessments");
+    EXPECT_EQ(r.rawQuery, "tenant=7");
+}
+
+TEST(KivoApiClient, EmptyKeyStillSendsTheHeaderWithItsBlank) {
+    kivo::api::testing::RawCapture capture;
+    KivoApi api("", capture.baseUrl());
+    await(api.get("/x"));
+    EXPECT_TRUE(capture.head().contains("\r\nAuthorization: Apikey \r\n")) << capture.head().toStdString();
+}
+
+TEST(KivoApiClient, PostSendsJsonUtf8WithTheHeaders) {
+    TestServer server;
+    server.postFixed(".*", 200, "ok", "text/plain");
+    KivoApi api("secret-key", server.baseUrl() + "/base/");
+
+    const std::string body = R"({"name":"Café"})";
+    const HttpResponse response = await(api.post("/api/v1/events", body));
+
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.body, "ok");
+    const auto r = server.requests().front();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.path, "/api/v1/events");
+    EXPECT_EQ(r.rawQuery, "");
+    EXPECT_EQ(r.header("Authorization"), "Apikey secret-key");
+    EXPECT_EQ(lowerCaseNamesOf(r, "content-type"), "content-type;");
+    EXPECT_EQ(r.header("content-type"), "application/json; charset=utf-8");
+    EXPECT_EQ(r.body, body);
+}
+
+TEST(KivoApiClient, UnparsableBaseUrlFailsConstruction) {
+    for (const char* text : {"http://exa mple.com", "not a url", "ftp://host/", "http://"})
+        EXPECT_THROW(KivoApi("k", text), std::invalid_argument) << text;
+    // The defaults carry an empty base URL: the client exists, its requests fail.
+    KivoApi unconfigured("k", "");
+    EXPECT_THROW(await(unconfigured.get("/api/v1/assessments")), TransportError);
+}
+
+TEST(KivoApiClient, ResourcesAreCreatedOnceAndKept) {
+    KivoApi api("k", "http://127.0.0.1:1");
+    auto* first = &api.configurationResource();
+    EXPECT_EQ(first, &api.configurationResource());
+}
+
+TEST(KivoApiClient, ConnectionRefusedReachesTheCallerAsTransportError) {
+    int port = 0;
+    {
+        TestServer gone;
+        port = gone.port();
+    }
+    KivoApi api("secret-key", "http://127.0.0.1:" + std::to_string(port));
+    try {
+        await(api.get("/api/v1/assessments"));
+        FAIL() << "no failure";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.code(), QNetworkReply::ConnectionRefusedError);
+        EXPECT_STREQ(e.what(), "Connection refused");
+    }
+}
+
+TEST(KivoApiClient, TransferTimeOutIsATransportFailure) {
+    TestServer server;
+    server.get(".*", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        res.set_content("{}", "application/json");
+    });
+    KivoApi api("secret-key", server.baseUrl(),
+                ClientOptions{.transferTimeout = std::chrono::milliseconds(100)});
+    try {
+        await(api.get("/slow"));
+        FAIL() << "no failure";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.code(), QNetworkReply::TimeoutError);
+        EXPECT_STREQ(e.what(), "Operation timed out after 100 ms");
+    }
+}
+
+TEST(KivoApiClient, RedirectToAnotherOriginIsNotFollowedWithTheKey) {
+    TestServer other;
+    other.getFixed(".*", 200, "{}");
+    TestServer server;
+    server.get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(other.baseUrl() + "/steal");
+    });
+    KivoApi api("secret-key", server.baseUrl());
+    const HttpResponse response = await(api.get("/api/v1/assessments"));
+    EXPECT_EQ(response.statusCode, 302);
+    EXPECT_EQ(other.requestCount(), 0u);
+}
+
+// Charset table: the body reaches the resources as UTF-8 text.
+struct CharsetCase {
+    const char* contentType;
+    std::string bytes;
+    std::string text;
+};
+
+class KivoApiCharset : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(KivoApiCharset, BodyIsDecodedWithTheNamedCharset) {
+    const auto& c = GetParam();
+    TestServer server;
+    server.getFixed(".*", 200, c.bytes, c.contentType);
+    KivoApi api("k", server.baseUrl());
+    EXPECT_EQ(await(api.get("/x")).body, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KivoApiCharset,
+    testing::Values(
+        CharsetCase{"application/json; charset=utf-8", "\"Caf\xC3\xA9\"", "\"Caf\xC3\xA9\""},
+        CharsetCase{"application/json; charset=\"UTF-8\"", "\"Caf\xC3\xA9\"", "\"Caf\xC3\xA9\""},
+        CharsetCase{"application/json; charset=ISO-8859-1", "\"Caf\xE9\"", "\"Caf\xC3\xA9\""},
+        // JSON is UTF-8: without a charset the bytes are read as UTF-8, never as Latin-1.
+        CharsetCase{"application/json", "\"Caf\xC3\xA9\"", "\"Caf\xC3\xA9\""},
+        CharsetCase{"application/json; charset=klingon", "\"Caf\xC3\xA9\"", "\"Caf\xC3\xA9\""},
+        CharsetCase{"text/plain; charset=us-ascii", "abc", "abc"},
+        // Malformed UTF-8 never reaches the JSON reader as such.
+        CharsetCase{"application/json", "\"Caf\xE9\"", "\"Caf\xEF\xBF\xBD\""}));
+
+// Configuration endpoint.
+TEST(ConfigurationResource, NotFoundIsAbsent) {
+    TestServer server;
+    server.getFixed("/api/v1/sdk_configuration", 404, "missing");
+    KivoApi api("k", server.baseUrl());
+    EXPECT_EQ(await(api.configurationResource().getConfiguration()), std::nullopt);
+}
+
+TEST(ConfigurationResource, ResultObjectIsReturnedUnchanged) {
+    TestServer server;
+    server.getFixed("/api/v1/sdk_configuration", 200,
+                    R"({"result":{"z":1,"colors":{"primary":"#fff"},"a":[1,2]}})");
+    KivoApi api("k", server.baseUrl());
+    const auto config = await(api.configurationResource().getConfiguration());
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->dump(), R"({"z":1,"colors":{"primary":"#fff"},"a":[1,2]})");
+}
+
+struct ConfigurationFailure {
+    int status;
+    std::string body;
+    std::string message;
+};
+
+class ConfigurationResourceFailure : public testing::TestWithParam<ConfigurationFailure> {};
+
+TEST_P(ConfigurationResourceFailure, RaisesTheLabelledMessage) {
+    const auto& c = GetParam();
+    TestServer server;
+    server.getFixed("/api/v1/sdk_configuration", c.status, c.body);
+    KivoApi api("secret-key", server.baseUrl());
+    try {
+        await(api.configurationResource().getConfiguration());
+        FAIL() << "no failure";
+    } catch (const ApiClientError& e) {
+        EXPECT_EQ(e.cause(), c.message);
+        EXPECT_EQ(std::string(e.what()), c.message);
+        EXPECT_EQ(std::string(e.what()).find("secret-key"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConfigurationResourceFailure,
+    testing::Values(
+        ConfigurationFailure{500, "boom",
+                             "GET /theme/ returned status 500 with the following response: "
+                             "\"boom\""},
+        ConfigurationFailure{201, "{\"result\":{}}",
+                             "GET /theme/ returned status 201 with the following response: "
+                             "\"{\"result\":{}}\""},
+        ConfigurationFailure{200, R"({"result":[1,2]})",
+                             R"(GET /theme/ returned invalid response "{"result":[1,2]}")"},
+        ConfigurationFailure{200, R"({"other":{}})",
+                             R"(GET /theme/ returned invalid response "{"other":{}}")"},
+        ConfigurationFailure{200, "not json", "GET /theme/ returned invalid response \"not json\""},
+        ConfigurationFailure{200, "", "GET /theme/ returned invalid response \"\""}));
