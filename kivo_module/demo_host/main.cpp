@@ -1,13 +1,110 @@
-// kivo-host: embeds the module the way a phone host would, in a 390 by 844 window.
-#include "kivo_module/module.h"
+// kivo-host: embeds the module the way a phone host would, in a 390 by 844 portrait window.
+//   --config FILE      send that configuration with "getResult" once the module has started
+//   --channel stdio    speak the line protocol on standard input and output instead
+//   --cache-dir DIR    the module's media file cache
+//   --self-test        load every QML file and build every screen once, then quit
+//   --gallery          show the component gallery
+#include "kivo_module/kivo_module.h"
+#include "kivo_module/self_test.h"
 
+#include "platform/channel/in_process_channel.h"
+#include "platform/channel/stdio_channel.h"
+#include "platform/media/media_backend.h"
+
+#include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using namespace kivo;
 
 int main(int argc, char** argv) {
+    platform::selectMediaBackend();
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QGuiApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    kivo::module::loadModule(engine);
-    if (engine.rootObjects().isEmpty()) return 1;
+    QGuiApplication::setApplicationName(QStringLiteral("kivo-host"));
+    // The host, not the last window, decides when the process ends.
+    app.setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Embeds the Kivo module in a window."));
+    parser.addHelpOption();
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("Configuration sent with getResult."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption channelOption(QStringLiteral("channel"),
+                                           QStringLiteral("Transport: in-process or stdio."),
+                                           QStringLiteral("transport"), QStringLiteral("in-process"));
+    const QCommandLineOption cacheOption(QStringLiteral("cache-dir"),
+                                         QStringLiteral("Folder of the media file cache."),
+                                         QStringLiteral("dir"));
+    const QCommandLineOption selfTestOption(QStringLiteral("self-test"),
+                                            QStringLiteral("Load every QML file and screen, then quit."));
+    const QCommandLineOption galleryOption(QStringLiteral("gallery"),
+                                           QStringLiteral("Show the component gallery."));
+    parser.addOptions({configOption, channelOption, cacheOption, selfTestOption, galleryOption});
+    parser.process(app);
+
+    if (parser.isSet(selfTestOption)) return module::runSelfTest();
+
+    module::runStartupChecks();
+    module::ModuleOptions options;
+    options.cacheDirectory = parser.value(cacheOption);
+    if (parser.isSet(galleryOption))
+        options.mainQml = QStringLiteral("qrc:/Kivo/Module/qml/GalleryWindow.qml");
+
+    const bool stdio = parser.value(channelOption) == QLatin1String("stdio");
+    std::unique_ptr<platform::StdioChannel> stdioChannel;
+    std::unique_ptr<platform::InProcessChannel> inProcess;
+    platform::MethodChannel* moduleEnd = nullptr;
+    if (stdio) {
+        stdioChannel = platform::StdioChannel::forStandardStreams();
+        moduleEnd = &stdioChannel->channel();
+    } else {
+        inProcess = std::make_unique<platform::InProcessChannel>();
+        moduleEnd = &inProcess->module();
+        // The host's side: print the usage report when it arrives.
+        inProcess->host().setMethodCallHandler([](platform::MethodCall call) {
+            return [](platform::MethodCall c) -> QCoro::Task<platform::MethodResult> {
+                if (c.method == QLatin1String("receiveResult") && c.arguments.text()) {
+                    std::fputs(c.arguments.text()->toUtf8().constData(), stdout);
+                    std::fputc('\n', stdout);
+                    std::fflush(stdout);
+                }
+                co_return platform::MethodResult::success();
+            }(std::move(call));
+        });
+    }
+
+    module::KivoModule kivoModule(*moduleEnd, options);
+    if (!kivoModule.window()) return 1;
+
+    // Closing: give the report a moment to leave, then end.
+    QObject::connect(&kivoModule, &module::KivoModule::closeRequested, &app, [&app] {
+        QTimer::singleShot(300, &app, [&app] { app.exit(0); });
+    });
+    if (stdioChannel)
+        QObject::connect(stdioChannel.get(), &platform::StdioChannel::inputClosed, &app,
+                         [&app] { QTimer::singleShot(300, &app, [&app] { app.exit(0); }); });
+
+    if (parser.isSet(configOption) && inProcess) {
+        QFile file(parser.value(configOption));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "kivo-host: cannot read %s\n", qPrintable(file.fileName()));
+            return 2;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        QTimer::singleShot(0, &app, [&inProcess, text] {
+            [](platform::MethodChannel* host, QString t) -> QCoro::Task<> {
+                auto reply = co_await host->invokeMethod(QStringLiteral("getResult"), t);
+                if (reply.kind() == platform::MethodResult::Kind::error)
+                    std::fprintf(stderr, "kivo-host: the module refused the configuration: %s\n",
+                                 qPrintable(reply.errorMessage()));
+            }(&inProcess->host(), text);
+        });
+    }
     return app.exec();
 }

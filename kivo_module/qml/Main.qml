@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Kivo
 
+// The module's window: MyApp's navigator, drawn full screen.
 Window {
     id: window
     width: 390
@@ -10,8 +11,9 @@ Window {
     title: "KIVO SDK Module"
     color: "white"
 
-    PoweredByBottom {
-        anchors.bottom: parent.bottom
-        width: parent.width
+    NavigatorView {
+        objectName: "navigatorView"
+        anchors.fill: parent
+        navigator: myApp.navigator
     }
 }

@@ -1,0 +1,23 @@
+#include "kivo_module/exit_sdk.h"
+
+#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/services/method_channel_service.h"
+#include "kivo_components/services/platform_services_provider.h"
+
+namespace kivo::module {
+
+void exitSDK(state::Container& container) {
+    try {
+        const std::string report = container.read(components::usageDataManagerProvider).toJson();
+        auto service = container.read(components::invokeMethodChannelProvider);
+        service->sendData(QString::fromStdString(report));
+    } catch (...) {
+    }
+    try {
+        if (auto* services = container.read(components::platformServicesProvider))
+            services->requestClose();
+    } catch (...) {
+    }
+}
+
+}  // namespace kivo::module

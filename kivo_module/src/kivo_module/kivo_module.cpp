@@ -1,0 +1,134 @@
+#include "kivo_module/kivo_module.h"
+
+#include "kivo_module/exit_sdk.h"
+#include "kivo_module/holders.h"
+#include "kivo_module/my_app.h"
+
+#include "kivo_components/common_widgets/shell_bridge.h"
+#include "kivo_components/kivo_components.h"
+#include "kivo_components/services/method_channel_service.h"
+#include "kivo_components/services/platform_services_provider.h"
+
+#include "state/qml_bridge.h"
+
+#include <QDir>
+#include <QMediaPlayer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KivoPlugin)
+Q_IMPORT_QML_PLUGIN(Kivo_ModulePlugin)
+
+namespace kivo::module {
+
+namespace {
+
+void logPluginFailure(const char* plugin, const QString& error) {
+    qWarning("Kivo: registering the %s plugin failed: %s. The module may not work as expected.",
+             plugin, qPrintable(error));
+}
+
+}  // namespace
+
+int runStartupChecks() {
+    int failures = 0;
+    // Each check is guarded on its own: one failure does not stop the others.
+    try {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (dir.isEmpty() || !QDir().mkpath(dir)) {
+            logPluginFailure("file-system paths", QStringLiteral("no writable cache location"));
+            ++failures;
+        }
+    } catch (const std::exception& e) {
+        logPluginFailure("file-system paths", QString::fromUtf8(e.what()));
+        ++failures;
+    }
+    try {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+            logPluginFailure("SQL store", QStringLiteral("the SQLite driver is not available"));
+            ++failures;
+        }
+    } catch (const std::exception& e) {
+        logPluginFailure("SQL store", QString::fromUtf8(e.what()));
+        ++failures;
+    }
+    try {
+        QMediaPlayer probe;
+        if (!probe.isAvailable()) {
+            logPluginFailure("video player", QStringLiteral("no media backend is available"));
+            ++failures;
+        }
+    } catch (const std::exception& e) {
+        logPluginFailure("video player", QString::fromUtf8(e.what()));
+        ++failures;
+    }
+    return failures;
+}
+
+// The platform services the module was given, closing through the module's own signal.
+class KivoModule::Services : public platform::WindowPlatformServices {
+public:
+    explicit Services(KivoModule* module) : module_(module) {}
+    void requestClose() override {
+        platform::WindowPlatformServices::requestClose();
+        if (module_) emit module_->closeRequested();
+    }
+
+private:
+    QPointer<KivoModule> module_;
+};
+
+KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, QObject* parent)
+    : QObject(parent), services_(std::make_unique<Services>(this)) {
+    // Portrait only, transparent status bar (applied again once the window exists).
+    services_->lockPortraitUp();
+    services_->setStatusBarTransparent();
+
+    // One container for the module's life, with the platform given by the host.
+    std::vector<state::Override> overrides = moduleOverrides(channel, *services_, options);
+    for (auto& o : options.overrides) overrides.push_back(std::move(o));
+    container_ = std::make_unique<state::Container>(std::move(overrides));
+
+    // The channel handler is registered before the first frame.
+    container_->read(components::invokeMethodChannelProvider);
+
+    registerModuleHolders();
+    state::Container* container = container_.get();
+    components::ShellBridge::instance()->setCloseHandler([container] { exitSDK(*container); });
+
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    components::prepareEngine(*engine_);
+    state::setContextContainer(engine_->rootContext(), container_.get());
+    app_ = new MyApp(*container_, this);
+    engine_->rootContext()->setContextProperty(QStringLiteral("myApp"), app_);
+    engine_->load(QUrl(options.mainQml.isEmpty() ? QStringLiteral("qrc:/Kivo/Module/qml/Main.qml")
+                                                 : options.mainQml));
+    if (auto* w = window()) {
+        services_->setWindow(w);
+        services_->lockPortraitUp();
+        services_->setStatusBarTransparent();
+    }
+}
+
+KivoModule::~KivoModule() {
+    components::ShellBridge::instance()->setCloseHandler({});
+    engine_.reset();
+    delete app_;
+    app_ = nullptr;
+}
+
+QQuickWindow* KivoModule::window() const {
+    if (!engine_ || engine_->rootObjects().isEmpty()) return nullptr;
+    return qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
+}
+
+void KivoModule::exit() { exitSDK(*container_); }
+
+platform::PlatformServices& KivoModule::platformServices() { return *services_; }
+
+}  // namespace kivo::module

@@ -1,0 +1,62 @@
+#include "kivo_module/my_app.h"
+
+#include "kivo_module/start_table.h"
+
+#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/routing/module_navigation.h"
+#include "kivo_components/routing/routes.h"
+#include "kivo_components/theme/theme_bridge.h"
+#include "kivo_components/theme/theme_providers.h"
+
+namespace kivo::module {
+
+using components::ModuleKeys;
+using components::moduleKeysManagerProvider;
+
+AppInputs buildAppInputs(state::Ref& ref) {
+    const auto& keys = moduleKeysManagerProvider;
+    return AppInputs{
+        .startingPage = ref.watch(keys.select(&ModuleKeys::startingPage)),
+        .assessmentId = ref.watch(keys.select(&ModuleKeys::assessmentId)),
+        .reliefId = ref.watch(keys.select(&ModuleKeys::reliefId)),
+        .isAppBarTransparent = ref.watch(keys.select(&ModuleKeys::isAppBarTransparent)),
+        .primaryColor = ref.watch(keys.select(&ModuleKeys::primaryColor)),
+        .fontFamily = ref.watch(keys.select(&ModuleKeys::fontFamily)),
+        .colorTheme = ref.watch(components::colorThemeNotifierProvider),
+        .textTheme = ref.watch(components::textThemeNotifierProvider),
+    };
+}
+
+MyApp::MyApp(state::Container& container, QObject* parent)
+    : QObject(parent), container_(container) {
+    subscription_ = container_.listen(
+        myAppProvider, [this](const AppInputs&, const AppInputs& next) { rebuild(next); });
+    rebuild(container_.read(myAppProvider));
+}
+
+MyApp::~MyApp() {
+    if (components::ModuleNavigation::instance().navigator() == navigator_)
+        components::ModuleNavigation::instance().setNavigator(nullptr);
+    delete navigator_;
+}
+
+void MyApp::rebuild(const AppInputs& in) {
+    components::ThemeBridge::instance()->apply(in.colorTheme, in.textTheme, in.primaryColor,
+                                               in.isAppBarTransparent, in.fontFamily);
+
+    const QString key = QStringLiteral("key-") + QString::fromStdString(in.startingPage);
+    if (key == key_ && navigator_) return;  // same starting page: keep the stack
+    key_ = key;
+
+    // A new starting page throws the whole stack away and starts from the start table.
+    QPointer<platform::Navigator> old = navigator_;
+    navigator_ = new platform::Navigator(this);
+    const StartRoute start = startRouteFor(in.startingPage, in.assessmentId, in.reliefId);
+    if (auto route = components::makeRoute(start.routeName, start.arguments))
+        navigator_->push(*route);
+    components::ModuleNavigation::instance().setNavigator(navigator_);
+    emit navigatorChanged();
+    if (old) old->deleteLater();
+}
+
+}  // namespace kivo::module

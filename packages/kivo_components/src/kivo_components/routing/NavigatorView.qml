@@ -1,0 +1,54 @@
+import QtQuick
+import Kivo
+
+// Draws a navigator's stack: every route stays alive while covered; pages slide in from the
+// right, dialogs and sheets are drawn over the route below them. A screen receives its route
+// arguments as initial properties of the same names.
+Item {
+    id: view
+    property var navigator: null
+    clip: true
+
+    Repeater {
+        model: view.navigator ? view.navigator.routes : null
+
+        delegate: Item {
+            id: slot
+            required property int index
+            required property string name
+            required property string kindName
+            required property string componentUrl
+            required property var arguments
+            required property bool isTop
+
+            readonly property bool isPage: kindName === "page"
+            objectName: "route-" + name
+            width: view.width
+            height: view.height
+            z: index
+
+            Loader {
+                id: loader
+                anchors.fill: parent
+                focus: slot.isTop
+                Component.onCompleted: setSource(slot.componentUrl, slot.arguments || {})
+            }
+
+            Component.onCompleted: {
+                if (isPage && index > 0)
+                    slideIn.start()
+                else if (!isPage)
+                    fadeIn.start()
+            }
+            NumberAnimation {
+                id: slideIn
+                target: slot; property: "x"; from: view.width; to: 0
+                duration: 250; easing.type: Easing.OutCubic
+            }
+            NumberAnimation {
+                id: fadeIn
+                target: slot; property: "opacity"; from: 0; to: 1; duration: 200
+            }
+        }
+    }
+}
