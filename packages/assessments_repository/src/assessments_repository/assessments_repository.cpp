@@ -100,30 +100,50 @@ std::vector<AssessmentCategory> buildAssessmentCategories(
 
     // Single entries are the same for every category without series: build them once.
     std::vector<AssessmentInfo> singles;
-    bool anyWithoutSeries = false;
+    std::size_t singlesUses = 0;
     std::unordered_map<std::int64_t, std::size_t> uses;  // series id -> entries to build
     for (const auto& c : categories) {
-        if (c.assessmentSeries.empty()) anyWithoutSeries = true;
+        if (c.assessmentSeries.empty()) ++singlesUses;
         for (const auto& s : c.assessmentSeries) ++uses[s.id];
     }
-    if (anyWithoutSeries)
+    if (singlesUses > 0) {
+        singles.reserve(assessments.size());
         for (const auto& a : assessments)
             if (!a.assessmentThumbnail.empty()) singles.push_back(singleEntry(a));
+    }
 
-    // Group by series id once, in catalogue order; only listed series are kept.
+    // Group by series id once, in catalogue order; only listed series are kept. One hash
+    // lookup per assessment gives its group's slot, then the groups are filled in place.
     struct Group {
         std::vector<Assessment> assessments;
         bool complete = false;
+        std::size_t remaining = 0;  // series entries still to build from this group
     };
-    std::unordered_map<std::int64_t, Group> bySeries;
-    bySeries.reserve(uses.size());
-    for (const auto& [id, count] : uses) bySeries.try_emplace(id);
-    for (auto& a : assessments) {
-        if (!a.assessmentSeriesId) continue;
-        const auto it = bySeries.find(*a.assessmentSeriesId);
-        if (it == bySeries.end()) continue;
-        it->second.complete = it->second.complete || a.hasUserData;
-        it->second.assessments.push_back(std::move(a));
+    std::unordered_map<std::int64_t, std::size_t> slotOf;
+    slotOf.reserve(uses.size());
+    std::vector<Group> groups;
+    groups.reserve(uses.size());
+    for (const auto& [id, count] : uses) {
+        slotOf.emplace(id, groups.size());
+        groups.push_back({.assessments = {}, .complete = false, .remaining = count});
+    }
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> groupOf(assessments.size(), kNone);
+    std::vector<std::size_t> sizes(groups.size(), 0);
+    for (std::size_t i = 0; i < assessments.size(); ++i) {
+        const auto& seriesId = assessments[i].assessmentSeriesId;
+        if (!seriesId) continue;
+        const auto it = slotOf.find(*seriesId);
+        if (it == slotOf.end()) continue;
+        groupOf[i] = it->second;
+        ++sizes[it->second];
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) groups[g].assessments.reserve(sizes[g]);
+    for (std::size_t i = 0; i < assessments.size(); ++i) {
+        if (groupOf[i] == kNone) continue;
+        Group& group = groups[groupOf[i]];
+        group.complete = group.complete || assessments[i].hasUserData;
+        group.assessments.push_back(std::move(assessments[i]));
     }
 
     out.reserve(categories.size());
@@ -131,15 +151,14 @@ std::vector<AssessmentCategory> buildAssessmentCategories(
         AssessmentCategory category{
             .id = c.id, .name = c.name, .order = c.order, .assessmentInfos = {}};
         if (c.assessmentSeries.empty()) {
-            category.assessmentInfos = singles;
+            category.assessmentInfos = --singlesUses == 0 ? std::move(singles) : singles;
         } else {
             category.assessmentInfos.reserve(c.assessmentSeries.size());
             for (const auto& s : c.assessmentSeries) {
-                Group& group = bySeries[s.id];
+                Group& group = groups[slotOf.at(s.id)];
                 // A series listed more than once gets copies; its last entry takes the list.
-                std::size_t& remaining = uses[s.id];
                 std::vector<Assessment> members =
-                    --remaining == 0 ? std::move(group.assessments) : group.assessments;
+                    --group.remaining == 0 ? std::move(group.assessments) : group.assessments;
                 category.assessmentInfos.push_back({.id = s.id,
                                                     .name = s.name,
                                                     .order = s.order,
