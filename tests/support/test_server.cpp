@@ -37,6 +37,8 @@ TestServer::TestServer() {
         record(req);
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    // Short keep-alive: stopping waits for idle connections of the client to time out.
+    server_.set_keep_alive_timeout(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("test server: cannot bind 127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
