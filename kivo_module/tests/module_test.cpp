@@ -214,7 +214,12 @@ TEST_F(FetchConfiguration, UsageEventsArePostedAndCountersResetByConfiguration) 
     const auto counts = container().read(usageDataManagerProvider);
     EXPECT_EQ(counts.assessmentsStarted, 2);
     EXPECT_EQ(counts.workoutsCompleted, 1);
-    ASSERT_TRUE(kivo::test::waitUntil([&] { return server_.requests().size() == 3; }));
+    // A request is recorded when it arrives and its body once read.
+    ASSERT_TRUE(kivo::test::waitUntil([&] {
+        const auto all = server_.requests();
+        return all.size() == 3 &&
+               std::all_of(all.begin(), all.end(), [](const auto& r) { return !r.body.empty(); });
+    }));
     std::multiset<std::string> bodies;
     for (const auto& r : server_.requests()) bodies.insert(r.body);
     EXPECT_EQ(bodies.count(R"({"user_id":"","name":"assessment_started","ref_type":null,"ref_id":null,"properties":null})"), 2u);

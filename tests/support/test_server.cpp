@@ -10,7 +10,6 @@ namespace kivo::test {
 namespace {
 // Index of the request the current worker thread recorded last: the body is read only after
 // the pre-routing hook, so the route handlers fill it in.
-thread_local std::size_t currentRequest = 0;
 
 bool iequals(const std::string& a, const std::string& b) {
     return a.size() == b.size() &&
@@ -57,7 +56,10 @@ void TestServer::post(const std::string& pattern, Handler h) {
     server_.Post(pattern, [this, h = std::move(h)](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mutex_);
-            if (currentRequest < requests_.size()) requests_[currentRequest].body = req.body;
+            // The body is read after routing starts: fill it into this request's record.
+            const auto it = inFlight_.find(&req);
+            if (it != inFlight_.end() && it->second < requests_.size())
+                requests_[it->second].body = req.body;
         }
         h(req, res);
     });
@@ -88,7 +90,7 @@ void TestServer::record(const httplib::Request& req) {
     for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
     r.body = req.body;
     std::lock_guard lock(mutex_);
-    currentRequest = requests_.size();
+    inFlight_[&req] = requests_.size();
     requests_.push_back(std::move(r));
 }
 
@@ -105,6 +107,7 @@ std::size_t TestServer::requestCount() const {
 void TestServer::clearRequests() {
     std::lock_guard lock(mutex_);
     requests_.clear();
+    inFlight_.clear();
 }
 
 }  // namespace kivo::test

@@ -59,6 +59,7 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<RecordedRequest> requests_;
+    std::map<const httplib::Request*, std::size_t> inFlight_;  // request -> its record
 };
 
 }  // namespace kivo::test
