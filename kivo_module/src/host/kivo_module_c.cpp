@@ -1,0 +1,85 @@
+#include "host/kivo_module.h"
+
+#include "kivo_module/kivo_module.h"
+
+#include "platform/channel/kivo_channel_bridge.h"
+#include "platform/media/media_backend.h"
+
+#include <QGuiApplication>
+
+#include <memory>
+
+struct kivo_module {
+    kivo_channel* channel = nullptr;
+    std::unique_ptr<kivo::module::KivoModule> module;
+    kivo_module_close_fn onClose = nullptr;
+    void* closeUserData = nullptr;
+};
+
+extern "C" {
+
+int kivo_module_init_application(int* argc, char** argv) {
+    if (QCoreApplication::instance()) return 0;
+    kivo::platform::selectMediaBackend();
+    static int fallbackArgc = 1;
+    static char name[] = "kivo";
+    static char* fallbackArgv[] = {name, nullptr};
+    new QGuiApplication(argc ? *argc : fallbackArgc, argc ? argv : fallbackArgv);
+    return QCoreApplication::instance() ? 0 : -1;
+}
+
+kivo_module* kivo_module_create(const char* cacheDir) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+    auto* m = new kivo_module;
+    m->channel = kivo_channel_create(nullptr);
+    if (!m->channel) {
+        delete m;
+        return nullptr;
+    }
+    kivo::module::ModuleOptions options;
+    if (cacheDir) options.cacheDirectory = QString::fromUtf8(cacheDir);
+    m->module = std::make_unique<kivo::module::KivoModule>(
+        kivo::platform::moduleEndpoint(m->channel), options);
+    QObject::connect(m->module.get(), &kivo::module::KivoModule::closeRequested, [m] {
+        if (m->onClose) m->onClose(m->closeUserData);
+    });
+    return m;
+}
+
+void kivo_module_destroy(kivo_module* m) {
+    if (!m) return;
+    m->module.reset();
+    kivo_channel_destroy(m->channel);
+    delete m;
+}
+
+const char* kivo_module_channel_name(const kivo_module* m) {
+    return m ? kivo_channel_name(m->channel) : nullptr;
+}
+
+void kivo_module_invoke(kivo_module* m, const char* method, const char* arguments,
+                        kivo_channel_reply_fn onReply, void* userData) {
+    if (!m) {
+        if (onReply) onReply(userData, KIVO_CHANNEL_ERROR, "no module");
+        return;
+    }
+    kivo_channel_invoke(m->channel, method, arguments, onReply, userData);
+}
+
+void kivo_module_set_call_handler(kivo_module* m, kivo_channel_call_fn onCall, void* userData) {
+    if (m) kivo_channel_set_call_handler(m->channel, onCall, userData);
+}
+
+void kivo_module_set_close_handler(kivo_module* m, kivo_module_close_fn onClose, void* userData) {
+    if (!m) return;
+    m->onClose = onClose;
+    m->closeUserData = userData;
+}
+
+int kivo_module_run(void) { return QCoreApplication::instance() ? QCoreApplication::exec() : -1; }
+
+void kivo_module_quit(int code) {
+    if (QCoreApplication::instance()) QCoreApplication::exit(code);
+}
+
+}  // extern "C"
