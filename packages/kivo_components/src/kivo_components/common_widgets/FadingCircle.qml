@@ -27,10 +27,10 @@ Item {
             color: root.color
             x: root.size / 2 + Math.sin(angle) * (root.size / 2 - dot / 2) - dot / 2
             y: root.size / 2 - Math.cos(angle) * (root.size / 2 - dot / 2) - dot / 2
-            // Brightest when the sweep passes, fading over the next 40 % of the turn.
+            // Brightest when the sweep passes, fading over the next 60 % of the turn.
             opacity: {
                 const age = ((root._phase - index / 12) % 1 + 1) % 1
-                return age < 0.4 ? 1 - age / 0.4 : 0
+                return age < 0.6 ? 1 - age / 0.6 : 0
             }
         }
     }
