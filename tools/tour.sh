@@ -54,6 +54,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+trap "exit 130" INT TERM
 
 "$BACKEND" --port 0 --media-dir "$MEDIA" >"$WORK/backend.out" 2>"$WORK/backend.err" &
 BACKEND_PID=$!

@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 
 #include <nlohmann/json.hpp>
@@ -13,7 +13,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);  // image plugins
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: kivo-tour-check DIR [NAME...]\n");
