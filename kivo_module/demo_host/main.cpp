@@ -4,12 +4,15 @@
 //   --cache-dir DIR    the module's media file cache
 //   --self-test        load every QML file and build every screen once, then quit
 //   --gallery          show the component gallery
+//   --tour, --measure-startup, --measure-content: see kivo_module/tour/host_hooks.h
 #include "kivo_module/kivo_module.h"
 #include "kivo_module/self_test.h"
 
 #include "platform/channel/in_process_channel.h"
 #include "platform/channel/stdio_channel.h"
 #include "platform/media/media_backend.h"
+
+#include "tour/host_hooks.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption galleryOption(QStringLiteral("gallery"),
                                            QStringLiteral("Show the component gallery."));
     parser.addOptions({configOption, channelOption, cacheOption, selfTestOption, galleryOption});
+    tour::addHostOptions(parser);
     parser.process(app);
 
     if (parser.isSet(selfTestOption)) return module::runSelfTest();
@@ -81,6 +85,10 @@ int main(int argc, char** argv) {
 
     module::KivoModule kivoModule(*moduleEnd, options);
     if (!kivoModule.window()) return 1;
+
+    int modeExit = 0;
+    if (tour::startHostMode(parser, kivoModule, inProcess ? &inProcess->host() : nullptr, modeExit))
+        return modeExit == 0 ? app.exec() : modeExit;
 
     // Closing: give the report a moment to leave, then end.
     QObject::connect(&kivoModule, &module::KivoModule::closeRequested, &app, [&app] {

@@ -1,0 +1,450 @@
+#include "tour/tour_runner.h"
+
+#include "tour/image_check.h"
+#include "tour/item_query.h"
+
+#include "kivo_module/kivo_module.h"
+#include "kivo_module/my_app.h"
+
+#include "kivo_components/routing/routes.h"
+
+#include "platform/network.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <QCoro/QCoroTask>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace kivo::tour {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+struct StepError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const QString& message) { throw StepError(message.toStdString()); }
+
+QString str(const json& j, const char* key, const QString& fallback = {}) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : fallback;
+}
+
+QPointF fraction(const json& step, const char* key, QPointF fallback) {
+    auto it = step.find(key);
+    if (it == step.end()) return fallback;
+    if (!it->is_array() || it->size() != 2) fail(QStringLiteral("\"%1\" is a pair of numbers").arg(key));
+    return {(*it)[0].get<double>(), (*it)[1].get<double>()};
+}
+
+QPointF pointIn(QQuickItem* item, QPointF f) {
+    return item->mapToScene(QPointF(item->width() * f.x(), item->height() * f.y()));
+}
+
+QString html(const QString& s) { return s.toHtmlEscaped(); }
+
+// Keys a walk decides itself, whatever the host's configuration says.
+bool isWalkKey(const std::string& key) {
+    return key == "startingPage" || key == "assessmentId" || key == "reliefId" ||
+           key == "workoutId" || key == "fetchConfiguration";
+}
+
+struct ReplySlot {
+    bool done = false;
+    QString error;
+};
+
+QCoro::Task<> invokeGetResult(platform::MethodChannel* host, QString text,
+                              std::shared_ptr<ReplySlot> slot) {
+    auto reply = co_await host->invokeMethod(QStringLiteral("getResult"), text);
+    if (reply.isError()) slot->error = reply.errorMessage();
+    else if (reply.isNotImplemented()) slot->error = QStringLiteral("getResult is not implemented");
+    slot->done = true;
+}
+
+}  // namespace
+
+json tourMessage(const json& step, const json& hostConfig, const json& connection) {
+    json message = step.is_object() ? step : json::object();
+    if (hostConfig.is_object())
+        for (auto it = hostConfig.begin(); it != hostConfig.end(); ++it)
+            if (!isWalkKey(it.key())) message[it.key()] = *it;
+    if (connection.is_object())
+        for (auto it = connection.begin(); it != connection.end(); ++it) message[it.key()] = *it;
+    return message;
+}
+
+TourRunner::TourRunner(module::KivoModule& module, platform::MethodChannel& host, TourOptions options)
+    : module_(module), host_(host), options_(std::move(options)) {
+    clock_.start();
+}
+
+TourRunner::~TourRunner() { closeGallery(); }
+
+QQuickWindow* TourRunner::window() const {
+    return gallery_ ? gallery_.data() : module_.window();
+}
+
+void TourRunner::spin(int ms) {
+    QDeadlineTimer deadline(ms);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (!deadline.hasExpired());
+}
+
+int TourRunner::run() {
+    QFile file(options_.scriptPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "tour: cannot read %s\n", qPrintable(options_.scriptPath));
+        return 2;
+    }
+    try {
+        script_ = json::parse(file.readAll().toStdString());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tour: %s is not valid JSON: %s\n", qPrintable(options_.scriptPath), e.what());
+        return 2;
+    }
+    if (auto d = script_.find("defaults"); d != script_.end()) {
+        timeoutMs_ = d->value("timeoutMs", timeoutMs_);
+        settleMs_ = d->value("settleMs", settleMs_);
+    }
+    if (!QDir().mkpath(options_.outputDir)) {
+        std::fprintf(stderr, "tour: cannot create %s\n", qPrintable(options_.outputDir));
+        return 2;
+    }
+    // Pictures of an earlier walk would mix with this one's.
+    QDir out(options_.outputDir);
+    for (const QString& f : out.entryList({QStringLiteral("*.png")}, QDir::Files)) out.remove(f);
+
+    // The module's first frame.
+    QQuickWindow* w = module_.window();
+    QDeadlineTimer exposed(timeoutMs_);
+    while (w && !w->isExposed() && !exposed.hasExpired()) spin(20);
+
+    QList<Scene> scenes;
+    int failures = 0;
+    for (const json& scene : script_.value("scenes", json::array())) {
+        Scene result;
+        result.name = str(scene, "name", QStringLiteral("scene-%1").arg(scenes.size() + 1));
+        result.title = str(scene, "title", result.name);
+        runScene(scene, result);
+        if (result.status == QLatin1String("failed")) ++failures;
+        for (const auto& s : result.shots)
+            if (s.blank) ++failures;
+        std::fprintf(stderr, "tour: %-28s %-8s %lld shots%s%s\n", qPrintable(result.name),
+                     qPrintable(result.status), static_cast<long long>(result.shots.size()),
+                     result.note.isEmpty() ? "" : "  ", qPrintable(result.note));
+        scenes.append(result);
+    }
+    closeGallery();
+    writeSheet(scenes);
+    return failures == 0 ? 0 : 1;
+}
+
+void TourRunner::runScene(const json& scene, Scene& result) {
+    for (const json& r : scene.value("requires", json::array())) {
+        const QString route = QString::fromStdString(r.get<std::string>());
+        auto made = components::makeRoute(route, {});
+        if (!made || made->componentUrl == components::unavailableScreenUrl()) {
+            result.status = QStringLiteral("skipped");
+            result.note = QStringLiteral("skipped: the screen \"%1\" is not in this build yet").arg(route);
+            return;
+        }
+    }
+    closeGallery();
+    try {
+        if (!options_.backendUrl.isEmpty())
+            postToBackend(QStringLiteral("/__control/faults"), "DELETE", nullptr);
+        for (const json& step : scene.value("steps", json::array())) runStep(step, result);
+        result.status = QStringLiteral("done");
+    } catch (const std::exception& e) {
+        result.status = QStringLiteral("failed");
+        result.note = QString::fromUtf8(e.what());
+        // Where the walk stood, for whoever reads the sheet.
+        try {
+            result.shots.append(takeShot(result.name + QStringLiteral("-failed"), result.note));
+            result.shots.last().blank = false;
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void TourRunner::runStep(const json& step, Scene& result) {
+    if (!step.is_object() || step.empty()) fail(QStringLiteral("a step is an object"));
+    const int timeout = step.value("timeoutMs", timeoutMs_);
+    if (auto it = step.find("config"); it != step.end()) {
+        sendConfig(*it, step.value("fresh", true));
+    } else if (auto it = step.find("waitFor"); it != step.end()) {
+        waitFor(Selector::fromJson(*it), timeout, step.value("scroll", false));
+    } else if (auto it = step.find("tap"); it != step.end()) {
+        const Selector s = Selector::fromJson(*it);
+        QQuickItem* item = waitFor(s, timeout, step.value("scroll", false));
+        scrollIntoView(item);
+        spin(30);
+        if (!(item = findItem(window(), s))) fail(QStringLiteral("%1 went away").arg(s.describe()));
+        tapPoint(pointIn(item, fraction(step, "at", {0.5, 0.5})));
+    } else if (auto it = step.find("tapAt"); it != step.end()) {
+        tapPoint(fraction(step, "tapAt", {0, 0}));
+    } else if (auto it = step.find("drag"); it != step.end()) {
+        const Selector s = Selector::fromJson(*it);
+        QQuickItem* item = waitFor(s, timeout, step.value("scroll", false));
+        scrollIntoView(item);
+        spin(30);
+        drag(pointIn(item, fraction(step, "from", {0.5, 0.5})), pointIn(item, fraction(step, "to", {0.5, 0.5})));
+    } else if (auto it = step.find("shot"); it != step.end()) {
+        if (step.value("idle", true)) waitIdle(3000);
+        spin(std::clamp(step.value("settleMs", settleMs_), 0, 1500));
+        result.shots.append(takeShot(QString::fromStdString(it->get<std::string>()), str(step, "caption")));
+        if (result.shots.last().blank)
+            fail(QStringLiteral("the picture \"%1\" is blank").arg(result.shots.last().name));
+    } else if (step.contains("waitIdle")) {
+        waitIdle(3000);
+    } else if (auto it = step.find("settle"); it != step.end()) {
+        spin(std::clamp(it->get<int>(), 0, 1500));
+    } else if (auto it = step.find("fault"); it != step.end()) {
+        if (options_.backendUrl.isEmpty()) fail(QStringLiteral("a fault step needs the demo backend"));
+        postToBackend(QStringLiteral("/__control/fault"), "POST", *it);
+    } else if (auto it = step.find("gallery"); it != step.end()) {
+        showGallery(*it);
+    } else if (step.contains("closeGallery")) {
+        closeGallery();
+    } else if (auto it = step.find("note"); it != step.end()) {
+        result.note = QString::fromStdString(it->get<std::string>());
+    } else {
+        fail(QStringLiteral("unknown step %1").arg(QString::fromStdString(step.begin().key())));
+    }
+}
+
+QQuickItem* TourRunner::waitFor(const Selector& selector, int timeoutMs, bool scroll) {
+    QDeadlineTimer deadline(timeoutMs);
+    QElapsedTimer sinceScroll;
+    sinceScroll.start();
+    for (;;) {
+        QQuickItem* hit = findItem(window(), selector);
+        if (selector.visible ? hit != nullptr : hit == nullptr) return hit;
+        if (deadline.hasExpired())
+            fail(QStringLiteral("%1 %2 within %3 ms")
+                     .arg(selector.describe(),
+                          selector.visible ? QStringLiteral("was not drawn") : QStringLiteral("did not go away"))
+                     .arg(timeoutMs));
+        // Long lists make their rows only when they come into view.
+        if (scroll && selector.visible && sinceScroll.elapsed() > 400) {
+            scrollOnePage(searchRoot(window(), selector.anywhere));
+            sinceScroll.restart();
+        }
+        spin(25);
+    }
+}
+
+void TourRunner::tapPoint(QPointF p) {
+    QQuickWindow* w = window();
+    if (!w) fail(QStringLiteral("no window"));
+    const QPointF global = w->mapToGlobal(p);
+    QMouseEvent press(QEvent::MouseButtonPress, p, p, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(quint64(clock_.elapsed()));
+    QCoreApplication::sendEvent(w, &press);
+    spin(40);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, p, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(quint64(clock_.elapsed()));
+    QCoreApplication::sendEvent(w, &release);
+    spin(60);
+}
+
+void TourRunner::drag(QPointF from, QPointF to) {
+    QQuickWindow* w = window();
+    if (!w) fail(QStringLiteral("no window"));
+    auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, p, w->mapToGlobal(p), button, buttons, Qt::NoModifier);
+        e.setTimestamp(quint64(clock_.elapsed()));
+        QCoreApplication::sendEvent(w, &e);
+        spin(16);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, from + (to - from) * (double(i) / steps), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    spin(60);
+}
+
+void TourRunner::waitIdle(int maxMs) {
+    // Nothing loading and the drawn tree unchanged over three polls; spinners never stop,
+    // so this gives up quietly after maxMs.
+    QDeadlineTimer deadline(maxMs);
+    QString last;
+    int stable = 0;
+    while (!deadline.hasExpired()) {
+        spin(100);
+        QQuickWindow* w = window();
+        const QString sig = sceneSignature(w);
+        const bool loading = w && !nothingLoading(w->contentItem());
+        stable = (!loading && sig == last) ? stable + 1 : 0;
+        if (stable >= 3) return;
+        last = sig;
+    }
+}
+
+void TourRunner::sendConfig(const json& step, bool fresh) {
+    if (!step.is_object()) fail(QStringLiteral("\"config\" is an object"));
+    json message = tourMessage(step, options_.hostConfig, options_.connection);
+    const std::string page = message.value("startingPage", std::string("splash-page"));
+    auto send = [this](const json& m) {
+        auto slot = std::make_shared<ReplySlot>();
+        invokeGetResult(&host_, QString::fromStdString(m.dump()), slot);
+        QDeadlineTimer deadline(timeoutMs_);
+        while (!slot->done && !deadline.hasExpired()) spin(10);
+        if (!slot->done) fail(QStringLiteral("the module did not answer getResult"));
+        if (!slot->error.isEmpty()) fail(QStringLiteral("the module refused the configuration: %1").arg(slot->error));
+    };
+    auto waitForKey = [this](const QString& key) {
+        QDeadlineTimer deadline(timeoutMs_);
+        while (module_.app().navigatorKey() != key) {
+            if (deadline.hasExpired()) fail(QStringLiteral("the navigator did not become %1").arg(key));
+            spin(10);
+        }
+    };
+    const QString key = QStringLiteral("key-") + QString::fromStdString(page);
+    // The same starting page keeps the stack: pass by the splash page to start afresh.
+    if (fresh && module_.app().navigatorKey() == key && page != "splash-page") {
+        json bounce = message;
+        bounce["startingPage"] = "splash-page";
+        send(bounce);
+        waitForKey(QStringLiteral("key-splash-page"));
+    }
+    send(message);
+    waitForKey(key);
+    spin(50);
+}
+
+void TourRunner::postToBackend(const QString& path, const QByteArray& method, const json& body) {
+    QNetworkRequest request(QUrl(options_.backendUrl + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QByteArray data = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
+    QNetworkReply* reply = platform::sharedNetworkAccessManager()->sendCustomRequest(request, method, data);
+    QDeadlineTimer deadline(timeoutMs_);
+    while (!reply->isFinished() && !deadline.hasExpired()) spin(10);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool finished = reply->isFinished();
+    if (!finished) reply->abort();
+    reply->deleteLater();
+    if (!finished || status < 200 || status >= 300)
+        fail(QStringLiteral("the demo backend refused %1 %2 (status %3)").arg(QString::fromLatin1(method), path).arg(status));
+}
+
+void TourRunner::showGallery(const json& options) {
+    if (!gallery_) {
+        QQmlComponent component(&module_.engine(), QUrl(QStringLiteral("qrc:/Kivo/Module/qml/GalleryWindow.qml")));
+        QObject* object = component.create();
+        gallery_ = qobject_cast<QQuickWindow*>(object);
+        if (!gallery_) {
+            delete object;
+            fail(QStringLiteral("the gallery did not load: %1").arg(component.errorString()));
+        }
+        QDeadlineTimer deadline(timeoutMs_);
+        while (!gallery_->isExposed() && !deadline.hasExpired()) spin(20);
+    }
+    auto* gallery = gallery_->findChild<QObject*>(QStringLiteral("componentGallery"));
+    if (!gallery) fail(QStringLiteral("the gallery window has no ComponentGallery"));
+    if (options.is_object()) {
+        for (auto it = options.begin(); it != options.end(); ++it) {
+            QVariant v;
+            if (it->is_string()) v = QString::fromStdString(it->get<std::string>());
+            else if (it->is_boolean()) v = it->get<bool>();
+            else if (it->is_number()) v = it->get<double>();
+            if (!gallery->setProperty(it.key().c_str(), v))
+                fail(QStringLiteral("the gallery has no property %1").arg(QString::fromStdString(it.key())));
+        }
+    } else if (options.is_string()) {
+        gallery->setProperty("page", QString::fromStdString(options.get<std::string>()));
+    }
+    spin(50);
+}
+
+void TourRunner::closeGallery() {
+    if (gallery_) {
+        gallery_->close();
+        gallery_->deleteLater();
+        gallery_.clear();
+        spin(20);
+    }
+}
+
+TourRunner::Shot TourRunner::takeShot(const QString& name, const QString& caption) {
+    QQuickWindow* w = window();
+    if (!w) fail(QStringLiteral("no window to picture"));
+    const QImage image = w->grabWindow();
+    Shot shot;
+    shot.name = name;
+    shot.caption = caption;
+    shot.file = name + QStringLiteral(".png");
+    shot.blank = looksBlank(image);
+    if (!image.save(QDir(options_.outputDir).filePath(shot.file)))
+        fail(QStringLiteral("cannot write %1").arg(shot.file));
+    return shot;
+}
+
+void TourRunner::writeSheet(const QList<Scene>& scenes) const {
+    json manifest = json::object();
+    manifest["title"] = script_.value("title", std::string("Kivo screens"));
+    manifest["scenes"] = json::array();
+    QString body;
+    int pictures = 0;
+    for (const auto& s : scenes) {
+        json js = {{"name", s.name.toStdString()}, {"title", s.title.toStdString()},
+                   {"status", s.status.toStdString()}, {"note", s.note.toStdString()},
+                   {"shots", json::array()}};
+        body += QStringLiteral("<section class=\"%1\"><h2>%2 <small>%3</small></h2>")
+                    .arg(html(s.status), html(s.title), html(s.status));
+        if (!s.note.isEmpty()) body += QStringLiteral("<p class=\"note\">%1</p>").arg(html(s.note));
+        body += QStringLiteral("<div class=\"grid\">");
+        for (const auto& shot : s.shots) {
+            ++pictures;
+            js["shots"].push_back({{"name", shot.name.toStdString()}, {"file", shot.file.toStdString()},
+                                   {"caption", shot.caption.toStdString()}, {"blank", shot.blank}});
+            body += QStringLiteral("<figure><a href=\"%1\"><img src=\"%1\" alt=\"%2\" loading=\"lazy\"></a>"
+                                   "<figcaption><b>%2</b>%3</figcaption></figure>")
+                        .arg(html(shot.file), html(shot.name),
+                             shot.caption.isEmpty() ? QString() : QStringLiteral("<br>") + html(shot.caption));
+        }
+        body += QStringLiteral("</div></section>\n");
+        manifest["scenes"].push_back(js);
+    }
+    const QString title = QString::fromStdString(manifest["title"].get<std::string>());
+    const QString page =
+        QStringLiteral("<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>%1</title><style>"
+                       "body{font-family:sans-serif;margin:24px;background:#f4f4f6;color:#222}"
+                       "h1{font-size:22px}h2{font-size:17px;margin:28px 0 8px}h2 small{font-weight:normal;color:#888}"
+                       ".grid{display:flex;flex-wrap:wrap;gap:16px}"
+                       "figure{margin:0;background:#fff;padding:8px;border-radius:8px;box-shadow:0 1px 4px #0002}"
+                       "img{width:195px;display:block;border:1px solid #ddd}"
+                       "figcaption{font-size:12px;margin-top:6px;max-width:195px;word-wrap:break-word}"
+                       ".note{color:#666;font-style:italic}.failed h2,.failed .note{color:#b00020}"
+                       ".skipped{opacity:.7}</style></head><body><h1>%1</h1><p>%2 pictures.</p>\n%3</body></html>\n")
+            .arg(html(title))
+            .arg(pictures)
+            .arg(body);
+    QFile index(QDir(options_.outputDir).filePath(QStringLiteral("index.html")));
+    if (index.open(QIODevice::WriteOnly | QIODevice::Truncate)) index.write(page.toUtf8());
+    QFile m(QDir(options_.outputDir).filePath(QStringLiteral("manifest.json")));
+    if (m.open(QIODevice::WriteOnly | QIODevice::Truncate)) m.write(QByteArray::fromStdString(manifest.dump(2)));
+}
+
+}  // namespace kivo::tour

@@ -1,0 +1,111 @@
+#pragma once
+// The screenshot tour: walks the running module through a script of steps (a JSON file,
+// kivo_module/tour/tour.json) and saves one PNG per screen and state, plus an index.html
+// contact sheet and a manifest.json, into the output folder.
+//
+// Script: {"title": "...", "defaults": {"timeoutMs": 15000, "settleMs": 250},
+//          "scenes": [{"name": "splash", "title": "...", "requires": ["assessments"],
+//                      "steps": [...]}]}
+// A scene whose required routes are not in this build is skipped with a note; a scene whose
+// step fails is recorded as failed (with a picture of where it stood) and the walk goes on.
+// Every scene starts on the module window with the backend's faults cleared.
+//
+// Steps (one key names the step; selectors are an objectName or an object, item_query.h):
+//   {"config": {...}, "fresh": true}   send "getResult"; fresh (default) rebuilds the
+//                                      navigator even when the starting page is unchanged
+//   {"waitFor": SELECTOR, "timeoutMs": n, "scroll": true}   until a match is drawn
+//                                      ({"visible": false} in the selector: until none is)
+//   {"tap": SELECTOR, "at": [fx, fy]}  waits, scrolls it into view, clicks (default centre)
+//   {"tapAt": [x, y]}                  a click at a window point
+//   {"drag": SELECTOR, "from": [fx, fy], "to": [fx, fy]}
+//   {"shot": "name", "caption": "...", "idle": true, "settleMs": n}
+//   {"waitIdle": true}                 until nothing moves or loads (at most 3 s)
+//   {"settle": ms}                     let an animation end (at most 1500 ms)
+//   {"fault": {...}}                   POST to the demo backend's /__control/fault
+//   {"gallery": {"page": "buttons", "panelsOpen": false}}   show the component gallery
+//   {"closeGallery": true}, {"note": "text"}
+//
+// Configuration messages: the step's keys, then the host's own configuration over them
+// (without its navigation keys startingPage, assessmentId, reliefId, workoutId and without
+// fetchConfiguration: the walk decides where it goes), then the demo connection (apiBaseUrl,
+// apiKey, userId) over everything, so a host's theme meets the demo's data.
+
+#include "platform/channel/method_channel.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace kivo::module {
+class KivoModule;
+}
+
+namespace kivo::tour {
+
+struct Selector;
+
+struct TourOptions {
+    QString scriptPath;
+    QString outputDir;
+    QString backendUrl;                   // the demo backend, for its control endpoints
+    nlohmann::ordered_json connection;    // apiBaseUrl, apiKey, userId
+    nlohmann::ordered_json hostConfig;    // a host's own configuration, or null
+};
+
+// The message a config step sends (see the header comment for the order of precedence).
+nlohmann::ordered_json tourMessage(const nlohmann::ordered_json& step,
+                                   const nlohmann::ordered_json& hostConfig,
+                                   const nlohmann::ordered_json& connection);
+
+class TourRunner {
+public:
+    TourRunner(module::KivoModule& module, platform::MethodChannel& host, TourOptions options);
+    ~TourRunner();
+
+    // Walks the whole script; 0 when every scene that ran passed and no picture is blank.
+    int run();
+
+private:
+    struct Shot {
+        QString name, file, caption;
+        bool blank = false;
+    };
+    struct Scene {
+        QString name, title, status, note;
+        QList<Shot> shots;
+    };
+
+    void runScene(const nlohmann::ordered_json& scene, Scene& result);
+    void runStep(const nlohmann::ordered_json& step, Scene& result);
+
+    QQuickWindow* window() const;
+    QQuickItem* waitFor(const Selector& selector, int timeoutMs, bool scroll);
+    void tapPoint(QPointF scenePoint);
+    void drag(QPointF from, QPointF to);
+    void waitIdle(int maxMs);
+    void spin(int ms);
+    void sendConfig(const nlohmann::ordered_json& step, bool fresh);
+    void postToBackend(const QString& path, const QByteArray& method, const nlohmann::ordered_json& body);
+    void showGallery(const nlohmann::ordered_json& options);
+    void closeGallery();
+    Shot takeShot(const QString& name, const QString& caption);
+    void writeSheet(const QList<Scene>& scenes) const;
+
+    module::KivoModule& module_;
+    platform::MethodChannel& host_;
+    TourOptions options_;
+    nlohmann::ordered_json script_;
+    int timeoutMs_ = 15000;
+    int settleMs_ = 250;
+    QPointer<QQuickWindow> gallery_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace kivo::tour

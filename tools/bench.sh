@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the project and prints one table of ratios.
+#   tools/bench.sh BUILD [--filter REGEX] [--json DIR]
+# Benchmarks are the Google Benchmark executables of the build tree: everything executable
+# under BUILD/benchmarks/ and every executable named *_bench. Each figure is shown with the
+# reference it is measured against in the same run, their ratio and, when it has one, its
+# goal. Counters follow <figure>_<unit>, <figure>_ref_<unit>, <figure>_ratio, <figure>_goal,
+# or <a>_<unit>, <b>_<unit>, <a>_over_<b>. Runs under Xvfb when there is no display.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+log() { printf '\033[1m[bench]\033[0m %s\n' "$*" >&2; }
+die() { log "$*"; exit 2; }
+
+[ $# -ge 1 ] || die "usage: tools/bench.sh BUILD [--filter REGEX] [--json DIR]"
+BUILD="$(cd "$1" && pwd)"; shift
+FILTER=""
+JSON_DIR=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --filter) FILTER="$2"; shift 2 ;;
+        --json) JSON_DIR="$2"; shift 2 ;;
+        -h|--help) sed -n '2,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) die "unknown option: $1" ;;
+    esac
+done
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+[ -n "$JSON_DIR" ] || JSON_DIR="$WORK"
+mkdir -p "$JSON_DIR"
+
+mapfile -t BENCHES < <(
+    { find "$BUILD/benchmarks" -type f -executable -not -path '*/CMakeFiles/*' 2>/dev/null
+      find "$BUILD" -type f -executable -name '*_bench' -not -path '*/CMakeFiles/*' 2>/dev/null; } |
+    while read -r f; do
+        # Only Google Benchmark programs (helpers such as the minimal reference program are not).
+        if ldd "$f" 2>/dev/null | grep -q libbenchmark || grep -q -- '--benchmark_filter' "$f" 2>/dev/null; then
+            echo "$f"
+        fi
+    done | sort -u)
+[ ${#BENCHES[@]} -gt 0 ] || die "no benchmark executables under $BUILD (build first)"
+
+run() {
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then "$@"
+    else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
+}
+
+export QT_QUICK_CONTROLS_STYLE=Basic
+failed=0
+for b in "${BENCHES[@]}"; do
+    name="$(basename "$b")"
+    log "running $name"
+    args=(--benchmark_out="$JSON_DIR/$name.json" --benchmark_out_format=json)
+    [ -z "$FILTER" ] || args+=(--benchmark_filter="$FILTER")
+    if ! (cd "$WORK" && run "$b" "${args[@]}" >"$WORK/$name.log" 2>&1); then
+        log "$name failed:"; tail -20 "$WORK/$name.log" >&2; failed=1
+    fi
+done
+
+python3 - "$JSON_DIR" "${BENCHES[@]}" <<'PY'
+import json, os, re, sys
+
+out_dir, benches = sys.argv[1], sys.argv[2:]
+rows = []
+
+def fmt(v, unit):
+    if v is None: return "-"
+    if unit == "kb": return f"{v / 1024:.1f} MiB"
+    if unit == "ms": return f"{v:.1f} ms" if v >= 1 else f"{v * 1000:.1f} us"
+    if unit == "us": return f"{v:.2f} us"
+    return f"{v:.3g}"
+
+def unit_of(counters, stem):
+    for k in counters:
+        m = re.fullmatch(re.escape(stem) + r"_(ms|us|kb|mb|count)", k)
+        if m: return m.group(1)
+    return ""
+
+for b in benches:
+    path = os.path.join(out_dir, os.path.basename(b) + ".json")
+    try:
+        data = json.load(open(path))
+    except Exception:
+        rows.append((os.path.basename(b), "-", "no results", "", "", "", "")); continue
+    entries = data.get("benchmarks", [])
+    # With repetitions, the median aggregate stands for the benchmark.
+    medians = {e["run_name"]: e for e in entries if e.get("aggregate_name") == "median"}
+    for e in entries:
+        if e.get("run_type") == "aggregate" and e.get("aggregate_name") != "median": continue
+        if e.get("run_type") != "aggregate" and e.get("run_name") in medians: continue
+        name = e.get("run_name", e.get("name"))
+        if e.get("error_occurred"):
+            rows.append((name, "-", "skipped: " + e.get("error_message", ""), "", "", "", "")); continue
+        counters = {k: v for k, v in e.items() if isinstance(v, (int, float)) and k not in (
+            "iterations", "real_time", "cpu_time", "repetitions", "repetition_index", "threads",
+            "per_family_instance_index", "family_index")}
+        shown = False
+        for k in sorted(counters):
+            if k.endswith("_ratio"):
+                stem = k[:-6]; unit = unit_of(counters, stem)
+                value = counters.get(f"{stem}_{unit}"); ref = counters.get(f"{stem}_ref_{unit}")
+                goal = counters.get(f"{stem}_goal")
+                verdict = "" if goal is None else ("ok" if counters[k] <= goal else "OVER")
+                rows.append((name, stem, fmt(value, unit), fmt(ref, unit), f"{counters[k]:.2f}",
+                             "" if goal is None else f"<= {goal:g}", verdict)); shown = True
+            m = re.fullmatch(r"(.+)_over_(.+)", k)
+            if m:
+                a, r = m.groups(); ua, ur = unit_of(counters, a), unit_of(counters, r)
+                rows.append((name, f"{a} / {r}", fmt(counters.get(f"{a}_{ua}"), ua),
+                             fmt(counters.get(f"{r}_{ur}"), ur), f"{counters[k]:.2f}", "", "")); shown = True
+        if not shown:
+            unit = e.get("time_unit", "ns")
+            rows.append((name, "time", f"{e.get('real_time', 0):.3g} {unit}", "no reference", "-", "", ""))
+
+head = ("benchmark", "figure", "value", "reference", "ratio", "goal", "")
+widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(len(head))]
+line = lambda r: "  ".join(str(c).ljust(widths[i]) for i, c in enumerate(r)).rstrip()
+print(line(head)); print(line(tuple("-" * w for w in widths)))
+for r in rows: print(line(r))
+PY
+exit "$failed"

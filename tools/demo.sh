@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The module against the demo backend.
+#   tools/demo.sh BUILD [--page NAME | --config FILE] [kivo-host options...]
+#     --page NAME    kivo_module/examples/NAME.json (default: assessments)
+#     --config FILE  another host configuration
+# With a display: starts the demo backend, opens kivo-host with the configuration pointed at
+# it, and stops the backend when the module closes. Without one, a window nobody can see is
+# of no use: it runs the screenshot tour (tools/tour.sh) and prints where the contact sheet is.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+log() { printf '\033[1m[demo]\033[0m %s\n' "$*" >&2; }
+die() { log "$*"; exit 2; }
+
+[ $# -ge 1 ] || die "usage: tools/demo.sh BUILD [--page NAME | --config FILE]"
+BUILD="$(cd "$1" && pwd)"; shift
+CONFIG="$ROOT/kivo_module/examples/assessments.json"
+CUSTOM=0
+extra=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --page) [ $# -ge 2 ] || die "--page needs a name"; CONFIG="$ROOT/kivo_module/examples/$2.json"; shift 2 ;;
+        --config) [ $# -ge 2 ] || die "--config needs a file"; CONFIG="$(realpath "$2")"; CUSTOM=1; shift 2 ;;
+        -h|--help) sed -n '2,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) extra+=("$1"); shift ;;
+    esac
+done
+[ -f "$CONFIG" ] || die "no such configuration: $CONFIG (pages: $(cd "$ROOT/kivo_module/examples" && ls *.json | sed 's/\.json$//' | tr '\n' ' '))"
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    log "no display: taking the screenshot tour instead of opening a window"
+    tour=("$ROOT/tools/tour.sh" "$BUILD")
+    [ "$CUSTOM" = 0 ] || tour+=(--config "$CONFIG")
+    exec "${tour[@]}"
+fi
+
+HOST="$BUILD/kivo_module/kivo-host"
+BACKEND="$BUILD/tools/demo_backend/kivo-demo-backend"
+for b in "$HOST" "$BACKEND"; do [ -x "$b" ] || die "$b is not built"; done
+MEDIA="$BUILD/demo_media"
+if [ ! -d "$MEDIA" ] && [ -x "$ROOT/tools/demo_backend/generate_media.sh" ]; then
+    "$ROOT/tools/demo_backend/generate_media.sh" "$MEDIA" >&2
+fi
+
+WORK="$(mktemp -d)"
+BACKEND_PID=""
+cleanup() {
+    if [ -n "$BACKEND_PID" ]; then kill "$BACKEND_PID" 2>/dev/null || true; wait "$BACKEND_PID" 2>/dev/null || true; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap "exit 130" INT TERM
+"$BACKEND" --port 0 --media-dir "$MEDIA" >"$WORK/backend.out" 2>"$WORK/backend.err" &
+BACKEND_PID=$!
+URL=""
+for _ in $(seq 1 200); do
+    URL="$(sed -n '1s/^listening on //p' "$WORK/backend.out")"
+    [ -n "$URL" ] && break
+    kill -0 "$BACKEND_PID" 2>/dev/null || { cat "$WORK/backend.err" >&2; die "the demo backend did not start"; }
+    sleep 0.05
+done
+[ -n "$URL" ] || die "the demo backend did not say where it listens"
+
+# The configuration, pointed at this backend with the demo's key and user.
+python3 - "$CONFIG" "$URL" >"$WORK/config.json" <<'PY'
+import json, sys
+config = json.load(open(sys.argv[1]))
+if not isinstance(config, dict): sys.exit("the configuration must be a JSON object")
+config.update({"apiBaseUrl": sys.argv[2], "apiKey": "demo-key", "userId": "demo-user"})
+print(json.dumps(config))
+PY
+log "demo backend at $URL; opening the module with $(basename "$CONFIG")"
+rc=0
+"$HOST" --config "$WORK/config.json" "${extra[@]}" || rc=$?
+log "the module closed"
+exit "$rc"

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Screenshots of every screen and state of the module into a contact sheet.
+#   tools/tour.sh BUILD [--config FILE] [--short] [--script FILE] [--out DIR]
+#     --config FILE   a host's own configuration: its theme, fonts and texts on every screen
+#                     (the walk keeps the demo backend's apiBaseUrl, apiKey and userId)
+#     --short         the few screens the tests check (kivo_module/tour/tour_short.json)
+#     --script FILE   another tour script (default kivo_module/tour/tour.json)
+#     --out DIR       the pictures' folder (default BUILD/tour, BUILD/tour-short with --short)
+# Starts the demo backend on a free loopback port, runs kivo-host --tour under Xvfb (or on
+# the display when there is one), stops the backend, and prints the contact sheet's path.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+log() { printf '\033[1m[tour]\033[0m %s\n' "$*" >&2; }
+die() { log "$*"; exit 2; }
+
+[ $# -ge 1 ] || die "usage: tools/tour.sh BUILD [--config FILE] [--short] [--script FILE] [--out DIR]"
+BUILD="$(cd "$1" && pwd)"; shift
+SCRIPT="$ROOT/kivo_module/tour/tour.json"
+OUT=""
+CONFIG=""
+SHORT=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --config) [ $# -ge 2 ] || die "--config needs a file"; CONFIG="$(realpath "$2")"; shift 2 ;;
+        --script) [ $# -ge 2 ] || die "--script needs a file"; SCRIPT="$(realpath "$2")"; shift 2 ;;
+        --out) [ $# -ge 2 ] || die "--out needs a folder"; OUT="$2"; shift 2 ;;
+        --short) SHORT=1; shift ;;
+        -h|--help) sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) die "unknown option: $1" ;;
+    esac
+done
+if [ "$SHORT" = 1 ] && [ "$SCRIPT" = "$ROOT/kivo_module/tour/tour.json" ]; then
+    SCRIPT="$ROOT/kivo_module/tour/tour_short.json"
+fi
+[ -n "$OUT" ] || { [ "$SHORT" = 1 ] && OUT="$BUILD/tour-short" || OUT="$BUILD/tour"; }
+mkdir -p "$OUT"
+OUT="$(cd "$OUT" && pwd)"
+[ -z "$CONFIG" ] || [ -f "$CONFIG" ] || die "no such configuration: $CONFIG"
+
+HOST="$BUILD/kivo_module/kivo-host"
+BACKEND="$BUILD/tools/demo_backend/kivo-demo-backend"
+for b in "$HOST" "$BACKEND"; do [ -x "$b" ] || die "$b is not built (ninja -C $BUILD kivo-host kivo-demo-backend)"; done
+MEDIA="$BUILD/demo_media"
+if [ ! -d "$MEDIA" ] && [ -x "$ROOT/tools/demo_backend/generate_media.sh" ]; then
+    log "generating the demo media"
+    "$ROOT/tools/demo_backend/generate_media.sh" "$MEDIA" >&2
+fi
+
+WORK="$(mktemp -d)"
+BACKEND_PID=""
+cleanup() {
+    if [ -n "$BACKEND_PID" ]; then kill "$BACKEND_PID" 2>/dev/null || true; wait "$BACKEND_PID" 2>/dev/null || true; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap "exit 130" INT TERM
+
+"$BACKEND" --port 0 --media-dir "$MEDIA" >"$WORK/backend.out" 2>"$WORK/backend.err" &
+BACKEND_PID=$!
+URL=""
+for _ in $(seq 1 200); do
+    URL="$(sed -n '1s/^listening on //p' "$WORK/backend.out")"
+    [ -n "$URL" ] && break
+    kill -0 "$BACKEND_PID" 2>/dev/null || { cat "$WORK/backend.err" >&2; die "the demo backend did not start"; }
+    sleep 0.05
+done
+[ -n "$URL" ] || die "the demo backend did not say where it listens"
+log "demo backend at $URL"
+
+args=(--tour "$SCRIPT" --tour-out "$OUT" --tour-backend "$URL" --cache-dir "$WORK/cache")
+[ -z "$CONFIG" ] || args+=(--config "$CONFIG")
+export QT_QUICK_CONTROLS_STYLE=Basic
+rc=0
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    "$HOST" "${args[@]}" >"$WORK/host.out" || rc=$?
+else
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$HOST" "${args[@]}" >"$WORK/host.out" || rc=$?
+fi
+if [ ! -f "$OUT/index.html" ]; then
+    die "the tour wrote no contact sheet (kivo-host exit $rc)"
+fi
+[ "$rc" = 0 ] || log "some scenes failed (see the notes on the sheet)"
+log "contact sheet: $OUT/index.html"
+echo "$OUT"
+exit "$rc"
