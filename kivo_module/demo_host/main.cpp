@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
 
     if (parser.isSet(selfTestOption)) return module::runSelfTest();
 
-    module::runStartupChecks();
+    module::runStartupChecks(/*includeVideoPlayer=*/false);
     module::ModuleOptions options;
+    options.checkVideoPlayerAfterFirstFrame = true;
     options.cacheDirectory = parser.value(cacheOption);
     if (parser.isSet(galleryOption))
         options.mainQml = QStringLiteral("qrc:/Kivo/Module/qml/GalleryWindow.qml");

@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QSqlDatabase>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -35,7 +36,21 @@ void logPluginFailure(const char* plugin, const QString& error) {
 
 }  // namespace
 
-int runStartupChecks() {
+int checkVideoPlayer() {
+    try {
+        QMediaPlayer probe;
+        if (!probe.isAvailable()) {
+            logPluginFailure("video player", QStringLiteral("no media backend is available"));
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        logPluginFailure("video player", QString::fromUtf8(e.what()));
+        return 1;
+    }
+    return 0;
+}
+
+int runStartupChecks(bool includeVideoPlayer) {
     int failures = 0;
     // Each check is guarded on its own: one failure does not stop the others.
     try {
@@ -57,16 +72,7 @@ int runStartupChecks() {
         logPluginFailure("SQL store", QString::fromUtf8(e.what()));
         ++failures;
     }
-    try {
-        QMediaPlayer probe;
-        if (!probe.isAvailable()) {
-            logPluginFailure("video player", QStringLiteral("no media backend is available"));
-            ++failures;
-        }
-    } catch (const std::exception& e) {
-        logPluginFailure("video player", QString::fromUtf8(e.what()));
-        ++failures;
-    }
+    if (includeVideoPlayer) failures += checkVideoPlayer();
     return failures;
 }
 
@@ -112,6 +118,14 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
         services_->setWindow(w);
         services_->lockPortraitUp();
         services_->setStatusBarTransparent();
+        // Loading the media backend costs start-up time: check it once the splash is drawn.
+        if (options.checkVideoPlayerAfterFirstFrame) {
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(w, &QQuickWindow::frameSwapped, this, [connection] {
+                QObject::disconnect(*connection);
+                QTimer::singleShot(0, [] { checkVideoPlayer(); });
+            });
+        }
     }
 }
 

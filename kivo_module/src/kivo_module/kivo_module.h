@@ -31,12 +31,15 @@ struct ModuleOptions {
     std::vector<state::Override> overrides;
     // The QML file drawn as the module's window; empty: the module's own.
     QString mainQml;
+    // Run the video player start-up check once the first frame is drawn.
+    bool checkVideoPlayerAfterFirstFrame = false;
 };
 
 // Start-up checks of the platform facilities the module relies on: file-system paths, the
 // SQLite driver of the file cache, the video player. One log line per failure; returns the
 // number of failures. The module starts anyway.
-int runStartupChecks();
+int runStartupChecks(bool includeVideoPlayer = true);
+int checkVideoPlayer();
 
 class KivoModule : public QObject {
     Q_OBJECT
