@@ -295,7 +295,7 @@ void CachedImageSource::setImageStatus(int status) {
     const auto s = static_cast<ImageStatus>(status);
     if (s == imageStatus_) return;
     imageStatus_ = s;
-    emit changed();
+    emit viewChanged();
 }
 
 QString CachedImageSource::view() const {
@@ -310,7 +310,7 @@ void CachedImageSource::componentComplete() {
 void CachedImageSource::restart() {
     if (!complete_) return;
     ++generation_;
-    source_.clear();
+    QUrl source;
     fetch_ = ImageFetch::Fetching;
     const auto parsed = parseMediaUrl(url_);
     if (url_.trimmed().isEmpty()) {
@@ -318,7 +318,7 @@ void CachedImageSource::restart() {
     } else if (!parsed) {
         fetch_ = ImageFetch::Failed;
     } else if (!isNetworkUrl(*parsed)) {
-        source_ = *parsed;  // an asset or local file: the Image reads it itself
+        source = *parsed;  // an asset or local file: the Image reads it itself
         fetch_ = ImageFetch::HaveSource;
     } else if (auto* container = containerFor(this)) {
         std::shared_ptr<FileCache> cache;
@@ -331,7 +331,7 @@ void CachedImageSource::restart() {
             qmlWarning(this) << "file cache lookup failed: " << e.what();
         }
         if (cached) {
-            source_ = QUrl::fromLocalFile(*cached);
+            source = QUrl::fromLocalFile(*cached);
             fetch_ = ImageFetch::HaveSource;
         } else if (cache) {
             fetchImage(this, generation_, cache, *parsed);
@@ -342,18 +342,25 @@ void CachedImageSource::restart() {
         qmlWarning(this) << "no state container for the file cache";
         fetch_ = ImageFetch::Failed;
     }
-    emit changed();
+    setSource(source);
+    emit viewChanged();
+}
+
+void CachedImageSource::setSource(const QUrl& source) {
+    if (source == source_) return;
+    source_ = source;
+    emit sourceChanged();
 }
 
 void CachedImageSource::fetched(std::uint64_t generation, const std::optional<QString>& path) {
     if (generation != generation_) return;
     if (path) {
-        source_ = QUrl::fromLocalFile(*path);
         fetch_ = ImageFetch::HaveSource;
+        setSource(QUrl::fromLocalFile(*path));
     } else {
         fetch_ = ImageFetch::Failed;
     }
-    emit changed();
+    emit viewChanged();
 }
 
 }  // namespace kivo::components

@@ -211,9 +211,10 @@ class CachedImageSource : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     // The Image's status, so that a picture that does not decode shows the error icon.
-    Q_PROPERTY(int imageStatus READ imageStatus WRITE setImageStatus NOTIFY changed)
-    Q_PROPERTY(QUrl source READ source NOTIFY changed)
-    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(int imageStatus READ imageStatus WRITE setImageStatus NOTIFY viewChanged)
+    // Its own signal: the Image's status changes while its source is being set.
+    Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
+    Q_PROPERTY(QString view READ view NOTIFY viewChanged)
 
 public:
     explicit CachedImageSource(QObject* parent = nullptr);
@@ -234,10 +235,12 @@ public:
 
 signals:
     void urlChanged();
-    void changed();
+    void sourceChanged();
+    void viewChanged();
 
 private:
     void restart();
+    void setSource(const QUrl& source);
 
     QString url_;
     bool complete_ = false;
