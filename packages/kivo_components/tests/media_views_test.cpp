@@ -395,6 +395,28 @@ TEST_F(MediaViews, ControlsLayoutAndTaps) {
     EXPECT_EQ(log(), QStringList({"double previous"}));
 }
 
+TEST_F(MediaViews, HoldersAreExposedToHolderWatch) {
+    const QString u = url("/media/clip6.mp4");
+    ASSERT_TRUE(screen_.loadQml(QStringLiteral(R"(
+        import QtQuick
+        import Kivo.State
+        Item {
+            HolderWatch { objectName: "file"; holder: "cachedFileProvider"; args: ["%1"] }
+            HolderWatch { objectName: "video"; holder: "videoPlayerNotifierProvider"; args: [""] }
+        })").arg(u)))
+        << screen_.errors().toStdString();
+    QObject* file = screen_.findObject("file");
+    QObject* video = screen_.findObject("video");
+    ASSERT_TRUE(file && video);
+    ASSERT_TRUE(waitUntil([&] { return file->property("status").toString() == "data"; }));
+    EXPECT_FALSE(file->property("data").isValid());  // none: nothing cached yet
+    ASSERT_TRUE(waitUntil([&] { return video->property("status").toString() == "error"; }));
+    EXPECT_EQ(video->property("error").toString(), "Failed to load video");
+    EXPECT_TRUE(container_.exists(cachedFileProvider(u)));
+    unload();
+    EXPECT_TRUE(waitUntil([&] { return !container_.exists(cachedFileProvider(u)); }));
+}
+
 TEST_F(MediaViews, PlaceholdersScreenshot) {
     ASSERT_TRUE(screen_.loadQml(R"(
         import QtQuick
