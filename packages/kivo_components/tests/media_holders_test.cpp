@@ -5,6 +5,9 @@
 #include "platform/media/media_backend.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTimer>
 
 using kivo::components::CachedVideoPlayerService;
 using kivo::components::cachedFileProvider;
@@ -214,6 +217,47 @@ TEST_F(MediaService, NotifierFailures) {
             EXPECT_NE(v.errorMessage(), "Failed to load video") << c.path;
         }
     }
+}
+
+// A service that answers late, with a controller for a local copy of the clip.
+struct LateService final : kivo::components::VideoPlayerService {
+    QString file;
+    std::shared_ptr<std::vector<QPointer<VideoPlayerController>>> made =
+        std::make_shared<std::vector<QPointer<VideoPlayerController>>>();
+    QCoro::Task<VideoControllerPtr> getControllerForVideo(QString) override { return late(file, made); }
+    static QCoro::Task<VideoControllerPtr> late(QString file,
+                                                std::shared_ptr<std::vector<QPointer<VideoPlayerController>>> made) {
+        co_await QCoro::sleepFor(300ms);
+        VideoControllerPtr c = VideoPlayerController::forFile(file);
+        made->push_back(c.get());
+        co_return c;
+    }
+};
+
+TEST(MediaNotifier, LeavingWhileTheControllerIsMadeLetsItGo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clip.mp4");
+    {
+        ASSERT_TRUE(kivo::test::MediaFiles::get().ok());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(kivo::test::MediaFiles::get().clip()));
+    }
+    auto service = std::make_shared<LateService>();
+    service->file = path;
+    kivo::state::Container container(
+        {videoPlayerRepositoryProvider.overrideWithValue(
+            std::shared_ptr<kivo::components::VideoPlayerService>(service))});
+    const QString u = QStringLiteral("https://example.com/clip.mp4");
+    {
+        auto sub = container.watch(videoPlayerNotifierProvider(u), [] {});
+        kivo::test::spin(50ms);
+        EXPECT_TRUE(container.read(videoPlayerNotifierProvider(u)).isLoading());
+    }
+    ASSERT_TRUE(waitUntil([&] { return !container.exists(videoPlayerNotifierProvider(u)); }));
+    ASSERT_TRUE(waitUntil([&] { return service->made->size() == 1; }));
+    // Nobody holds the late controller: it goes at once instead of playing unseen.
+    EXPECT_TRUE(waitUntil([&] { return service->made->front().isNull(); }, 3s));
 }
 
 }  // namespace
