@@ -1,0 +1,263 @@
+// The media holders and the service behind them, against a real server and a real cache.
+#include "kivo_components/common_widgets/media/media_views.h"
+#include "media_fixture.h"
+
+#include "platform/media/media_backend.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTimer>
+
+using kivo::components::CachedVideoPlayerService;
+using kivo::components::cachedFileProvider;
+using kivo::components::VideoControllerPtr;
+using kivo::components::VideoLoadError;
+using kivo::components::videoPlayerNotifierProvider;
+using kivo::components::videoPlayerRepositoryProvider;
+using kivo::platform::VideoPlayerController;
+using kivo::state::DisplayState;
+using kivo::test::await;
+using kivo::test::MediaTest;
+using kivo::test::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The media backend has to be chosen before the application object exists (every test of
+// this executable then plays with it).
+const QString kBackend = kivo::platform::selectMediaBackend();
+
+// ---- the view rules ---------------------------------------------------------------------------
+
+TEST(MediaRules, VideoWidgetView) {
+    VideoPlayerController uninitialised(QUrl("http://127.0.0.1:1/x.mp4"));
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Loading, nullptr), "loading");
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Error, nullptr), "empty");
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, nullptr), "empty");
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, &uninitialised), "loading");
+}
+
+TEST(MediaRules, CachedVideoPlayerAndOwnPlayerViews) {
+    using S = VideoPlayerController::Status;
+    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Loading), "loading");
+    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Error), "error");
+    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Data), "player");
+    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Uninitialized), "loading");
+    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Initializing), "loading");
+    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Ready), "video");
+    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Failed), "empty");
+}
+
+TEST(MediaRules, CachedImageView) {
+    using kivo::components::cachedImageView;
+    using F = kivo::components::ImageFetch;
+    using I = kivo::components::ImageStatus;
+    struct Case {
+        bool empty;
+        F fetch;
+        I image;
+        const char* view;
+    };
+    const Case cases[] = {
+        {true, F::Fetching, I::Null, "empty"},     {true, F::Failed, I::Error, "empty"},
+        {false, F::Fetching, I::Null, "loading"},  {false, F::Failed, I::Null, "error"},
+        {false, F::HaveSource, I::Null, "loading"}, {false, F::HaveSource, I::Loading, "loading"},
+        {false, F::HaveSource, I::Ready, "image"},  {false, F::HaveSource, I::Error, "error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cachedImageView(c.empty, c.fetch, c.image), c.view)
+            << c.empty << " " << int(c.fetch) << " " << int(c.image);
+}
+
+TEST(MediaRules, PlayPauseIconAndPlayerOptions) {
+    EXPECT_EQ(kivo::components::playPauseIcon(true), "assets/pause_icon.svg");
+    EXPECT_EQ(kivo::components::playPauseIcon(false), "assets/play_icon.svg");
+    const auto o = kivo::components::videoPlayerOptions();
+    EXPECT_TRUE(o.mixWithOthers);
+    EXPECT_FALSE(o.allowBackgroundPlayback);
+}
+
+TEST(MediaRules, ParseMediaUrl) {
+    using kivo::components::parseMediaUrl;
+    EXPECT_FALSE(parseMediaUrl(""));
+    EXPECT_FALSE(parseMediaUrl("   "));
+    EXPECT_FALSE(parseMediaUrl("videos/clip.mp4"));
+    EXPECT_FALSE(parseMediaUrl("http://"));
+    EXPECT_FALSE(parseMediaUrl("http://exa mple.com/a.mp4"));
+    ASSERT_TRUE(parseMediaUrl(" https://example.com/a.mp4 "));
+    EXPECT_EQ(parseMediaUrl(" https://example.com/a.mp4 ")->toString(), "https://example.com/a.mp4");
+    EXPECT_TRUE(parseMediaUrl("file:///tmp/a.mp4"));
+}
+
+// ---- CachedVideoPlayerService -----------------------------------------------------------------
+
+// QCoro's waitFor never returns from a task that throws: the failure is caught in here.
+struct Outcome {
+    VideoControllerPtr controller;
+    std::optional<std::string> loadError;  // the text of a VideoLoadError
+    std::optional<std::string> otherError;
+};
+QCoro::Task<Outcome> attempt(QCoro::Task<VideoControllerPtr> task) {
+    Outcome out;
+    try {
+        out.controller = co_await task;
+    } catch (const VideoLoadError& e) {
+        out.loadError = e.what();
+    } catch (const std::exception& e) {
+        out.otherError = e.what();
+    }
+    co_return out;
+}
+
+class MediaService : public MediaTest {};
+
+TEST_F(MediaService, UnusableUrlsFailWithTheOneMessage) {
+    CachedVideoPlayerService service(container_.read(kivo::components::fileCacheProvider));
+    for (const QString& bad : {QString(), QStringLiteral("not a url"), QStringLiteral("clips/a.mp4"),
+                              QStringLiteral("http://")}) {
+        const Outcome out = await(attempt(service.getControllerForVideo(bad)));
+        EXPECT_FALSE(out.controller) << bad.toStdString();
+        EXPECT_FALSE(out.otherError) << *out.otherError;
+        EXPECT_EQ(out.loadError.value_or("none"), "Failed to load video") << bad.toStdString();
+    }
+    CachedVideoPlayerService noCache(nullptr);
+    const Outcome out = await(attempt(noCache.getControllerForVideo(url("/media/clip.mp4"))));
+    EXPECT_EQ(out.loadError.value_or("none"), "Failed to load video");
+}
+
+TEST_F(MediaService, StreamsAndDownloadsFirstThenPlaysTheFile) {
+    auto service = container_.read(videoPlayerRepositoryProvider);
+    const QString u = url("/media/clip.mp4");
+    VideoControllerPtr first = await(attempt(service->getControllerForVideo(u))).controller;
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isLocalFile());
+    EXPECT_EQ(first->source(), QUrl(u));
+    EXPECT_EQ(first->status(), VideoPlayerController::Status::Uninitialized);  // returned as is
+    EXPECT_TRUE(cache().isDownloading(QUrl(u)));
+    ASSERT_TRUE(waitUntil([&] { return cached(u); }));
+
+    VideoControllerPtr second = await(attempt(service->getControllerForVideo(u))).controller;
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isLocalFile());
+    EXPECT_EQ(second->source(), QUrl::fromLocalFile(*cache().lookupNow(QUrl(u))));
+    EXPECT_NE(first, second);  // a new controller every time
+}
+
+// ---- cachedFileProvider -----------------------------------------------------------------------
+
+TEST_F(MediaService, CachedFileGivesNoneFirstAndWarmsTheCache) {
+    const QString u = url("/media/clip1.mp4");
+    std::optional<std::optional<QString>> seen;
+    {
+        auto sub = container_.watch(cachedFileProvider(u), [] {});
+        ASSERT_TRUE(waitUntil([&] { return container_.read(cachedFileProvider(u)).hasData(); }));
+        const auto v = container_.read(cachedFileProvider(u));
+        EXPECT_FALSE(v.value().has_value());
+        ASSERT_TRUE(waitUntil([&] { return cached(u); }));
+        // The value stays what the first look gave while the holder is watched.
+        EXPECT_FALSE(container_.read(cachedFileProvider(u)).value().has_value());
+    }
+    ASSERT_TRUE(waitUntil([&] { return !container_.exists(cachedFileProvider(u)); }));
+    auto sub = container_.watch(cachedFileProvider(u), [] {});
+    ASSERT_TRUE(waitUntil([&] { return container_.read(cachedFileProvider(u)).hasData(); }));
+    const auto file = container_.read(cachedFileProvider(u)).value();
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(*file, *cache().lookupNow(QUrl(u)));
+    EXPECT_EQ(requestsFor("/media/clip1.mp4"), 1u);
+}
+
+TEST_F(MediaService, CachedFileOfAFailedDownloadStaysNoneAndRetries) {
+    const QString u = url("/media/missing.mp4");
+    for (int round = 0; round < 2; ++round) {
+        {
+            auto sub = container_.watch(cachedFileProvider(u), [] {});
+            ASSERT_TRUE(waitUntil([&] { return container_.read(cachedFileProvider(u)).hasData(); }));
+            EXPECT_FALSE(container_.read(cachedFileProvider(u)).value().has_value());
+            ASSERT_TRUE(waitUntil([&] { return !cache().isDownloading(QUrl(u)); }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return !container_.exists(cachedFileProvider(u)); }));
+    }
+    EXPECT_FALSE(cached(u));
+    EXPECT_EQ(requestsFor("/media/missing.mp4"), 2u);  // the next use tried again
+}
+
+// ---- videoPlayerNotifierProvider --------------------------------------------------------------
+
+TEST_F(MediaService, NotifierGivesAnInitialisedLoopingMutedPlayingController) {
+    const QString u = url("/media/clip2.mp4");
+    auto sub = container_.watch(videoPlayerNotifierProvider(u), [] {});
+    ASSERT_TRUE(waitUntil([&] { return !container_.read(videoPlayerNotifierProvider(u)).isLoading(); }));
+    const auto v = container_.read(videoPlayerNotifierProvider(u));
+    ASSERT_EQ(v.displayState(), DisplayState::Data) << v.errorMessage();
+    const VideoControllerPtr c = v.value();
+    EXPECT_TRUE(c->isInitialized());
+    EXPECT_TRUE(c->isLooping());
+    EXPECT_TRUE(c->isMuted());
+    EXPECT_TRUE(waitUntil([&] { return c->isPlaying(); }));
+    EXPECT_FALSE(c->isLocalFile());
+}
+
+TEST_F(MediaService, NotifierFailures) {
+    struct Case {
+        std::string path;          // "" for a URL that is no URL
+        bool failedToLoad;         // the fixed text, or the controller's own
+    };
+    const Case cases[] = {{"", true}, {"/media/missing.mp4", false}, {"/media/garbage.mp4", false}};
+    for (const auto& c : cases) {
+        const QString u = c.path.empty() ? QStringLiteral("::not a url::") : url(c.path);
+        auto sub = container_.watch(videoPlayerNotifierProvider(u), [] {});
+        ASSERT_TRUE(waitUntil([&] { return !container_.read(videoPlayerNotifierProvider(u)).isLoading(); }, 25s));
+        const auto v = container_.read(videoPlayerNotifierProvider(u));
+        ASSERT_EQ(v.displayState(), DisplayState::Error) << c.path;
+        if (c.failedToLoad) {
+            EXPECT_EQ(v.errorMessage(), "Failed to load video");
+        } else {
+            EXPECT_FALSE(v.errorMessage().empty());
+            EXPECT_NE(v.errorMessage(), "Failed to load video") << c.path;
+        }
+    }
+}
+
+// A service that answers late, with a controller for a local copy of the clip.
+struct LateService final : kivo::components::VideoPlayerService {
+    QString file;
+    std::shared_ptr<std::vector<QPointer<VideoPlayerController>>> made =
+        std::make_shared<std::vector<QPointer<VideoPlayerController>>>();
+    QCoro::Task<VideoControllerPtr> getControllerForVideo(QString) override { return late(file, made); }
+    static QCoro::Task<VideoControllerPtr> late(QString file,
+                                                std::shared_ptr<std::vector<QPointer<VideoPlayerController>>> made) {
+        co_await QCoro::sleepFor(300ms);
+        VideoControllerPtr c = VideoPlayerController::forFile(file);
+        made->push_back(c.get());
+        co_return c;
+    }
+};
+
+TEST(MediaNotifier, LeavingWhileTheControllerIsMadeLetsItGo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clip.mp4");
+    {
+        ASSERT_TRUE(kivo::test::MediaFiles::get().ok());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(kivo::test::MediaFiles::get().clip()));
+    }
+    auto service = std::make_shared<LateService>();
+    service->file = path;
+    kivo::state::Container container(
+        {videoPlayerRepositoryProvider.overrideWithValue(
+            std::shared_ptr<kivo::components::VideoPlayerService>(service))});
+    const QString u = QStringLiteral("https://example.com/clip.mp4");
+    {
+        auto sub = container.watch(videoPlayerNotifierProvider(u), [] {});
+        kivo::test::spin(50ms);
+        EXPECT_TRUE(container.read(videoPlayerNotifierProvider(u)).isLoading());
+    }
+    ASSERT_TRUE(waitUntil([&] { return !container.exists(videoPlayerNotifierProvider(u)); }));
+    ASSERT_TRUE(waitUntil([&] { return service->made->size() == 1; }));
+    // Nobody holds the late controller: it goes at once instead of playing unseen.
+    EXPECT_TRUE(waitUntil([&] { return service->made->front().isNull(); }, 3s));
+}
+
+}  // namespace
