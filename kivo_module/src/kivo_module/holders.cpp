@@ -1,5 +1,6 @@
 #include "kivo_module/holders.h"
 
+#include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
 
@@ -8,15 +9,21 @@ namespace kivo::module {
 std::vector<state::Override> moduleOverrides(platform::MethodChannel& channel,
                                              platform::PlatformServices& services,
                                              const ModuleOptions& options) {
-    Q_UNUSED(options);
-    return {
+    std::vector<state::Override> overrides{
         components::methodChannelProvider.overrideWithValue(&channel),
         components::platformServicesProvider.overrideWithValue(&services),
     };
+    if (!options.cacheDirectory.isEmpty())
+        overrides.push_back(
+            components::mediaCacheDirectoryProvider.overrideWithValue(options.cacheDirectory));
+    return overrides;
 }
 
 void registerModuleHolders() {
-    static const bool done = [] { return true; }();
+    static const bool done = [] {
+        components::registerMediaHolders();
+        return true;
+    }();
     Q_UNUSED(done);
 }
 
