@@ -1,6 +1,7 @@
 #include "kivo_module/holders.h"
 
 #include "kivo_components/common_widgets/media/media_holders.h"
+#include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
 
@@ -22,6 +23,7 @@ std::vector<state::Override> moduleOverrides(platform::MethodChannel& channel,
 void registerModuleHolders() {
     static const bool done = [] {
         components::registerMediaHolders();
+        components::registerAssessmentsHolders();
         return true;
     }();
     Q_UNUSED(done);
