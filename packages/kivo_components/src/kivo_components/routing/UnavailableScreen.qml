@@ -3,7 +3,12 @@ import QtQuick
 // Drawn for a route whose screen is not part of this build.
 Rectangle {
     id: root
-    property var arguments: ({})
+    // The route arguments a screen of the table may receive.
+    property var assessmentId
+    property var serieId
+    property var reliefId
+    property var index
+    property var prescribedExerciseId
     color: "white"
     objectName: "unavailableScreen"
 

@@ -18,13 +18,20 @@ Rectangle {
         sourceSize.height: Math.max(1, Math.round(height))
         fillMode: Image.PreserveAspectFit
         smooth: true
+        // Kept light so the text over it stays readable in small boxes.
+        opacity: 0.35
     }
     KivoText {
         objectName: "emptyImageText"
         anchors.centerIn: parent
-        width: parent.width
+        width: parent.width - 8
+        height: parent.height - 8
         role: "titleSmall"
         horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.WordWrap
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 8
         text: "No image found"
     }
 }

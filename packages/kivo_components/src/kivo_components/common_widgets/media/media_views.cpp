@@ -295,6 +295,7 @@ void CachedImageSource::setImageStatus(int status) {
     const auto s = static_cast<ImageStatus>(status);
     if (s == imageStatus_) return;
     imageStatus_ = s;
+    emit imageStatusChanged();
     emit viewChanged();
 }
 

@@ -211,7 +211,7 @@ class CachedImageSource : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     // The Image's status, so that a picture that does not decode shows the error icon.
-    Q_PROPERTY(int imageStatus READ imageStatus WRITE setImageStatus NOTIFY viewChanged)
+    Q_PROPERTY(int imageStatus READ imageStatus WRITE setImageStatus NOTIFY imageStatusChanged)
     // Its own signal: the Image's status changes while its source is being set.
     Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
     Q_PROPERTY(QString view READ view NOTIFY viewChanged)
@@ -236,6 +236,7 @@ public:
 signals:
     void urlChanged();
     void sourceChanged();
+    void imageStatusChanged();
     void viewChanged();
 
 private:
