@@ -1,6 +1,7 @@
 #include "kivo_module/holders.h"
 
 #include "kivo_components/common_widgets/media/media_holders.h"
+#include "kivo_components/features/assessment_series/assessment_series.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
@@ -24,6 +25,7 @@ void registerModuleHolders() {
     static const bool done = [] {
         components::registerMediaHolders();
         components::registerAssessmentsHolders();
+        components::registerAssessmentSeriesHolders();
         return true;
     }();
     Q_UNUSED(done);
