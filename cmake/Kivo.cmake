@@ -29,6 +29,19 @@ function(kivo_add_library target)
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${A_DEPS})
     kivo_warnings(${target})
+    # A header added to an existing build must reach moc and the QML type registration, but
+    # automoc only reruns for headers it saw before: when the globbed list changes, drop its
+    # timestamp so that it runs again.
+    string(REPLACE ";" "\n" source_list "${srcs}")
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+    set(old_list "")
+    if(EXISTS ${list_file})
+        file(READ ${list_file} old_list)
+    endif()
+    if(NOT old_list STREQUAL source_list)
+        file(WRITE ${list_file} "${source_list}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    endif()
 endfunction()
 
 # kivo_add_tests(<target> [GUI] [LABELS ...] [DEPS ...])
