@@ -1,0 +1,51 @@
+import QtQuick
+import Kivo
+
+// A picture from the network through the module's file cache, in a box `width` × `height`
+// scaled by `fit` (an Image fill mode): a centred spinner while it loads, the error icon
+// when it fails, EmptyImage for an empty URL.
+Item {
+    id: root
+    objectName: "cachedImage"
+    property string imageUrl
+    property int fit: Image.PreserveAspectFit
+    readonly property alias view: cache.view
+
+    CachedImageSource {
+        id: cache
+        url: root.imageUrl
+        imageStatus: picture.status
+    }
+
+    EmptyImage {
+        anchors.fill: parent
+        visible: cache.view === "empty"
+    }
+    Image {
+        id: picture
+        objectName: "cachedImagePicture"
+        anchors.fill: parent
+        source: cache.source
+        fillMode: root.fit
+        asynchronous: true
+        smooth: true
+        visible: cache.view === "image"
+    }
+    LoadingFadingCircle {
+        objectName: "cachedImageLoading"
+        anchors.centerIn: parent
+        visible: cache.view === "loading"
+    }
+    // The error icon: a filled circle with an exclamation mark.
+    Rectangle {
+        objectName: "cachedImageError"
+        anchors.centerIn: parent
+        visible: cache.view === "error"
+        width: 24
+        height: 24
+        radius: 12
+        color: "#DD000000"
+        Rectangle { x: 10.5; y: 5; width: 3; height: 9; radius: 1; color: "white" }
+        Rectangle { x: 10.5; y: 16; width: 3; height: 3; radius: 1; color: "white" }
+    }
+}
