@@ -1,5 +1,6 @@
 #include "kivo_module/holders.h"
 
+#include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
 
@@ -18,6 +19,7 @@ std::vector<state::Override> moduleOverrides(platform::MethodChannel& channel,
 void registerModuleHolders() {
     static const bool done = [] { return true; }();
     Q_UNUSED(done);
+    components::registerAssessmentsHolders();
 }
 
 }  // namespace kivo::module

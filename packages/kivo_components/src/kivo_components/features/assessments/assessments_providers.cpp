@@ -1,0 +1,64 @@
+#include "kivo_components/features/assessments/assessments_providers.h"
+
+#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/routing/module_navigation.h"
+#include "kivo_components/services/assessments_repository_provider.h"
+
+#include "state/qml_bridge.h"
+
+namespace kivo::components {
+
+QCoro::Task<AssessmentCategories> fetchAssessmentCategories(state::Ref ref) {
+    const std::string userId = ref.watch(moduleKeysManagerProvider.select(&ModuleKeys::userId));
+    // Held by value: a new configuration may replace the holder's repository meanwhile.
+    const AssessmentsRepositoryPtr repository = ref.read(assessmentsRepositoryProvider);
+    AssessmentCategories categories = co_await repository->getAssessmentCategories(userId);
+    co_return categories;
+}
+
+AssessmentsCount countAssessments(const state::AsyncValue<AssessmentCategories>& value) {
+    AssessmentsCount count;
+    if (value.status() != state::AsyncValue<AssessmentCategories>::Status::Data) return count;
+    for (const auto& category : value.value())
+        for (const auto& info : category.assessmentInfos) {
+            ++count.total;
+            if (info.isComplete) ++count.completed;
+        }
+    return count;
+}
+
+AssessmentEntryRoute assessmentEntryRoute(std::optional<std::int64_t> assessmentId,
+                                          std::optional<std::int64_t> serieId) {
+    if (assessmentId) return {.route = "assessment", .assessmentId = assessmentId};
+    if (serieId) return {.route = "assessment-series", .serieId = serieId};
+    return {};
+}
+
+QVariantMap routeArguments(const AssessmentEntryRoute& target) {
+    QVariantMap arguments;
+    if (target.assessmentId)
+        arguments.insert(QStringLiteral("assessmentId"), qlonglong(*target.assessmentId));
+    if (target.serieId) arguments.insert(QStringLiteral("serieId"), qlonglong(*target.serieId));
+    return arguments;
+}
+
+QString AssessmentEntryOpener::open(std::optional<std::int64_t> assessmentId,
+                                    std::optional<std::int64_t> serieId) {
+    if (!mounted()) return {};
+    ref().read(usageDataManagerProvider.notifier()).incrementAssessmentsStarted();
+    AssessmentEntryRoute target = assessmentEntryRoute(assessmentId, serieId);
+    setState(target);
+    if (target.route.empty()) return {};
+    const QString route = QString::fromStdString(target.route);
+    ModuleNavigation::instance().push(route, routeArguments(target));
+    return route;
+}
+
+void registerAssessmentsHolders() {
+    KIVO_EXPOSE(assessmentsProvider);
+    KIVO_EXPOSE(assessmentsCounterProvider);
+    KIVO_EXPOSE(assessmentEntryOpenerProvider).operation("open", &AssessmentEntryOpener::open);
+}
+
+}  // namespace kivo::components
