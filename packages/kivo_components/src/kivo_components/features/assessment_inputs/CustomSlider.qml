@@ -1,0 +1,149 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Shapes
+import Kivo
+
+// The slider of the two slider controls: one handle from `min` to `max` in steps of 1.
+//
+//   CustomSlider {
+//       values: [3]        // one number: the handle position
+//       min: 1; max: 5
+//       onDragCompleted: (handleIndex, lowerValue, upperValue) => ...
+//   }
+//
+// dragCompleted is emitted when the user lets go of the handle (even without moving it) and
+// when a tap on the track moves the handle there; handleIndex is 0 and both values are the
+// handle position. No value tooltip. Look: a 24 high track (radius 50) whose part up to the
+// handle is a gradient from sliderInputBackgroundColor (bottom left) to sliderInputColor
+// (top right), the rest sliderInputBackgroundColor; a round sliderInputIconColor handle with
+// two white chevrons; fallbacks F6E0A6 and `assessments`; the shadow 29000000 (0, 3, 6)
+// unless hideDropShadow. The filled part can be dragged too.
+Item {
+    id: root
+    objectName: "customSlider"
+    property var values: [0]
+    property real min: 0
+    property real max: 1
+    // Where the handle is now (follows a drag before it is released).
+    readonly property real position: slider.value
+    readonly property alias pressed: slider.pressed
+    readonly property var colors: KivoAnswers.sliderColors(KivoTheme.colors)
+    readonly property real handleSize: 40
+    signal dragCompleted(int handleIndex, real lowerValue, real upperValue)
+
+    implicitWidth: 300
+    implicitHeight: handleSize + 8
+
+    readonly property var _shadow: ({ color: "#29000000", dx: 0, dy: 3, blur: 6, spread: 0 })
+
+    Basic.Slider {
+        id: slider
+        objectName: "customSliderControl"
+        anchors.fill: parent
+        from: root.min
+        to: Math.max(root.min, root.max)
+        stepSize: 1
+        snapMode: Basic.Slider.SnapAlways
+        value: root.values && root.values.length > 0 ? root.values[0] : root.min
+        live: true
+        padding: 0
+        leftPadding: root.handleSize / 2
+        rightPadding: root.handleSize / 2
+        onPressedChanged: if (!pressed) root.dragCompleted(0, value, value)
+
+        background: Item {
+            x: 0
+            y: (slider.height - 24) / 2
+            width: slider.width
+            height: 24
+
+            KivoShadow {
+                anchors.fill: track
+                radius: track.radius
+                shadow: root._shadow
+            }
+            Rectangle {
+                id: track
+                objectName: "customSliderTrack"
+                anchors.fill: parent
+                radius: Math.min(50, height / 2)
+                color: root.colors.track
+            }
+            // The filled part, up to the handle's centre.
+            Shape {
+                id: fill
+                objectName: "customSliderFill"
+                readonly property real r: 12
+                readonly property real w: Math.max(2 * r, slider.leftPadding + slider.visualPosition * slider.availableWidth)
+                width: w
+                height: 24
+                antialiasing: true
+                layer.enabled: true
+                layer.samples: 4
+                ShapePath {
+                    strokeWidth: -1
+                    fillGradient: LinearGradient {
+                        x1: 0; y1: fill.height
+                        x2: fill.w; y2: 0
+                        GradientStop { position: 0; color: root.colors.track }
+                        GradientStop { position: 1; color: root.colors.fill }
+                    }
+                    startX: fill.r; startY: 0
+                    PathLine { x: fill.w - fill.r; y: 0 }
+                    PathArc { x: fill.w - fill.r; y: fill.height; radiusX: fill.r; radiusY: fill.r }
+                    PathLine { x: fill.r; y: fill.height }
+                    PathArc { x: fill.r; y: 0; radiusX: fill.r; radiusY: fill.r }
+                }
+            }
+        }
+
+        handle: Item {
+            objectName: "customSliderHandle"
+            x: slider.leftPadding + slider.visualPosition * slider.availableWidth - width / 2
+            y: (slider.height - height) / 2
+            width: root.handleSize
+            height: root.handleSize
+
+            KivoShadow {
+                anchors.fill: knob
+                radius: knob.radius
+                shadow: root._shadow
+            }
+            Rectangle {
+                id: knob
+                anchors.fill: parent
+                radius: width / 2
+                color: root.colors.handle
+            }
+            // Two white chevrons, back and forward, at 0.7 of the handle.
+            Shape {
+                anchors.centerIn: parent
+                width: parent.width * 0.7
+                height: parent.height * 0.7
+                antialiasing: true
+                layer.enabled: true
+                layer.samples: 4
+                ShapePath {
+                    strokeColor: "white"
+                    strokeWidth: 2.5
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    joinStyle: ShapePath.RoundJoin
+                    startX: parent.width * 0.38; startY: parent.height * 0.3
+                    PathLine { x: parent.width * 0.2; y: parent.height * 0.5 }
+                    PathLine { x: parent.width * 0.38; y: parent.height * 0.7 }
+                }
+                ShapePath {
+                    strokeColor: "white"
+                    strokeWidth: 2.5
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    joinStyle: ShapePath.RoundJoin
+                    startX: parent.width * 0.62; startY: parent.height * 0.3
+                    PathLine { x: parent.width * 0.8; y: parent.height * 0.5 }
+                    PathLine { x: parent.width * 0.62; y: parent.height * 0.7 }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,112 @@
+import QtQuick
+import Kivo
+
+// The drop-down answer: one expansion panel per available value (identified by its id), at
+// most one open; opening a panel selects its value and reports it.
+//
+//   DropDownValues {
+//       availableAssessmentValues: assessment.availableAssessmentValues   // list of maps
+//       onValueChanged: (value) => ...     // the `value` of the opened panel
+//   }
+//
+// Closing a panel reports nothing and keeps the selection; opening another one closes the
+// first. The selected panel's header does not react to taps, the others do. Panel colours:
+// kivoBeige, or assessmentInputDropdownActivated / ...Deactivated when the host sets them.
+// Starts with nothing selected and every panel closed.
+Item {
+    id: root
+    objectName: "dropDownValues"
+    property var availableAssessmentValues: []
+    property var selectedValue: undefined
+    property var selectedId: undefined
+    readonly property alias list: list
+    signal valueChanged(string value)
+
+    width: parent ? parent.width : 342
+    implicitHeight: list.height
+
+    property bool _complete: false
+    function _rebuild() {
+        const old = list.panels
+        const made = []
+        const values = root.availableAssessmentValues || []
+        for (let i = 0; i < values.length; ++i)
+            made.push(panelComponent.createObject(root, { entry: values[i], index: i }))
+        list.panels = made
+        for (let j = 0; j < old.length; ++j) old[j].destroy()
+    }
+    Component.onCompleted: { _complete = true; _rebuild() }
+    onAvailableAssessmentValuesChanged: if (_complete) _rebuild()
+
+    Component {
+        id: panelComponent
+        KivoExpansionPanelRadio {
+            id: panel
+            required property var entry
+            required property int index
+            readonly property bool selected: root.selectedId !== undefined && root.selectedId === entry.id
+            value: entry.id
+            canTapOnHeader: !selected
+            backgroundColor: KivoAnswers.dropDownBackground(selected, KivoTheme.colors)
+            elevation: KivoTheme.hideDropShadow ? 0 : 3
+            header: Component {
+                Item {
+                    property bool isOpen
+                    objectName: "dropDownHeader" + panel.index
+                    height: Math.max(48, label.implicitHeight + 24)
+                    KivoText {
+                        id: label
+                        x: 16
+                        width: parent.width - 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "titleSmall"
+                        color: KivoTheme.colors.kivoBlack
+                        text: panel.entry.description
+                    }
+                }
+            }
+            body: Component {
+                // The picture on a white band with rounded bottom corners.
+                Item {
+                    height: 160 + 16
+                    Rectangle {
+                        anchors.fill: parent
+                        color: "white"
+                        radius: 10
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 10
+                        color: "white"
+                    }
+                    CachedImage {
+                        objectName: "dropDownImage" + panel.index
+                        anchors.centerIn: parent
+                        width: 55
+                        height: 160
+                        imageUrl: panel.entry.assessmentValueImage || ""
+                    }
+                }
+            }
+        }
+    }
+
+    KivoExpansionPanelList {
+        id: list
+        objectName: "dropDownList"
+        width: root.width
+        animationDuration: 200
+        expandedHeaderPadding: 0
+        dividerColor: "transparent"
+        iconColor: KivoTheme.colors.assessments
+        expandIconColor: KivoTheme.colors.successState
+        materialGapSize: 8
+        onExpansionCallback: (index, isOpen) => {
+            const next = KivoAnswers.dropDownExpansion(root.availableAssessmentValues, index, isOpen,
+                                                       root.selectedId, root.selectedValue)
+            root.selectedId = next.selectedId
+            root.selectedValue = next.selectedValue
+            if (next.report !== undefined) root.valueChanged(next.report)
+        }
+    }
+}

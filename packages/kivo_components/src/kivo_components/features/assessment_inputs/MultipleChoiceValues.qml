@@ -1,0 +1,108 @@
+import QtQuick
+import Kivo
+
+// The multiple-choice answer: the assessment's looping clip (when it has a video) above a
+// grid of one button per available value; a tap selects the value and reports it.
+//
+//   MultipleChoiceValues {
+//       videoUrl: assessment.assessmentVideo
+//       availableAssessmentValues: assessment.availableAssessmentValues   // list of maps
+//       selectedValue: "2"                 // optional: shown selected from the start
+//       onValueChanged: (value) => ...     // the `value` of the tapped button
+//   }
+//
+// One column without a video, two with one; every cell 80 high. Colours: white buttons with
+// an `assessments` border on the selected one, or assessmentInputButtonActivated /
+// ...Deactivated backgrounds when the host sets them.
+Column {
+    id: root
+    objectName: "multipleChoiceValues"
+    property string videoUrl
+    property var availableAssessmentValues: []
+    property string selectedValue
+    // The selection shown; starts with selectedValue unless that is empty.
+    property var currentValue: undefined
+    readonly property int columns: KivoAnswers.choiceColumns(videoUrl)
+    readonly property real cellSpacing: 12
+    signal valueChanged(string value)
+
+    width: parent ? parent.width : 342
+    spacing: 16
+
+    // Taken once: later changes of selectedValue do not move the selection.
+    Component.onCompleted: currentValue = KivoAnswers.initialChoice(selectedValue)
+
+    Item {
+        objectName: "multipleChoiceVideoBox"
+        visible: root.videoUrl !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 250
+        height: visible ? 235 : 0
+        Loader {
+            anchors.fill: parent
+            active: root.videoUrl !== ""
+            sourceComponent: CachedVideoPlayerWidget {
+                url: root.videoUrl
+                anchors.fill: parent
+            }
+        }
+    }
+
+    Grid {
+        id: grid
+        objectName: "multipleChoiceGrid"
+        width: root.width
+        columns: root.columns
+        rowSpacing: root.cellSpacing
+        columnSpacing: root.cellSpacing
+        readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
+
+        Repeater {
+            model: root.availableAssessmentValues || []
+            Item {
+                id: cell
+                required property var modelData
+                required property int index
+                readonly property bool selected: root.currentValue !== undefined && root.currentValue === modelData.value
+                readonly property var style: KivoAnswers.choiceStyle(selected, KivoTheme.colors)
+                objectName: "choice" + index
+                width: grid.cellWidth
+                height: 80
+
+                KivoShadow {
+                    anchors.fill: face
+                    radius: face.radius
+                    shadow: ({ color: "#33000000", dx: 0, dy: 0.5, blur: 1.5, spread: 0 })
+                }
+                Rectangle {
+                    id: face
+                    objectName: "choiceFace" + cell.index
+                    anchors.fill: parent
+                    radius: 10
+                    color: cell.style.background
+                    border.width: cell.style.borderWidth
+                    border.color: cell.style.border
+                    KivoText {
+                        objectName: "choiceText" + cell.index
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        role: "bodyLarge"
+                        color: cell.style.text
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        text: cell.modelData.description
+                    }
+                    Tappable {
+                        anchors.fill: parent
+                        radius: 10
+                        onTapped: {
+                            root.currentValue = cell.modelData.value
+                            root.valueChanged(cell.modelData.value)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

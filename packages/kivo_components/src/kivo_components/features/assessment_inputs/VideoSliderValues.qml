@@ -1,0 +1,65 @@
+import QtQuick
+import QtMultimedia
+import Kivo
+
+// The video-slider answer: the assessment's video, not playing, and below it a CustomSlider
+// from 0 to the video's whole seconds.
+//
+//   VideoSliderValues {
+//       videoUrl: assessment.assessmentVideo
+//       onValueChanged: (value) => ...     // the chosen second in decimal ("7")
+//   }
+//
+// The video plays from the cached file when there is one, else streams (and is then fetched
+// into the cache). An empty box until the video is ready; releasing the handle at v reports
+// the whole second of v and shows the frame at that second. EmptyVideo when the video
+// cannot be played.
+Column {
+    id: root
+    objectName: "videoSliderValues"
+    property string videoUrl
+    property real sliderValue: 0
+    readonly property alias view: player.view
+    readonly property alias player: player
+    signal valueChanged(string value)
+
+    width: parent ? parent.width : 342
+    spacing: 24
+
+    VideoSliderPlayer {
+        id: player
+        url: root.videoUrl
+        videoSink: output.videoSink
+    }
+
+    Item {
+        objectName: "videoSliderBox"
+        width: root.width
+        height: player.view === "video"
+                ? (player.aspectRatio > 0 ? Math.min(root.width / player.aspectRatio, 420) : root.width * 9 / 16)
+                : player.view === "empty" ? 200 : 0
+        VideoOutput {
+            id: output
+            objectName: "videoSliderVideo"
+            anchors.fill: parent
+            fillMode: VideoOutput.PreserveAspectFit
+            visible: player.view === "video"
+        }
+        EmptyVideo {
+            anchors.fill: parent
+            visible: player.view === "empty"
+        }
+    }
+    CustomSlider {
+        objectName: "videoSlider"
+        visible: player.view === "video"
+        width: root.width
+        min: 0
+        max: player.sliderMax
+        values: [root.sliderValue]
+        onDragCompleted: (handleIndex, lowerValue, upperValue) => {
+            root.sliderValue = upperValue
+            root.valueChanged(player.release(upperValue))
+        }
+    }
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The rules of the answer screen and its four controls, as plain functions (unit-tested) and
+// the QML singleton KivoAnswers that the controls' QML binds to.
+//
+//   KivoAnswers.controlFor(assessment.assessmentType)   "DropDownValues" | "VideoSliderValues"
+//                                                       | "MultipleChoiceValues"
+//                                                       | "DiscreteSliderValues" | ""
+//   KivoAnswers.topSpacing(H), .controlSpacing(H), .discreteImageSize(H)
+//   KivoAnswers.actionView(status, hasAction)           "spinner" | "none" | "button"
+//   KivoAnswers.discretePosition(current, count), .discreteAnswer(values, v)
+//   KivoAnswers.videoSliderMax(durationMs), .videoSliderAnswer(v)
+//   KivoAnswers.dropDownExpansion(values, index, isOpen, selectedId)
+//   KivoAnswers.initialChoice(selectedValue), .choiceColumns(videoUrl)
+//   KivoAnswers.sliderColors(KivoTheme.colors), .choiceStyle(selected, KivoTheme.colors),
+//   KivoAnswers.dropDownBackground(selected, KivoTheme.colors)
+// The colour rules take the theme's colour map so that their bindings follow theme changes.
+
+#include "kivo_api/models/assessments/assessment_models.h"
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kivo::components {
+
+// Screens at least this high get the roomier spacings and pictures.
+inline constexpr double kTallScreenHeight = 670;
+
+// ---- which control -------------------------------------------------------------------------
+
+// The QML type name of the control that answers an assessment of this type.
+QString answerControlFor(api::AssessmentType type);
+// The same from the type's name as QML sees it ("dropdown", "videoSlider", ...); "" for any
+// other text.
+QString answerControlForName(const QString& typeName);
+
+// ---- layout by screen height ---------------------------------------------------------------
+
+double inputTopSpacing(double screenHeight);      // 8, or 32 on a tall screen
+double inputControlSpacing(double screenHeight);  // 24, or 36 on a tall screen
+QSizeF discreteImageSize(double screenHeight);    // 430 x 280, or 375 x 235 on a short screen
+
+// ---- the bottom action ---------------------------------------------------------------------
+
+enum class ActionView { spinner, none, button };
+// While submitting the spinner; otherwise the button when there is an action, else nothing.
+// `status` is the FormSubmissionStatus name ("initial", "inProgress", "success", "failure").
+ActionView inputActionView(const QString& status, bool hasAction);
+
+// ---- discrete slider -----------------------------------------------------------------------
+
+// The list index shown for a slider value (its integer part, counted from 1), kept inside
+// 0 .. count - 1; nothing when there are no values.
+std::optional<int> discretePosition(double sliderValue, int count);
+// The answer for a release at v: the `value` of value number v (integer part), or nothing
+// when v names no value.
+std::optional<std::string> discreteAnswer(const std::vector<api::AvailableAssessmentValue>& values,
+                                          double v);
+
+// ---- video slider --------------------------------------------------------------------------
+
+// The slider's maximum: the duration in whole seconds (fractions dropped), never negative.
+int videoSliderMax(std::int64_t durationMs);
+// The whole second a release at v chooses.
+std::int64_t videoSliderSecond(double v);
+// That second as the answer text.
+QString videoSliderAnswer(double v);
+
+// ---- drop-down -----------------------------------------------------------------------------
+
+struct DropDownSelection {
+    std::optional<std::int64_t> selectedId;
+    std::optional<std::string> selectedValue;
+    std::optional<std::string> report;  // what to report, when anything
+    bool operator==(const DropDownSelection&) const = default;
+};
+// The expansion callback of panel `index`: opening selects its value and reports it; closing
+// reports nothing and keeps the selection. An index out of range changes nothing.
+DropDownSelection dropDownExpansion(const std::vector<api::AvailableAssessmentValue>& values,
+                                    int index, bool isOpen, DropDownSelection current);
+
+// ---- multiple choice -----------------------------------------------------------------------
+
+// The selection a multiple choice starts with: the one passed in unless it is empty.
+std::optional<std::string> initialChoice(const std::optional<std::string>& selectedValue);
+// One column without a video, two with one.
+int choiceColumns(const QString& videoUrl);
+
+// ---- colours -------------------------------------------------------------------------------
+
+// The theme colours the controls use; unset optional ones are absent.
+struct AnswerPalette {
+    QColor assessments;
+    QColor kivoBlack;
+    QColor kivoBeige;
+    std::optional<QColor> sliderInputColor;
+    std::optional<QColor> sliderInputBackgroundColor;
+    std::optional<QColor> sliderInputIconColor;
+    std::optional<QColor> assessmentInputButtonActivated;
+    std::optional<QColor> assessmentInputButtonDeactivated;
+    std::optional<QColor> assessmentInputDropdownActivated;
+    std::optional<QColor> assessmentInputDropdownDeactivated;
+};
+// From KivoTheme.colors (missing keys are unset colours).
+AnswerPalette answerPaletteFrom(const QVariantMap& colors);
+
+struct SliderColors {
+    QColor track;   // the rest of the track, and the gradient's start (bottom left)
+    QColor fill;    // the gradient's end (top right)
+    QColor handle;  // the handle's circle
+    bool operator==(const SliderColors&) const = default;
+};
+// Unset colours fall back to F6E0A6 (track) and `assessments` (fill, handle).
+SliderColors sliderColors(const AnswerPalette& p);
+
+struct ChoiceStyle {
+    QColor background;
+    QColor text;
+    int borderWidth = 0;
+    QColor border;
+    bool operator==(const ChoiceStyle&) const = default;
+};
+ChoiceStyle choiceStyle(bool selected, const AnswerPalette& p);
+
+// kivoBeige for every panel while the activated colour is unset; else activated for the
+// selected panel and deactivated (or, unset, kivoBeige) for the others.
+QColor dropDownBackground(bool selected, const AnswerPalette& p);
+
+// ---- QML -----------------------------------------------------------------------------------
+
+class AnswerRulesBridge : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(KivoAnswers)
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE static QString controlFor(const QString& typeName) { return answerControlForName(typeName); }
+    Q_INVOKABLE static qreal topSpacing(qreal h) { return inputTopSpacing(h); }
+    Q_INVOKABLE static qreal controlSpacing(qreal h) { return inputControlSpacing(h); }
+    Q_INVOKABLE static QSizeF discreteImageSize(qreal h) { return kivo::components::discreteImageSize(h); }
+    Q_INVOKABLE static QString actionView(const QString& status, bool hasAction);
+    // -1 when there are no values.
+    Q_INVOKABLE static int discretePosition(qreal sliderValue, int count);
+    // The answer text, or undefined.
+    Q_INVOKABLE static QVariant discreteAnswer(const QVariantList& values, qreal v);
+    Q_INVOKABLE static int videoSliderMax(qint64 durationMs) { return kivo::components::videoSliderMax(durationMs); }
+    Q_INVOKABLE static QString videoSliderAnswer(qreal v) { return kivo::components::videoSliderAnswer(v); }
+    // {selectedId, selectedValue, report} (each undefined when absent).
+    Q_INVOKABLE static QVariantMap dropDownExpansion(const QVariantList& values, int index,
+                                                     bool isOpen, const QVariant& selectedId,
+                                                     const QVariant& selectedValue);
+    // The starting selection, or undefined.
+    Q_INVOKABLE static QVariant initialChoice(const QVariant& selectedValue);
+    Q_INVOKABLE static int choiceColumns(const QString& videoUrl) { return kivo::components::choiceColumns(videoUrl); }
+    // {track, fill, handle}
+    Q_INVOKABLE static QVariantMap sliderColors(const QVariantMap& colors);
+    // {background, text, borderWidth, border}
+    Q_INVOKABLE static QVariantMap choiceStyle(bool selected, const QVariantMap& colors);
+    Q_INVOKABLE static QColor dropDownBackground(bool selected, const QVariantMap& colors);
+};
+
+// Available values as QML hands them over (maps keyed by field name).
+std::vector<api::AvailableAssessmentValue> availableValuesFromVariant(const QVariantList& values);
+
+}  // namespace kivo::components

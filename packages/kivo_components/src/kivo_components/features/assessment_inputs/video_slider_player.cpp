@@ -1,0 +1,143 @@
+#include "kivo_components/features/assessment_inputs/video_slider_player.h"
+
+#include "kivo_components/features/assessment_inputs/answer_rules.h"
+
+#include <QQmlInfo>
+
+#include <QCoro/QCoroTask>
+
+namespace kivo::components {
+
+using platform::FileCache;
+using platform::VideoPlayerController;
+
+namespace {
+
+// Free coroutine: it holds the element only through a QPointer and the controller only
+// through its initialisation task (which answers false if the controller goes first).
+QCoro::Task<> prepareVideo(QPointer<VideoSliderPlayer> target, std::uint64_t generation,
+                           std::shared_ptr<FileCache> cache, QUrl url) {
+    std::optional<QString> file;
+    if (cache) {
+        try {
+            file = co_await cache->lookup(url);
+        } catch (const std::exception&) {
+            file.reset();  // an unreadable index: stream instead
+        }
+    }
+    if (!target) co_return;
+    const auto options = videoPlayerOptions();
+    VideoControllerPtr controller = file ? VideoPlayerController::forFile(*file, options)
+                                         : VideoPlayerController::forNetwork(url, options);
+    target->adopt(generation, controller);
+    auto initialising = controller->initialize();
+    controller.reset();
+    const bool ok = co_await initialising;
+    if (!target) co_return;
+    // Streamed the first time: keep the file for the next time.
+    if (ok && !file && cache) cache->prefetch(url);
+    target->prepared(generation, ok);
+}
+
+}  // namespace
+
+VideoSliderPlayer::VideoSliderPlayer(QObject* parent) : QObject(parent) {}
+
+VideoSliderPlayer::~VideoSliderPlayer() { QObject::disconnect(controllerChanged_); }
+
+void VideoSliderPlayer::setUrl(const QString& url) {
+    if (url == url_) return;
+    url_ = url;
+    emit urlChanged();
+    restart();
+}
+
+void VideoSliderPlayer::setVideoSink(QObject* sink) {
+    if (sink == link_.sink()) return;
+    link_.setSink(sink);
+    emit videoSinkChanged();
+}
+
+QString VideoSliderPlayer::view() const {
+    if (failed_) return QStringLiteral("empty");
+    const auto& c = link_.controller();
+    if (!c) return QStringLiteral("loading");
+    return ownedVideoPlayerView(c->status());
+}
+
+int VideoSliderPlayer::sliderMax() const {
+    const auto& c = link_.controller();
+    return c && c->isInitialized() ? videoSliderMax(c->duration()) : 0;
+}
+
+qreal VideoSliderPlayer::aspectRatio() const {
+    const auto& c = link_.controller();
+    return c ? c->aspectRatio() : 0;
+}
+
+qint64 VideoSliderPlayer::position() const {
+    const auto& c = link_.controller();
+    return c ? c->position() : 0;
+}
+
+bool VideoSliderPlayer::playsLocalFile() const {
+    const auto& c = link_.controller();
+    return c && c->isLocalFile();
+}
+
+QString VideoSliderPlayer::release(qreal v) {
+    const std::int64_t second = videoSliderSecond(v);
+    if (const auto& c = link_.controller(); c && c->isInitialized()) c->seek(second * 1000);
+    return videoSliderAnswer(v);
+}
+
+void VideoSliderPlayer::componentComplete() {
+    complete_ = true;
+    restart();
+}
+
+void VideoSliderPlayer::restart() {
+    if (!complete_) return;
+    ++generation_;
+    QObject::disconnect(controllerChanged_);
+    link_.setController(nullptr);
+    failed_ = false;
+    const std::optional<QUrl> parsed = parseMediaUrl(url_);
+    if (!parsed) {
+        failed_ = true;
+        emit changed();
+        return;
+    }
+    std::shared_ptr<FileCache> cache;
+    if (auto* container = containerFor(this)) {
+        try {
+            cache = container->read(fileCacheProvider);
+        } catch (const std::exception& e) {
+            qmlWarning(this) << "no file cache: " << e.what();
+        }
+    }
+    emit changed();
+    prepareVideo(this, generation_, std::move(cache), *parsed);
+}
+
+void VideoSliderPlayer::adopt(std::uint64_t generation, VideoControllerPtr controller) {
+    if (generation != generation_) return;
+    QObject::disconnect(controllerChanged_);
+    controllerChanged_ = connect(controller.get(), &VideoPlayerController::changed, this,
+                                 &VideoSliderPlayer::changed);
+    link_.setController(std::move(controller));
+    emit changed();
+}
+
+void VideoSliderPlayer::prepared(std::uint64_t generation, bool ok) {
+    if (generation != generation_) return;
+    if (!ok) {
+        failed_ = true;
+    } else if (const auto& c = link_.controller()) {
+        c->pause();
+        c->seek(0);  // the first frame, without playing
+    }
+    emit changed();
+}
+
+}  // namespace kivo::components

@@ -1,0 +1,80 @@
+#pragma once
+// The video of VideoSliderValues: a controller of its own, made for the cached file of the
+// URL when there is one, else for the network URL (then the file is fetched into the cache
+// once the video is ready). It never plays: it shows the frame of the chosen second.
+//
+//   VideoSliderPlayer { id: p; url: videoUrl; videoSink: output.videoSink }
+//   p.view          "loading" until the video is ready, then "video" ("empty" if it failed)
+//   p.sliderMax     the duration in whole seconds
+//   p.aspectRatio   width / height of the picture
+//   p.release(v)    the answer text for a release at v; shows that second's frame
+//
+// The controller is disposed with the element.
+
+#include "kivo_components/common_widgets/media/media_holders.h"
+#include "kivo_components/common_widgets/media/media_views.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+#include <QString>
+
+#include <cstdint>
+
+namespace kivo::components {
+
+class VideoSliderPlayer : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+    Q_PROPERTY(QObject* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
+    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(int sliderMax READ sliderMax NOTIFY changed)
+    Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY changed)
+    Q_PROPERTY(qint64 position READ position NOTIFY changed)
+    Q_PROPERTY(bool playsLocalFile READ playsLocalFile NOTIFY changed)
+    Q_PROPERTY(QObject* controller READ controller NOTIFY changed)
+
+public:
+    explicit VideoSliderPlayer(QObject* parent = nullptr);
+    ~VideoSliderPlayer() override;
+
+    QString url() const { return url_; }
+    void setUrl(const QString& url);
+    QObject* videoSink() const { return link_.sink(); }
+    void setVideoSink(QObject* sink);
+    QString view() const;
+    int sliderMax() const;
+    qreal aspectRatio() const;
+    qint64 position() const;
+    bool playsLocalFile() const;
+    QObject* controller() const { return link_.controller().get(); }
+
+    // The answer for a release at v (its whole second, in decimal); moves the video there.
+    Q_INVOKABLE QString release(qreal v);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // Steps of the preparation (called by its coroutine).
+    void adopt(std::uint64_t generation, VideoControllerPtr controller);
+    void prepared(std::uint64_t generation, bool ok);
+
+signals:
+    void urlChanged();
+    void videoSinkChanged();
+    void changed();
+
+private:
+    void restart();
+
+    QString url_;
+    bool complete_ = false;
+    bool failed_ = false;
+    std::uint64_t generation_ = 0;
+    VideoSinkLink link_;
+    QMetaObject::Connection controllerChanged_;
+};
+
+}  // namespace kivo::components
