@@ -1,5 +1,6 @@
 #include "kivo_module/holders.h"
 
+#include "kivo_components/features/assessment/assessment_holders.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
@@ -20,6 +21,7 @@ void registerModuleHolders() {
     static const bool done = [] { return true; }();
     Q_UNUSED(done);
     components::registerAssessmentsHolders();
+    components::registerSingleAssessmentHolders();
 }
 
 }  // namespace kivo::module
