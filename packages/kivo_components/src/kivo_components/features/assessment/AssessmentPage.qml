@@ -1,0 +1,36 @@
+import QtQuick
+import Kivo
+import Kivo.State
+
+// Route "assessment": loads the assessment `assessmentId` and shows its answer screen, the
+// loading page meanwhile, or the error page.
+Item {
+    id: root
+    objectName: "assessmentPage"
+    property int assessmentId
+
+    HolderWatch {
+        id: assessmentWatch
+        holder: "getAssessmentProvider"
+        args: [root.assessmentId]
+    }
+
+    AssessmentLoading {
+        anchors.fill: parent
+        visible: assessmentWatch.status === "loading"
+    }
+    Loader {
+        objectName: "assessmentPageError"
+        anchors.fill: parent
+        active: assessmentWatch.status === "error"
+        sourceComponent: ErrorScreen {}
+    }
+    Loader {
+        objectName: "assessmentPageContent"
+        anchors.fill: parent
+        active: assessmentWatch.status === "data"
+        sourceComponent: AssessmentContent {
+            assessment: assessmentWatch.data
+        }
+    }
+}
