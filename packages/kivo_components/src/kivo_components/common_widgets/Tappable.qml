@@ -33,7 +33,9 @@ Item {
     NumberAnimation {
         id: fade
         target: ripple; property: "highlight"; to: 0; duration: 200
-        onFinished: ripple.rippleRadius = 0
+        // A tap quicker than the disc's growth: stop the growth too, or it would leave the
+        // full disc drawn after the fade.
+        onFinished: { spread.stop(); ripple.rippleRadius = 0 }
     }
 
     Timer {
