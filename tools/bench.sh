@@ -52,15 +52,21 @@ for b in "${BENCHES[@]}"; do
     log "running $name"
     args=(--benchmark_out="$JSON_DIR/$name.json" --benchmark_out_format=json)
     [ -z "$FILTER" ] || args+=(--benchmark_filter="$FILTER")
-    if ! (cd "$WORK" && run "$b" "${args[@]}" >"$WORK/$name.log" 2>&1); then
+    rc=0
+    (cd "$WORK" && run "$b" "${args[@]}" >"$WORK/$name.log" 2>&1) || rc=$?
+    # A filter that matches nothing in this program leaves it out of the table.
+    if [ -n "$FILTER" ] && grep -q "Failed to match any benchmarks" "$WORK/$name.log"; then
+        rm -f "$JSON_DIR/$name.json"; continue
+    fi
+    if [ "$rc" != 0 ]; then
         log "$name failed:"; tail -20 "$WORK/$name.log" >&2; failed=1
     fi
 done
 
-python3 - "$JSON_DIR" "${BENCHES[@]}" <<'PY'
+python3 - "$JSON_DIR" "$([ -n "$FILTER" ] && echo 1 || echo 0)" "${BENCHES[@]}" <<'PY'
 import json, os, re, sys
 
-out_dir, benches = sys.argv[1], sys.argv[2:]
+out_dir, filtered, benches = sys.argv[1], sys.argv[2] == "1", sys.argv[3:]
 rows = []
 
 def fmt(v, unit):
@@ -78,6 +84,7 @@ def unit_of(counters, stem):
 
 for b in benches:
     path = os.path.join(out_dir, os.path.basename(b) + ".json")
+    if not os.path.exists(path) and filtered: continue  # nothing of it matched the filter
     try:
         data = json.load(open(path))
     except Exception:

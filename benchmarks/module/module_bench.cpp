@@ -6,7 +6,8 @@
 //   BM_ConfigToContent  "getResult" to the assessment list drawn with its data from the demo
 //                       backend on loopback, vs the backend's own time for the requests it
 //                       served (its log's duration_ms); peak memory once the list is drawn vs
-//                       the minimal program
+//                       the minimal program; where the time goes: the page built (its
+//                       skeleton shown) and the rows made, each over the whole figure
 // Counters: <figure>_<unit>, <figure>_ref_<unit>, <figure>_ratio, <figure>_goal.
 #include <QCoreApplication>
 #include <QFile>
@@ -213,7 +214,7 @@ void BM_ConfigToContent(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> contentMs, backendMs, listKb, minimalKb;
+    std::vector<double> contentMs, backendMs, listKb, minimalKb, pageMs, rowsMs;
     for (auto _ : state) {
         auto f = once();
         auto minimal = startUp(KIVO_MINIMAL_QUICK, {}, error);
@@ -224,11 +225,18 @@ void BM_ConfigToContent(benchmark::State& state) {
         contentMs.push_back((*f)["content_ms"]);
         backendMs.push_back((*f)["backend_ms"]);
         listKb.push_back((*f)["vmhwm_kb"]);
+        pageMs.push_back((*f)["page_ms"]);
+        rowsMs.push_back((*f)["rows_ms"]);
         minimalKb.push_back(minimal->second);
         state.SetIterationTime((*f)["content_ms"] / 1e3);
     }
     setFigure(state, "content", "ms", median(contentMs), median(backendMs));
     setFigure(state, "list_memory", "kb", median(listKb), median(minimalKb));
+    const double content = median(contentMs);
+    state.counters["page_ms"] = median(pageMs);
+    state.counters["rows_ms"] = median(rowsMs);
+    state.counters["page_over_content"] = content > 0 ? median(pageMs) / content : 0;
+    state.counters["rows_over_content"] = content > 0 ? median(rowsMs) / content : 0;
     state.SetLabel("references: backend request time; minimal Qt Quick program");
 }
 BENCHMARK(BM_ConfigToContent)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -77,6 +77,8 @@ void measureContent(module::KivoModule& module, platform::MethodChannel& host, Q
     struct Run {
         std::atomic_bool started{false}, armed{false}, synced{false}, done{false};
         std::atomic<long long> t0{0};
+        // Where the time goes: the page built, its skeleton shown, the rows made (ms, -1: not seen).
+        double pageMs = -1, skeletonMs = -1, rowsMs = -1;
     };
     auto run = std::make_shared<Run>();
     auto* poll = new QTimer(window);
@@ -96,8 +98,16 @@ void measureContent(module::KivoModule& module, platform::MethodChannel& host, Q
     // 2. The list with its entries exists (GUI thread)...
     Selector entry;
     entry.type = QStringLiteral("AssessmentListItemInfo");
-    QObject::connect(poll, &QTimer::timeout, window, [run, window, entry, poll] {
+    Selector page;
+    page.objectName = QStringLiteral("route-assessments");
+    Selector skeleton;
+    skeleton.type = QStringLiteral("AssessmentsLoadingList");
+    QObject::connect(poll, &QTimer::timeout, window, [run, window, entry, page, skeleton, poll] {
+        const double now = double(steadyNs() - run->t0) / 1e6;
+        if (run->pageMs < 0 && findItem(window, page)) run->pageMs = now;
+        if (run->skeletonMs < 0 && findItem(window, skeleton)) run->skeletonMs = now;
         if (findItem(window, entry)) {
+            run->rowsMs = now;
             run->armed = true;
             poll->stop();
             window->update();
@@ -112,7 +122,8 @@ void measureContent(module::KivoModule& module, platform::MethodChannel& host, Q
         if (!run->synced || run->done.exchange(true)) return;
         const double ms = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                      std::chrono::steady_clock::now().time_since_epoch()).count() - run->t0) / 1e6;
-        std::printf("kivo-measure content_ms=%.3f vmhwm_kb=%ld\n", ms, peakResidentKb());
+        std::printf("kivo-measure content_ms=%.3f vmhwm_kb=%ld page_ms=%.3f skeleton_ms=%.3f rows_ms=%.3f\n", ms,
+                    peakResidentKb(), run->pageMs, run->skeletonMs, run->rowsMs);
         std::fflush(stdout);
         quitSoon(0);
     }, Qt::DirectConnection);
