@@ -1,6 +1,7 @@
 #include "kivo_module/holders.h"
 
 #include "kivo_components/features/assessment/assessment_holders.h"
+#include "kivo_components/features/assessment_series/assessment_series.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
@@ -22,6 +23,7 @@ void registerModuleHolders() {
     Q_UNUSED(done);
     components::registerAssessmentsHolders();
     components::registerSingleAssessmentHolders();
+    components::registerAssessmentSeriesHolders();
 }
 
 }  // namespace kivo::module

@@ -39,6 +39,16 @@ Rectangle {
     readonly property string actionView: KivoAnswers.actionView(status, hasAction)
     readonly property Item control: controlRepeater.count > 0 && controlRepeater.itemAt(0)
                                     ? controlRepeater.itemAt(0).item : null
+    property var _shown: null
+    function _hasAssessment(a) { return !!a && a.id !== undefined }
+    function _show() {
+        if (_shown && _shown.identity === identity && _hasAssessment(_shown.assessment)) return
+        _shown = { identity: identity, assessment: assessment, selectedValue: selectedValue }
+    }
+    Component.onCompleted: _show()
+    onIdentityChanged: Qt.callLater(_show)
+    // The first assessment arriving for an identity (data that was still loading).
+    onAssessmentChanged: if (!_shown || !_hasAssessment(_shown.assessment)) Qt.callLater(_show)
     signal valueChanged(string value)
     signal pressed()
 
@@ -75,11 +85,17 @@ Rectangle {
                 sourceComponent: root.directions
             }
             Item { objectName: "inputControlSpace"; width: 1; height: KivoAnswers.controlSpacing(root.screenHeight) }
-            // One delegate per identity: a new identity makes a fresh control.
+            // One delegate per identity: a new identity makes a fresh control. The delegate
+            // works on a snapshot of the assessment and the selection taken once the change
+            // has settled, so that a control never sees the next question's values in place.
             Repeater {
                 id: controlRepeater
-                model: [root.identity]
+                model: root._shown ? [root._shown] : []
                 Loader {
+                    id: controlLoader
+                    required property var modelData
+                    readonly property var shownAssessment: modelData.assessment
+                    readonly property string shownSelection: modelData.selectedValue
                     objectName: "inputControl"
                     width: body.width
                     sourceComponent: ({
@@ -87,7 +103,38 @@ Rectangle {
                         VideoSliderValues: videoSlider,
                         MultipleChoiceValues: multipleChoice,
                         DiscreteSliderValues: discreteSlider
-                    })[root.controlName] ?? null
+                    })[KivoAnswers.controlFor(shownAssessment ? shownAssessment.assessmentType || "" : "")] ?? null
+
+                    Component {
+                        id: dropDown
+                        DropDownValues {
+                            availableAssessmentValues: controlLoader.shownAssessment.availableAssessmentValues || []
+                            onValueChanged: (value) => root.valueChanged(value)
+                        }
+                    }
+                    Component {
+                        id: videoSlider
+                        VideoSliderValues {
+                            videoUrl: controlLoader.shownAssessment.assessmentVideo || ""
+                            onValueChanged: (value) => root.valueChanged(value)
+                        }
+                    }
+                    Component {
+                        id: multipleChoice
+                        MultipleChoiceValues {
+                            videoUrl: controlLoader.shownAssessment.assessmentVideo || ""
+                            availableAssessmentValues: controlLoader.shownAssessment.availableAssessmentValues || []
+                            selectedValue: controlLoader.shownSelection
+                            onValueChanged: (value) => root.valueChanged(value)
+                        }
+                    }
+                    Component {
+                        id: discreteSlider
+                        DiscreteSliderValues {
+                            availableAssessmentValues: controlLoader.shownAssessment.availableAssessmentValues || []
+                            onValueChanged: (value) => root.valueChanged(value)
+                        }
+                    }
                 }
             }
             Item { width: 1; height: 96 }
@@ -119,37 +166,6 @@ Rectangle {
             enabled: root.actionEnabled
             text: root.actionText
             onClicked: root.pressed()
-        }
-    }
-
-    Component {
-        id: dropDown
-        DropDownValues {
-            availableAssessmentValues: root.assessment.availableAssessmentValues || []
-            onValueChanged: (value) => root.valueChanged(value)
-        }
-    }
-    Component {
-        id: videoSlider
-        VideoSliderValues {
-            videoUrl: root.assessment.assessmentVideo || ""
-            onValueChanged: (value) => root.valueChanged(value)
-        }
-    }
-    Component {
-        id: multipleChoice
-        MultipleChoiceValues {
-            videoUrl: root.assessment.assessmentVideo || ""
-            availableAssessmentValues: root.assessment.availableAssessmentValues || []
-            selectedValue: root.selectedValue
-            onValueChanged: (value) => root.valueChanged(value)
-        }
-    }
-    Component {
-        id: discreteSlider
-        DiscreteSliderValues {
-            availableAssessmentValues: root.assessment.availableAssessmentValues || []
-            onValueChanged: (value) => root.valueChanged(value)
         }
     }
 }

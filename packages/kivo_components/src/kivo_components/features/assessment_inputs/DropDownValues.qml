@@ -26,14 +26,14 @@ Item {
     implicitHeight: list.height
 
     property bool _complete: false
+    // The panels live as long as this control (a list that is replaced keeps its old panels
+    // until then: the list may still be drawing them).
     function _rebuild() {
-        const old = list.panels
         const made = []
         const values = root.availableAssessmentValues || []
         for (let i = 0; i < values.length; ++i)
             made.push(panelComponent.createObject(root, { entry: values[i], index: i }))
         list.panels = made
-        for (let j = 0; j < old.length; ++j) old[j].destroy()
     }
     Component.onCompleted: { _complete = true; _rebuild() }
     onAvailableAssessmentValuesChanged: if (_complete) _rebuild()

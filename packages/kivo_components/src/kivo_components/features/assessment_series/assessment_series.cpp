@@ -1,0 +1,99 @@
+#include "kivo_components/features/assessment_series/assessment_series.h"
+
+#include "kivo_components/features/assessments/assessments_providers.h"
+#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/services/assessments_repository_provider.h"
+
+#include "state/qml_bridge.h"
+
+namespace kivo::components {
+
+AssessmentSeriesState AssessmentSeries::build(const std::int64_t& serieId) {
+    serieId_ = serieId;
+    // The list's data of the moment, read once. Without the list alive there is none, and
+    // reading would only start loading it.
+    const state::Ref r = ref();
+    std::vector<assessments::AssessmentCategory> categories;
+    if (auto* container = r.container(); container && container->exists(assessmentsProvider)) {
+        const auto list = r.read(assessmentsProvider);
+        if (const auto* data = list.dataOrNull()) categories = *data;
+    }
+    return initialSeriesState(categories, serieId);
+}
+
+void AssessmentSeries::addAnswer(std::optional<std::string> value) {
+    if (!value || !mounted()) return;
+    setState(withAnswer(state(), *value));
+}
+
+void AssessmentSeries::setNextAssessment() {
+    if (!mounted()) return;
+    setState(nextQuestion(state()));
+}
+
+void AssessmentSeries::setPreviousAssessment() {
+    if (!mounted()) return;
+    setState(previousQuestion(state()));
+}
+
+QCoro::Task<> AssessmentSeries::pressAction() {
+    auto keep = guard();
+    if (!mounted()) co_return;
+    switch (seriesAction(state())) {
+    case SeriesAction::none: co_return;
+    case SeriesAction::next: setNextAssessment(); co_return;
+    case SeriesAction::submit: break;
+    }
+    co_await submitAnswers();
+}
+
+QCoro::Task<> AssessmentSeries::submitAnswers() {
+    auto keep = guard();
+    if (!mounted()) co_return;
+    const AssessmentSeriesState s = state();
+    // Never a second request while one runs, and never a partial or empty submission.
+    // A run that succeeded is done: it is sent and counted once.
+    if (s.status == FormSubmissionStatus::inProgress || s.status == FormSubmissionStatus::success ||
+        s.totalQuestions <= 0 || !s.isValid())
+        co_return;
+    setState(s.copyWith({.status = FormSubmissionStatus::inProgress}));
+    // The Ref, repository, user id and values live in this frame: the screen may go (and this
+    // holder be disposed) while the request runs, and what follows the answer must still happen.
+    const state::Ref r = ref();
+    const api::AssessmentValues values = seriesValues(s);
+    bool submitted = false;
+    try {
+        const auto repository = r.read(assessmentsRepositoryProvider);
+        const std::string userId = r.read(moduleKeysManagerProvider).userId;
+        co_await repository->submitAssessmentValue(userId, values);
+        submitted = true;
+    } catch (...) {
+    }
+    if (!submitted) {
+        update([](const AssessmentSeriesState& st) {
+            return st.copyWith({.status = FormSubmissionStatus::failure});
+        });
+        co_return;
+    }
+    update([](const AssessmentSeriesState& st) {
+        return st.copyWith({.status = FormSubmissionStatus::success});
+    });
+    try {
+        r.invalidate(assessmentsProvider);
+        r.read(usageDataManagerProvider.notifier()).incrementAssessmentsSubmitted();
+    } catch (const state::DisposedError&) {
+        // The whole container went away meanwhile: nobody is left to tell.
+    }
+}
+
+void registerAssessmentSeriesHolders() {
+    KIVO_EXPOSE(assessmentSeriesProvider)
+        .operation("addAnswer", &AssessmentSeries::addAnswer)
+        .operation("setNextAssessment", &AssessmentSeries::setNextAssessment)
+        .operation("setPreviousAssessment", &AssessmentSeries::setPreviousAssessment)
+        .operation("submitAnswers", &AssessmentSeries::submitAnswers)
+        .operation("pressAction", &AssessmentSeries::pressAction);
+}
+
+}  // namespace kivo::components

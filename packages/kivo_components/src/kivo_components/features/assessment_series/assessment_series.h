@@ -1,0 +1,54 @@
+#pragma once
+// The series flow's holder: assessmentSeriesProvider(serieId), one run per series id,
+// discarded when the series screen goes (auto-dispose).
+//
+//   HolderWatch { holder: "assessmentSeriesProvider"; args: [serieId] }
+//   data: AssessmentSeriesState as a map; operations:
+//     invoke("addAnswer", value)          the control reported a value
+//     invoke("setNextAssessment")         "Continue"
+//     invoke("setPreviousAssessment")     back (drops the answer of the question left)
+//     invoke("submitAnswers")             "Complete" (a Completion)
+//     invoke("pressAction")               the action button: next or submit, by the state
+//
+// A submission outlives the screen: when it succeeds after the screen went, the list is
+// still invalidated and the submitted assessment still counted.
+
+#include "kivo_components/features/assessment_series/series_state.h"
+
+#include "state/container.h"
+
+#include <QCoro/QCoroTask>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kivo::components {
+
+class AssessmentSeries : public state::Notifier<AssessmentSeriesState> {
+public:
+    AssessmentSeriesState build(const std::int64_t& serieId);
+
+    void addAnswer(std::optional<std::string> value);
+    void setNextAssessment();
+    void setPreviousAssessment();
+    // One request with every answer; success invalidates the list and counts one submitted
+    // assessment, failure keeps the answers for a retry.
+    QCoro::Task<> submitAnswers();
+    // What the action button does: nothing without an answer or while submitting, the
+    // submission once every question is answered, else the next question.
+    QCoro::Task<> pressAction();
+
+    std::int64_t serieId() const { return serieId_; }
+
+private:
+    std::int64_t serieId_ = 0;
+};
+
+inline const state::NotifierProviderFamily<AssessmentSeries, std::int64_t> assessmentSeriesProvider{
+    "assessmentSeriesProvider"};
+
+// Makes the series holder visible to QML. Called once at start (and by tests).
+void registerAssessmentSeriesHolders();
+
+}  // namespace kivo::components
