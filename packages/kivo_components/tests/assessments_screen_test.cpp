@@ -413,3 +413,25 @@ TEST_F(AssessmentsScreen, TapCountsAStartedAssessmentAndOpensTheEntrysScreen) {
               (QVariantMap{{"assessmentId", 12}}));
     EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 3);
 }
+
+TEST_F(AssessmentsScreen, HostColoursAndHiddenShadows) {
+    ThemeBridge::instance()->applyHostTheme(QVariantMap{{"hide_drop_shadow", true},
+                                                        {"assessments_items_background", "#FFFDEBD3"},
+                                                        {"assessments_background", "#FFF4F6FB"},
+                                                        {"assessments_light", "#FFD5E8E0"},
+                                                        {"assessments", "#FF1B7F5C"}},
+                                            QVariant());
+    makeContainer();
+    ASSERT_TRUE(loadPage());
+    ASSERT_TRUE(waitForList());
+    ASSERT_TRUE(waitUntil([this] { return picturesSettled(); }));
+    EXPECT_FALSE(visible("assessmentsTitleShadow"));
+    EXPECT_EQ(f.find("assessmentsTitleText")->property("color").value<QColor>(), QColor("#1B7F5C"));
+    EXPECT_EQ(f.find("kivoScaffoldSheet")->property("color").value<QColor>(), QColor("#F4F6FB"));
+    EXPECT_EQ(f.find("kivoScaffoldPage")->property("color").value<QColor>(), QColor("#D5E8E0"));
+    QQuickItem* card = all("roundedContainerCard").value(0);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->property("color").value<QColor>(), QColor("#FDEBD3"));
+    for (QQuickItem* shadow : all("roundedContainerShadow")) EXPECT_FALSE(shadow->property("shown").toBool());
+    f.grab("assessments-themed");
+}

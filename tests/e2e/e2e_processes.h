@@ -1,0 +1,140 @@
+#pragma once
+// The two processes of an end-to-end run: the demo backend (its base URL read from its first
+// line, its request log read over HTTP) and kivo-host speaking the stdio line protocol.
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace kivo::e2e {
+
+using json = nlohmann::ordered_json;
+
+// Stops a child process: SIGTERM (or closing its input first), then a kill if it lingers.
+inline void stop(QProcess& p, int graceMs = 5000) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.terminate();
+    if (!p.waitForFinished(graceMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+    }
+}
+
+class DemoBackend {
+public:
+    // Starts kivo-demo-backend on a free port; false (with error()) when it does not come up.
+    bool start() {
+        QStringList args{"--port", "0"};
+        if (QDir(QStringLiteral(KIVO_DEMO_MEDIA_DIR)).exists())
+            args << "--media-dir" << QStringLiteral(KIVO_DEMO_MEDIA_DIR);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(KIVO_DEMO_BACKEND_BIN), args);
+        if (!process_.waitForStarted(5000)) return fail("did not start: " + process_.errorString());
+        QByteArray first;
+        while (!first.contains('\n')) {
+            if (!process_.waitForReadyRead(10000)) return fail("printed no address");
+            first += process_.readAll();
+        }
+        const auto line = QString::fromUtf8(first.left(first.indexOf('\n')));
+        const auto m = QRegularExpression(QStringLiteral("^listening on (http://127\\.0\\.0\\.1:(\\d+))$"))
+                           .match(line.trimmed());
+        if (!m.hasMatch()) return fail("unexpected first line: " + line);
+        baseUrl_ = m.captured(1);
+        port_ = m.captured(2).toInt();
+        return true;
+    }
+    ~DemoBackend() { stop(process_); }
+
+    QString baseUrl() const { return baseUrl_; }
+    QString error() const { return error_; }
+
+    // The request log (GET /__control/log); nullopt when it cannot be read.
+    std::optional<json> log() const {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_connection_timeout(std::chrono::seconds(2));
+        auto res = client.Get("/__control/log");
+        if (!res || res->status != 200) return std::nullopt;
+        const json body = json::parse(res->body, nullptr, false);
+        if (body.is_discarded() || !body.contains("result") || !body["result"].is_array()) return std::nullopt;
+        return body["result"];
+    }
+
+private:
+    bool fail(const QString& why) {
+        error_ = "kivo-demo-backend " + why;
+        return false;
+    }
+    QProcess process_;
+    QString baseUrl_;
+    QString error_;
+    int port_ = 0;
+};
+
+class Host {
+public:
+    // Starts `kivo-host --channel stdio` on the caller's display with its caches in a
+    // temporary folder.
+    bool start() {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home_.path() + "/cache");
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + "/data");
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + "/config");
+        process_.setProcessEnvironment(env);
+        // Its warnings go to the test's own output (an unread pipe could fill up and stall it).
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(KIVO_HOST_BIN),
+                       {"--channel", "stdio", "--cache-dir", home_.path() + "/media"});
+        return process_.waitForStarted(5000);
+    }
+    ~Host() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.closeWriteChannel();  // the host ends when its input closes
+            if (!process_.waitForFinished(5000)) stop(process_);
+        }
+    }
+
+    void send(const std::string& line) {
+        process_.write(QByteArray::fromStdString(line + "\n"));
+        process_.waitForBytesWritten(2000);
+    }
+    void send(const json& message) { send(message.dump()); }
+
+    // The next line the host writes, or nullopt after the timeout.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!process_.canReadLine()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || process_.state() == QProcess::NotRunning) break;
+            process_.waitForReadyRead(int(std::min<long long>(left.count(), 200)));
+        }
+        if (!process_.canReadLine()) return std::nullopt;
+        return process_.readLine().trimmed().toStdString();
+    }
+
+    std::optional<json> readMessage(std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+        auto line = readLine(timeout);
+        if (!line) return std::nullopt;
+        json j = json::parse(*line, nullptr, false);
+        if (j.is_discarded()) return std::nullopt;
+        return j;
+    }
+
+    bool running() const { return process_.state() == QProcess::Running; }
+
+private:
+    QTemporaryDir home_;
+    QProcess process_;
+};
+
+}  // namespace kivo::e2e
