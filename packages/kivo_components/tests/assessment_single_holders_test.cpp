@@ -521,3 +521,24 @@ TEST(SingleAssessmentHolders, AreExposedToQml) {
                              "nextAssessmentIdProvider", "assessmentStartProvider"})
         EXPECT_NE(kivo::state::Registry::global().find(QString::fromLatin1(name)), nullptr) << name;
 }
+
+TEST(AssessmentStart, OpeningCountsOnlyWhenTheModuleWasOpenedOnIt) {
+    ModuleKeys keys;
+    keys.startingPage = "assessment";
+    keys.assessmentId = 12;
+    EXPECT_TRUE(countsAsStartedWhenOpened(keys, 12, 1));
+    EXPECT_FALSE(countsAsStartedWhenOpened(keys, 12, 2));  // pushed over another page
+    EXPECT_FALSE(countsAsStartedWhenOpened(keys, 13, 1));
+    keys.startingPage = "assessments";
+    EXPECT_FALSE(countsAsStartedWhenOpened(keys, 12, 1));  // the list counted it already
+
+    Server server;
+    auto c = containerFor(server);
+    c->read(moduleKeysManagerProvider.notifier()).updateModuleKeys(
+        ModuleKeysUpdate{.apiKey = "key", .userId = "user-1", .assessmentId = 12,
+                         .startingPage = "assessment", .apiBaseUrl = server.baseUrl()});
+    auto& starter = c->read(assessmentStartProvider.notifier());
+    starter.pageOpened(12, 1);
+    starter.pageOpened(12, 2);
+    EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 1);
+}

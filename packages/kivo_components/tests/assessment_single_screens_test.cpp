@@ -146,6 +146,7 @@ protected:
     void answerBothSides() {
         auto* action = visibleItem(QStringLiteral("inputActionButton"));
         ASSERT_NE(action, nullptr);
+        f.settle();
         for (const char* choice : {"choice0", "choice1"}) {
             f.tap(visibleItem(QString::fromLatin1(choice)));
             ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
@@ -241,6 +242,8 @@ TEST_F(SingleAssessmentScreen, OpenedOnTheAssessmentOnlyAllDoneWhichCloses) {
     f.tapAt(QPointF(195, 60));
     settleRoutes({"assessment"});
     auto* action = visibleItem(QStringLiteral("inputActionButton"));
+    ASSERT_NE(action, nullptr);
+    f.settle();
     for (const char* header : {"choice0", "choice1"}) {
         f.tap(visibleItem(QString::fromLatin1(header)));
         ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
@@ -321,13 +324,15 @@ Item {
         << f.errors().toStdString();
     auto* action = visibleItem(QStringLiteral("inputActionButton"));
     ASSERT_NE(action, nullptr);
+    f.settle();  // the grid takes two columns once it knows there is a video
     f.tap(visibleItem(QStringLiteral("choice0")));
     ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
     EXPECT_EQ(action->property("text").toString(), "Confirm Side");
     f.tap(action);
     ASSERT_TRUE(waitUntil([&] { return f.root()->property("received").isValid(); }));
     const QVariantMap values = f.root()->property("received").toMap();
-    EXPECT_EQ(values, (QVariantMap{{QStringLiteral("7"), QStringLiteral("1")}}));
+    ASSERT_EQ(values.keys(), QStringList{"7"});
+    EXPECT_EQ(values.value(QStringLiteral("7")).toString(), QStringLiteral("1"));
     kivo::test::spin(std::chrono::milliseconds(200));
     EXPECT_TRUE(submissions().empty());
     EXPECT_EQ(container->read(assessmentInputProvider(container->read(getAssessmentProvider(7)).value())).status,

@@ -94,7 +94,7 @@ Rectangle {
                 height: width
                 Item {
                     anchors.fill: parent
-                    anchors.margins: 10
+                    anchors.margins: root.hasVideo ? 10 : 0
                     clip: true
                     Loader {
                         anchors.fill: parent

@@ -15,6 +15,13 @@ Item {
         args: [root.assessmentId]
     }
 
+    // Opened by the host on this assessment, the page itself counts the start.
+    HolderWatch {
+        id: starter
+        holder: "assessmentStartProvider"
+    }
+    Component.onCompleted: starter.invoke("pageOpened", root.assessmentId, KivoNav.routeNames.length)
+
     AssessmentLoading {
         anchors.fill: parent
         visible: assessmentWatch.status === "loading"

@@ -16,7 +16,9 @@ void registerSingleAssessmentHolders() {
     KIVO_EXPOSE(assessmentContentViewProvider);
     KIVO_EXPOSE(assessmentCompleteViewProvider);
     KIVO_EXPOSE(nextAssessmentIdProvider);
-    KIVO_EXPOSE(assessmentStartProvider).operation("start", &AssessmentStart::start);
+    KIVO_EXPOSE(assessmentStartProvider)
+        .operation("start", &AssessmentStart::start)
+        .operation("pageOpened", &AssessmentStart::pageOpened);
 }
 
 int infoSheetVideoSize(double screenHeight) { return screenHeight < 670 ? 200 : 300; }

@@ -9,7 +9,7 @@ namespace kivo::components {
 
 // getAssessmentProvider, assessmentInputProvider (addAnswer, confirmAnswer),
 // assessmentContentViewProvider, assessmentCompleteViewProvider, nextAssessmentIdProvider,
-// assessmentStartProvider (start). Once per process is enough; repeating is harmless.
+// assessmentStartProvider (start, pageOpened). Once per process is enough; repeating is harmless.
 void registerSingleAssessmentHolders();
 
 QString assessmentQuestionText(const QString& side, bool showSide, const QString& text,

@@ -180,10 +180,20 @@ QCoro::Task<api::Assessment> fetchAssessment(state::Ref ref, const std::int64_t&
     co_return assessment;
 }
 
+bool countsAsStartedWhenOpened(const ModuleKeys& keys, std::int64_t assessmentId, int stackDepth) {
+    return keys.startingPage == "assessment" && keys.assessmentId == assessmentId && stackDepth == 1;
+}
+
 void AssessmentStart::start() {
     if (!mounted()) return;
     ref().read(usageDataManagerProvider.notifier()).incrementAssessmentsStarted();
     setState(state() + 1);
+}
+
+void AssessmentStart::pageOpened(std::int64_t assessmentId, int stackDepth) {
+    if (!mounted()) return;
+    if (countsAsStartedWhenOpened(ref().read(moduleKeysManagerProvider), assessmentId, stackDepth))
+        start();
 }
 
 }  // namespace kivo::components

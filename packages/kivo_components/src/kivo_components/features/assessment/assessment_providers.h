@@ -13,6 +13,7 @@
 // invalidated and the submitted assessment counted, though nobody shows the result.
 
 #include "kivo_components/common_widgets/enums.h"
+#include "kivo_components/persistence/module_keys.h"
 
 #include "assessments_repository/assessments_repository.h"
 #include "kivo_api/models/assessments/assessment_models.h"
@@ -150,11 +151,20 @@ std::optional<std::int64_t> buildNextAssessmentId(state::Ref& ref, const std::in
 inline const state::ProviderFamily<std::int64_t, std::optional<std::int64_t>>
     nextAssessmentIdProvider{"nextAssessmentIdProvider", buildNextAssessmentId};
 
-// Counts a started assessment from a screen ("Continue" of the completion dialog).
+// Whether opening an assessment page counts as starting it: only when the host opened the
+// module on it (starting page "assessment" with this id, the page at the bottom of the
+// stack). Every other way in counts where it is taken (a list entry, "Continue"), so an
+// assessment is never counted twice, and never submitted without having been started.
+bool countsAsStartedWhenOpened(const ModuleKeys& keys, std::int64_t assessmentId, int stackDepth);
+
+// Counts started assessments from the screens. Its state is how many it counted.
 class AssessmentStart : public state::Notifier<int> {
 public:
     int build() { return 0; }
+    // "Continue" of the completion dialog.
     void start();
+    // An assessment page was built, `stackDepth` routes deep (its own included).
+    void pageOpened(std::int64_t assessmentId, int stackDepth);
 };
 
 inline const state::NotifierProvider<AssessmentStart> assessmentStartProvider{
