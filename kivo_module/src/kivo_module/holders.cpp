@@ -1,6 +1,7 @@
 #include "kivo_module/holders.h"
 
 #include "kivo_components/common_widgets/media/media_holders.h"
+#include "kivo_components/features/assessment/assessment_holders.h"
 #include "kivo_components/features/assessment_series/assessment_series.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/services/method_channel_service.h"
@@ -26,6 +27,7 @@ void registerModuleHolders() {
         components::registerMediaHolders();
         components::registerAssessmentsHolders();
         components::registerAssessmentSeriesHolders();
+        components::registerSingleAssessmentHolders();
         return true;
     }();
     Q_UNUSED(done);

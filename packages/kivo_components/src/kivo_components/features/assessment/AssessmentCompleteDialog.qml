@@ -1,0 +1,156 @@
+import QtQuick
+import Kivo
+import Kivo.State
+
+// Route "assessment-complete" (full screen): the assessment's heading and "Complete", its
+// video with the completed badge, and the way on. Opened on this assessment (starting page
+// "assessment"): only "All Done", which closes the module. Otherwise "Continue" to the next
+// assessment when there is one, and "See All Assessments" back to the list.
+Rectangle {
+    id: root
+    objectName: "assessmentCompleteDialog"
+    property var assessment: ({})
+    readonly property var view: completeView.data || ({})
+    readonly property bool hasVideo: (assessment.assessmentVideo || "") !== ""
+    readonly property color tabColor: "white"
+
+    color: KivoTheme.colors.assessmentCompleteBackground ?? KivoTheme.colors.assessmentsLight
+
+    HolderWatch {
+        id: completeView
+        holder: "assessmentCompleteViewProvider"
+        args: [root.assessment]
+    }
+
+    // Swallows taps so that nothing below the dialog reacts.
+    MouseArea { anchors.fill: parent }
+
+    Column {
+        id: top
+        anchors.top: parent.top
+        anchors.topMargin: 72
+        width: parent.width
+        spacing: 32
+
+        RoundedContainer {
+            objectName: "assessmentCompleteCard"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(335, root.width - 40)
+            height: titles.height + 40
+            Column {
+                id: titles
+                y: 20
+                x: 16
+                width: parent.width - 32
+                spacing: 4
+                KivoText {
+                    objectName: "assessmentCompleteHeading"
+                    width: parent.width
+                    role: "titleMedium"
+                    color: KivoTheme.colors.assessmentLabelMedium ?? KivoTheme.colors.assessments
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.view.heading || ""
+                }
+                KivoText {
+                    objectName: "assessmentCompleteTitle"
+                    width: parent.width
+                    role: "headlineLarge"
+                    color: KivoTheme.colors.kivoBlack
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Complete"
+                }
+            }
+        }
+
+        Item {
+            objectName: "assessmentCompleteVideoRow"
+            width: parent.width
+            height: videoCard.height + 18
+
+            Rectangle {
+                objectName: "assessmentCompleteLeftTab"
+                x: -radius
+                width: 24 + radius
+                height: videoCard.height * 0.7
+                anchors.verticalCenter: videoCard.verticalCenter
+                radius: KivoTheme.mediumRadius
+                color: root.tabColor
+            }
+            Rectangle {
+                objectName: "assessmentCompleteRightTab"
+                x: parent.width - 24
+                width: 24 + radius
+                height: videoCard.height * 0.7
+                anchors.verticalCenter: videoCard.verticalCenter
+                radius: KivoTheme.mediumRadius
+                color: root.tabColor
+            }
+            RoundedContainer {
+                id: videoCard
+                objectName: "assessmentCompleteVideoCard"
+                y: 18
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(280, root.width - 96)
+                height: width
+                Item {
+                    anchors.fill: parent
+                    anchors.margins: root.hasVideo ? 10 : 0
+                    clip: true
+                    Loader {
+                        anchors.fill: parent
+                        active: root.hasVideo
+                        sourceComponent: CachedVideoPlayer { url: root.assessment.assessmentVideo || "" }
+                    }
+                    Loader {
+                        anchors.fill: parent
+                        active: !root.hasVideo
+                        sourceComponent: EmptyVideo {}
+                    }
+                }
+            }
+            Item {
+                objectName: "assessmentCompleteBadge"
+                x: videoCard.x + videoCard.width - width / 2 - 8
+                y: videoCard.y - height / 2 + 8
+                width: 35
+                height: 35
+                KivoShadow {
+                    anchors.fill: parent
+                    radius: width / 2
+                    shadow: ({ color: "#29000000", dx: 0, dy: 3, blur: 6, spread: 0 })
+                }
+                IconStatus {
+                    anchors.fill: parent
+                    size: 35
+                    isComplete: true
+                }
+            }
+        }
+    }
+
+    Column {
+        objectName: "assessmentCompleteActions"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 40
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 8
+
+        KivoRaisedButton {
+            objectName: "assessmentAllDone"
+            visible: root.view.showAllDone === true
+            text: "All Done"
+            onClicked: KivoShell.closeModule()
+        }
+        NextAssessmentButton {
+            objectName: "assessmentCompleteNext"
+            visible: root.view.showAllDone === false && available
+            assessmentId: root.assessment.id || 0
+        }
+        KivoTextButton {
+            objectName: "assessmentSeeAll"
+            visible: root.view.showAllDone === false
+            text: "See All Assessments"
+            onClicked: KivoNav.popUntil("assessments")
+        }
+    }
+}

@@ -1,0 +1,199 @@
+#include "kivo_components/features/assessment/assessment_providers.h"
+
+#include "kivo_components/services/assessments_repository_provider.h"
+#include "kivo_components/features/assessments/assessments_providers.h"
+#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/persistence/usage_data_manager.h"
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+
+namespace kivo::components {
+
+api::AssessmentValues AssessmentInputState::mapValues() const {
+    api::AssessmentValues values;
+    if (answers.size() == 2)
+        values.emplace(assessment.id, api::SidedAssessmentValue{answers[0], answers[1]});
+    else if (answers.size() == 1)
+        values.emplace(assessment.id, answers[0]);
+    return values;
+}
+
+AssessmentInputState AssessmentInputState::copyWith(const Changes& c) const {
+    AssessmentInputState next = *this;
+    if (c.answers) next.answers = *c.answers;
+    if (c.answer) next.answer = *c.answer;
+    if (c.status) next.status = *c.status;
+    return next;
+}
+
+AssessmentInputState AssessmentInput::build(const api::Assessment& assessment) {
+    assessment_ = assessment;
+    return AssessmentInputState{.assessment = assessment};
+}
+
+void AssessmentInput::addAnswer(std::optional<std::string> value) {
+    if (!value || !mounted()) return;
+    const auto& s = state();
+    auto answers = s.answers;
+    if (assessment_.isBilateral) {
+        if (answers.empty())
+            answers.push_back(*value);
+        else if (answers.size() == 1)
+            answers[0] = *value;
+        else
+            answers[1] = *value;
+    } else {
+        if (answers.empty())
+            answers.push_back(*value);
+        else
+            answers[0] = *value;
+    }
+    setState(s.copyWith({.answers = std::move(answers), .answer = *value}));
+}
+
+QCoro::Task<> AssessmentInput::confirmAnswer() {
+    auto keep = guard();
+    if (!mounted()) co_return;
+    const AssessmentInputState s = state();
+    // The action is offered only with an answer and never while a submission runs; the same
+    // rules here keep an empty right side or a second request from going out.
+    if (!s.isValid() || s.status == FormSubmissionStatus::inProgress) co_return;
+    if (assessment_.isBilateral && s.answers.size() == 1) {
+        auto answers = s.answers;
+        answers.emplace_back();
+        setState(s.copyWith({.answers = std::move(answers), .answer = std::string()}));
+        co_return;
+    }
+    if (s.answers.empty()) co_return;
+    co_await submitAnswers(s.mapValues());
+}
+
+QCoro::Task<> AssessmentInput::submitAnswers(api::AssessmentValues values) {
+    auto keep = guard();
+    if (!mounted()) co_return;
+    update([](const AssessmentInputState& s) {
+        return s.copyWith({.status = FormSubmissionStatus::inProgress});
+    });
+    // The Ref, the repository and the values live in this frame: the screen may go (and this
+    // holder be disposed) while the request runs, and what follows the answer must still happen.
+    const state::Ref r = ref();
+    bool submitted = false;
+    try {
+        const auto repository = r.read(assessmentsRepositoryProvider);
+        const std::string userId = r.read(moduleKeysManagerProvider).userId;
+        co_await repository->submitAssessmentValue(userId, values);
+        submitted = true;
+    } catch (...) {
+    }
+    if (!submitted) {
+        update([](const AssessmentInputState& s) {
+            return s.copyWith({.status = FormSubmissionStatus::failure});
+        });
+        co_return;
+    }
+    update([](const AssessmentInputState& s) {
+        return s.copyWith({.status = FormSubmissionStatus::success});
+    });
+    try {
+        r.invalidate(assessmentsProvider);
+        r.read(usageDataManagerProvider.notifier()).incrementAssessmentsSubmitted();
+    } catch (const state::DisposedError&) {
+        // The whole container went away meanwhile: nobody is left to tell.
+    }
+}
+
+std::string assessmentHeading(const api::Assessment& assessment) {
+    if (!hasVideo(assessment)) return "Question ";
+    return QString::fromStdString(assessment.label).toUpper().toStdString();
+}
+
+AssessmentContentView assessmentContentView(const AssessmentInputState& state) {
+    const auto& a = state.assessment;
+    AssessmentContentView v;
+    if (a.isBilateral && state.answers.size() == 2) {
+        v.actionText = "Confirm Values";
+        v.sideWord = "Right";
+        v.identity = "assesment-right";
+    } else if (a.isBilateral) {
+        v.actionText = "Confirm Side";
+        v.sideWord = "Left";
+        v.identity = "assesment-left";
+    } else {
+        v.actionText = "Confirm";
+        v.sideWord = "";
+        v.identity = "assesment";
+    }
+    v.heading = assessmentHeading(a);
+    v.hasVideo = hasVideo(a);
+    v.question = a.assessmentQuestion.empty() ? a.label : a.assessmentQuestion;
+    v.directions = v.hasVideo ? a.answeringDirections : a.assessmentQuestion;
+    v.isValid = state.isValid();
+    v.status = state.status;
+    v.mapValues = api::assessmentValuesToJson(state.mapValues());
+    return v;
+}
+
+AssessmentCompleteView assessmentCompleteView(const api::Assessment& assessment,
+                                              const std::string& startingPage) {
+    return AssessmentCompleteView{.heading = assessmentHeading(assessment),
+                                  .showAllDone = startingPage == "assessment"};
+}
+
+AssessmentCompleteView buildAssessmentCompleteView(state::Ref& ref, const api::Assessment& a) {
+    return assessmentCompleteView(a,
+                                  ref.watch(moduleKeysManagerProvider.select(&ModuleKeys::startingPage)));
+}
+
+std::optional<std::int64_t> nextAssessmentId(
+    const std::vector<assessments::AssessmentCategory>& categories, std::int64_t assessmentId) {
+    for (const auto& category : categories) {
+        const auto& entries = category.assessmentInfos;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].assessmentId != assessmentId) continue;
+            // The first category that lists it decides; its following entry, if any.
+            if (i + 1 >= entries.size()) return std::nullopt;
+            return entries[i + 1].assessmentId;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> buildNextAssessmentId(state::Ref& ref, const std::int64_t& assessmentId) {
+    // Without the list screen nothing keeps the list holder: no next assessment, and reading
+    // it here must not start loading the list.
+    auto* container = ref.container();
+    if (!container || !container->exists(assessmentsProvider)) return std::nullopt;
+    const auto list = ref.watch(assessmentsProvider);
+    if (list.isLoading() || list.isRefreshing() || list.hasError()) return std::nullopt;
+    const auto* categories = list.dataOrNull();
+    if (!categories) return std::nullopt;
+    return nextAssessmentId(*categories, assessmentId);
+}
+
+QCoro::Task<api::Assessment> fetchAssessment(state::Ref ref, const std::int64_t& assessmentId) {
+    const std::int64_t id = assessmentId;
+    const auto repository = ref.read(assessmentsRepositoryProvider);
+    auto assessment = co_await repository->getAssessment(id);
+    co_return assessment;
+}
+
+bool countsAsStartedWhenOpened(const ModuleKeys& keys, std::int64_t assessmentId, int stackDepth) {
+    return keys.startingPage == "assessment" && keys.assessmentId == assessmentId && stackDepth == 1;
+}
+
+void AssessmentStart::start() {
+    if (!mounted()) return;
+    ref().read(usageDataManagerProvider.notifier()).incrementAssessmentsStarted();
+    setState(state() + 1);
+}
+
+void AssessmentStart::pageOpened(std::int64_t assessmentId, int stackDepth) {
+    if (!mounted()) return;
+    if (countsAsStartedWhenOpened(ref().read(moduleKeysManagerProvider), assessmentId, stackDepth))
+        start();
+}
+
+}  // namespace kivo::components

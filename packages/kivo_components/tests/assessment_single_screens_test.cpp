@@ -1,0 +1,396 @@
+// The single assessment's screens in a real window (run under xvfb-run -a), with the real
+// navigator and holders against a loopback server: a bilateral test through left, right and
+// completion; the module opened on the assessment; a custom action; the screens' edge cases.
+// Screenshots: <build>/screenshots/assessment-*.png.
+
+#include "kivo_components/common_widgets/media/media_holders.h"
+#include "kivo_components/common_widgets/shell_bridge.h"
+#include "kivo_components/features/assessment/assessment_holders.h"
+#include "kivo_components/features/assessment/assessment_providers.h"
+#include "kivo_components/features/assessments/assessments_providers.h"
+#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/routing/module_navigation.h"
+#include "kivo_components/routing/routes.h"
+
+#include "platform/navigation/navigator.h"
+#include "state/qml_bridge.h"
+
+#include "support/quick_fixture.h"
+#include "test_server.h"
+
+#include <QFile>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kivo::components;
+using kivo::platform::ordered_json;
+using kivo::test::waitUntil;
+
+namespace {
+
+std::string readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+ordered_json wireAssessment(std::int64_t id, bool bilateral, const std::string& video,
+                            const std::string& base, const std::string& type) {
+    ordered_json values = ordered_json::array();
+    const char* words[] = {"Not at all", "Half way", "All the way"};
+    for (int i = 0; i < 3; ++i)
+        values.push_back({{"id", id * 10 + i},
+                          {"description", words[i]},
+                          {"assessment_id", id},
+                          {"value", std::to_string(i + 1)},
+                          {"assessment_value_image", base + "/media/image/assessment-back-comfort.jpg"}});
+    return {{"id", id},
+            {"partner_id", 1},
+            {"label", "Deep squat"},
+            {"assessment_thumbnail", base + "/media/image/assessment-back-comfort.jpg"},
+            {"assessment_video", video},
+            {"assessment_type", type},
+            {"assessment_series_id", nullptr},
+            {"assessment_category_id", nullptr},
+            {"cues", {"Stand with your feet apart", "Lower your hips slowly", "Keep your heels down"}},
+            {"description", "How deep you can squat"},
+            {"available_assessment_values", values},
+            {"is_bilateral", bilateral},
+            {"assessment_question", "How far down does your {side} hip go?"},
+            {"answering_directions", "Choose the picture closest to you"}};
+}
+
+// Screens over the real holders, navigator and QML, against a loopback backend.
+class SingleAssessmentScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.raw().set_keep_alive_max_count(1);
+        const std::string base = server.baseUrl();
+        const std::string video = readFile(QStringLiteral(KIVO_BUILD_DIR "/demo_media/video/assessment-deep-squat.mp4"));
+        const std::string image = readFile(QStringLiteral(KIVO_BUILD_DIR "/demo_media/image/assessment-back-comfort.jpg"));
+        server.getFixed("/media/video/a.mp4", video.empty() ? 404 : 200, video, "video/mp4");
+        server.getFixed("/media/image/assessment-back-comfort.jpg", image.empty() ? 404 : 200, image,
+                        "image/jpeg");
+        server.getFixed("/api/v1/assessments/7", 200,
+                        ordered_json{{"result", wireAssessment(7, true, base + "/media/video/a.mp4", base, "Multiple Choice")}}.dump());
+        server.getFixed("/api/v1/assessments/8", 200,
+                        ordered_json{{"result", [&] {
+                            auto a = wireAssessment(8, false, "", base, "Discrete slider");
+                            a["assessment_question"] = "How comfortable is your back today?";
+                            return a;
+                        }()}}.dump());
+        server.getFixed("/api/v1/assessments/9", 500, "down", "text/plain");
+        server.postFixed("/api/v1/assessment_values", 200, "");
+        server.postFixed("/api/v1/events", 200, R"({"result":{}})");
+    }
+
+    void start(const std::string& startingPage, std::vector<kivo::state::Override> extra = {}) {
+        ModuleKeys keys;
+        keys.apiKey = "key";
+        keys.userId = "user-1";
+        keys.apiBaseUrl = server.baseUrl();
+        keys.startingPage = startingPage;
+        std::vector<kivo::state::Override> overrides{
+            moduleKeysManagerProvider.overrideWithState(keys),
+            mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path())};
+        for (auto& o : extra) overrides.push_back(std::move(o));
+        container = std::make_unique<kivo::state::Container>(std::move(overrides));
+        registerSingleAssessmentHolders();
+        registerAssessmentsHolders();
+        registerMediaHolders();
+        ModuleNavigation::instance().setNavigator(&nav);
+        ShellBridge::instance()->setCloseHandler([this] { ++closes; });
+        kivo::state::setContextContainer(f.engine().rootContext(), container.get());
+        ASSERT_TRUE(f.loadQml(QStringLiteral("import Kivo\nNavigatorView { navigator: KivoNav.navigator }")))
+            << f.errors().toStdString();
+    }
+
+    void TearDown() override {
+        ShellBridge::instance()->setCloseHandler({});
+    }
+
+    void open(std::int64_t id) {
+        nav.push(*makeRoute(QStringLiteral("assessment"), {{QStringLiteral("assessmentId"), QVariant::fromValue<qint64>(id)}}));
+    }
+
+    QQuickItem* visibleItem(const QString& name) {
+        QQuickItem* item = nullptr;
+        waitUntil([&] {
+            item = f.find(name);
+            return item && item->isVisible();
+        });
+        return item;
+    }
+    QString textOf(const QString& name) {
+        auto* item = f.find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    QStringList routes() const { return nav.routeNames(); }
+    void settleRoutes(const QStringList& expected) {
+        EXPECT_TRUE(waitUntil([&] { return routes() == expected; })) << routes().join(',').toStdString();
+        f.settle(std::chrono::milliseconds(350));
+    }
+
+    std::vector<std::string> submissions() const {
+        std::vector<std::string> out;
+        for (const auto& r : server.requests())
+            if (r.method == "POST" && r.path == "/api/v1/assessment_values") out.push_back(r.body);
+        return out;
+    }
+
+    // Answers assessment 7 (bilateral) with the first two choices and waits for the dialog.
+    void answerBothSides() {
+        auto* action = visibleItem(QStringLiteral("inputActionButton"));
+        ASSERT_NE(action, nullptr);
+        f.settle();
+        for (const char* choice : {"choice0", "choice1"}) {
+            f.tap(visibleItem(QString::fromLatin1(choice)));
+            ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
+            f.tap(action);
+        }
+    }
+
+    // The list screen's holder with one category of single assessments 7, 8, 3.
+    static std::vector<kivo::state::Override> listOf783() {
+        using kivo::assessments::AssessmentCategory;
+        using kivo::assessments::AssessmentInfo;
+        std::vector<AssessmentInfo> entries;
+        for (std::int64_t id : {7, 8, 3})
+            entries.push_back(AssessmentInfo{.id = id, .name = "A", .assessmentId = id});
+        return {assessmentsProvider.overrideWithValue(
+            AssessmentCategories{AssessmentCategory{.id = 1, .name = "Mobility", .assessmentInfos = entries}})};
+    }
+
+    kivo::test::TestServer server;
+    QTemporaryDir cacheDir;
+    kivo::platform::Navigator nav;
+    std::unique_ptr<kivo::state::Container> container;
+    kivo::test::QuickFixture f;
+    int closes = 0;
+};
+
+}  // namespace
+
+TEST_F(SingleAssessmentScreen, BilateralThroughLeftRightAndCompletion) {
+    start("assessments");
+    open(7);
+    ASSERT_NE(visibleItem(QStringLiteral("assessmentContent")), nullptr);
+
+    // The information sheet opens by itself shortly after the first frame.
+    settleRoutes({"assessment", "assessment-info"});
+    ASSERT_NE(visibleItem(QStringLiteral("assessmentInfoSheet")), nullptr);
+    EXPECT_FALSE(f.find(QStringLiteral("assessmentInfoClose"))->isVisible());
+    f.settle(std::chrono::milliseconds(800));
+    f.grab(QStringLiteral("assessment-info"));
+    f.tapAt(QPointF(195, 60));  // outside the sheet
+    settleRoutes({"assessment"});
+
+    EXPECT_EQ(textOf(QStringLiteral("assessmentHeading")), "DEEP SQUAT");
+    EXPECT_TRUE(f.find(QStringLiteral("assessmentInfoButton"))->isVisible());
+    auto* action = visibleItem(QStringLiteral("inputActionButton"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->property("text").toString(), "Confirm Side");
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(textOf(QStringLiteral("assessmentQuestion")).contains("Left"));
+    f.grab(QStringLiteral("assessment-left-empty"));
+
+    QPointer<QQuickItem> leftControl = visibleItem(QStringLiteral("multipleChoiceValues"));
+    ASSERT_TRUE(leftControl);
+    f.tap(visibleItem(QStringLiteral("choice1")));
+    ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
+    f.settle();
+    f.grab(QStringLiteral("assessment-left"));
+    f.tap(action);
+
+    // The right side: a fresh control, its own texts, the action disabled again.
+    ASSERT_TRUE(waitUntil([&] { return action->property("text").toString() == "Confirm Values"; }));
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return leftControl.isNull(); }));
+    EXPECT_TRUE(textOf(QStringLiteral("assessmentQuestion")).contains("Right"));
+    EXPECT_FALSE(textOf(QStringLiteral("assessmentQuestion")).contains("Left"));
+    EXPECT_TRUE(submissions().empty());
+    f.tap(visibleItem(QStringLiteral("choice2")));
+    ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
+    f.settle();
+    f.grab(QStringLiteral("assessment-right"));
+    f.tap(action);
+
+    settleRoutes({"assessment", "assessment-complete"});
+    EXPECT_EQ(submissions(),
+              std::vector<std::string>{
+                  R"([{"user_id":"user-1","assessment_values":{"7":{"left_value":"2","right_value":"3"}}}])"});
+    EXPECT_EQ(container->read(usageDataManagerProvider).assessmentsSubmitted, 1);
+    ASSERT_NE(visibleItem(QStringLiteral("assessmentCompleteDialog")), nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("assessmentCompleteHeading")), "DEEP SQUAT");
+    EXPECT_EQ(textOf(QStringLiteral("assessmentCompleteTitle")), "Complete");
+    EXPECT_TRUE(f.find(QStringLiteral("assessmentSeeAll"))->isVisible());
+    EXPECT_FALSE(f.find(QStringLiteral("assessmentAllDone"))->isVisible());
+    // Opened without the list screen: nothing keeps the list, so no "Continue".
+    EXPECT_FALSE(f.find(QStringLiteral("assessmentCompleteNext"))->isVisible());
+    f.settle(std::chrono::milliseconds(800));
+    f.grab(QStringLiteral("assessment-complete"));
+}
+
+TEST_F(SingleAssessmentScreen, OpenedOnTheAssessmentOnlyAllDoneWhichCloses) {
+    start("assessment");
+    open(7);
+    settleRoutes({"assessment", "assessment-info"});
+    f.tapAt(QPointF(195, 60));
+    settleRoutes({"assessment"});
+    auto* action = visibleItem(QStringLiteral("inputActionButton"));
+    ASSERT_NE(action, nullptr);
+    f.settle();
+    for (const char* header : {"choice0", "choice1"}) {
+        f.tap(visibleItem(QString::fromLatin1(header)));
+        ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
+        f.tap(action);
+    }
+    settleRoutes({"assessment", "assessment-complete"});
+    auto* allDone = visibleItem(QStringLiteral("assessmentAllDone"));
+    ASSERT_NE(allDone, nullptr);
+    EXPECT_FALSE(f.find(QStringLiteral("assessmentSeeAll"))->isVisible());
+    EXPECT_FALSE(f.find(QStringLiteral("assessmentCompleteNext"))->isVisible());
+    f.grab(QStringLiteral("assessment-complete-all-done"));
+    f.tap(allDone);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(SingleAssessmentScreen, WithoutVideoNoSheetNoInfoButtonAndQuestionHeading) {
+    start("assessments");
+    open(8);
+    ASSERT_NE(visibleItem(QStringLiteral("assessmentContent")), nullptr);
+    f.settle(std::chrono::milliseconds(1000));
+    EXPECT_EQ(routes(), QStringList{"assessment"});
+    EXPECT_EQ(textOf(QStringLiteral("assessmentHeading")), "Question ");
+    EXPECT_FALSE(f.find(QStringLiteral("assessmentInfoButton"))->isVisible());
+    EXPECT_EQ(visibleItem(QStringLiteral("inputActionButton"))->property("text").toString(), "Confirm");
+    f.grab(QStringLiteral("assessment-no-video"));
+}
+
+TEST_F(SingleAssessmentScreen, FailedLoadShowsTheErrorScreen) {
+    start("assessments");
+    open(9);
+    ASSERT_NE(visibleItem(QStringLiteral("assessmentPageError")), nullptr);
+    f.grab(QStringLiteral("assessment-error"));
+}
+
+TEST_F(SingleAssessmentScreen, InfoButtonAndCloseIconOfTheTheme) {
+    start("assessments");
+    open(7);
+    settleRoutes({"assessment", "assessment-info"});
+    // Dragging the sheet down closes it.
+    auto* sheet = visibleItem(QStringLiteral("assessmentInfoSheet"));
+    // By its top band (the grab line), where nothing else takes the drag.
+    const QPoint from = f.sceneRect(sheet).topLeft().toPoint() + QPoint(60, 8);
+    QTest::mousePress(&f.view(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int dy = 20; dy <= 300; dy += 20)
+        QTest::mouseMove(&f.view(), from + QPoint(0, dy), 10);
+    QTest::mouseRelease(&f.view(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 300));
+    settleRoutes({"assessment"});
+
+    f.tap(visibleItem(QStringLiteral("assessmentInfoButton")));
+    settleRoutes({"assessment", "assessment-info"});
+    // A tap on the sheet itself keeps it open.
+    f.tap(visibleItem(QStringLiteral("assessmentInfoCues")));
+    f.settle();
+    EXPECT_EQ(routes(), (QStringList{"assessment", "assessment-info"}));
+}
+
+TEST_F(SingleAssessmentScreen, CustomActionGetsTheLeftAnswerAlone) {
+    start("assessments");
+    // The relief flow's use: the content with an action of its own.
+    ASSERT_TRUE(f.loadQml(QStringLiteral(R"(
+import QtQuick
+import Kivo
+import Kivo.State
+Item {
+    id: root
+    property var received: undefined
+    objectName: "customRoot"
+    HolderWatch { id: fetched; holder: "getAssessmentProvider"; args: [7] }
+    Loader {
+        anchors.fill: parent
+        active: fetched.status === "data"
+        sourceComponent: AssessmentContent {
+            assessment: fetched.data
+            customAction: function(values) { root.received = values }
+        }
+    }
+})")))
+        << f.errors().toStdString();
+    auto* action = visibleItem(QStringLiteral("inputActionButton"));
+    ASSERT_NE(action, nullptr);
+    f.settle();  // the grid takes two columns once it knows there is a video
+    f.tap(visibleItem(QStringLiteral("choice0")));
+    ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
+    EXPECT_EQ(action->property("text").toString(), "Confirm Side");
+    f.tap(action);
+    ASSERT_TRUE(waitUntil([&] { return f.root()->property("received").isValid(); }));
+    const QVariantMap values = f.root()->property("received").toMap();
+    ASSERT_EQ(values.keys(), QStringList{"7"});
+    EXPECT_EQ(values.value(QStringLiteral("7")).toString(), QStringLiteral("1"));
+    kivo::test::spin(std::chrono::milliseconds(200));
+    EXPECT_TRUE(submissions().empty());
+    EXPECT_EQ(container->read(assessmentInputProvider(container->read(getAssessmentProvider(7)).value())).status,
+              FormSubmissionStatus::initial);
+}
+
+TEST_F(SingleAssessmentScreen, ContinueCountsAStartAndReplacesTheAssessment) {
+    start("assessments", listOf783());
+    // The list screen underneath keeps the list holder alive.
+    auto list = container->listen(assessmentsProvider, [](const auto&, const auto&) {});
+    open(7);
+    settleRoutes({"assessment", "assessment-info"});
+    f.tapAt(QPointF(195, 60));
+    settleRoutes({"assessment"});
+    answerBothSides();
+    settleRoutes({"assessment", "assessment-complete"});
+
+    auto* next = visibleItem(QStringLiteral("nextAssessmentContinue"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->property("text").toString(), "Continue");
+    EXPECT_TRUE(f.find(QStringLiteral("assessmentSeeAll"))->isVisible());
+    f.settle(std::chrono::milliseconds(600));
+    f.grab(QStringLiteral("assessment-complete-continue"));
+    EXPECT_EQ(container->read(usageDataManagerProvider).assessmentsStarted, 0);
+
+    f.tap(next);
+    EXPECT_TRUE(waitUntil([&] { return routes() == QStringList{"assessment"}; }));
+    ASSERT_NE(nav.top(), nullptr);
+    EXPECT_EQ(nav.top()->arguments.value(QStringLiteral("assessmentId")).toLongLong(), 8);
+    EXPECT_EQ(container->read(usageDataManagerProvider).assessmentsStarted, 1);
+    EXPECT_EQ(container->read(usageDataManagerProvider).assessmentsSubmitted, 1);
+    // The next assessment's own screen, with its own (fresh) answers.
+    EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("assessmentHeading")) == "Question "; }));
+}
+
+TEST_F(SingleAssessmentScreen, LastOfItsCategoryHasNoContinueAndSeeAllReturnsToTheList) {
+    start("assessments", listOf783());
+    auto list = container->listen(assessmentsProvider, [](const auto&, const auto&) {});
+    nav.push(*makeRoute(QStringLiteral("splash-page"), {}));
+    nav.push(*makeRoute(QStringLiteral("assessments"), {}));
+    // 3 is the last entry of its category.
+    server.getFixed("/api/v1/assessments/3", 200,
+                    ordered_json{{"result", wireAssessment(3, false, "", server.baseUrl(), "Multiple Choice")}}.dump());
+    open(3);
+    auto* action = visibleItem(QStringLiteral("inputActionButton"));
+    ASSERT_NE(action, nullptr);
+    f.settle();  // the page slides in
+    f.tap(visibleItem(QStringLiteral("choice2")));
+    ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
+    f.tap(action);
+    settleRoutes({"splash-page", "assessments", "assessment", "assessment-complete"});
+    EXPECT_EQ(submissions(),
+              std::vector<std::string>{R"([{"user_id":"user-1","assessment_values":{"3":"3"}}])"});
+    f.settle(std::chrono::milliseconds(300));
+    EXPECT_FALSE(f.find(QStringLiteral("assessmentCompleteNext"))->isVisible());
+    auto* seeAll = visibleItem(QStringLiteral("assessmentSeeAll"));
+    ASSERT_NE(seeAll, nullptr);
+    f.tap(seeAll);
+    EXPECT_TRUE(waitUntil([&] { return routes() == QStringList({"splash-page", "assessments"}); }))
+        << routes().join(',').toStdString();
+}
