@@ -1,6 +1,7 @@
 #include "kivo_components/features/assessment/assessment_providers.h"
 
 #include "kivo_components/services/assessments_repository_provider.h"
+#include "kivo_components/features/assessments/assessment_submission.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/persistence/usage_data_manager.h"
@@ -80,14 +81,7 @@ QCoro::Task<> AssessmentInput::submitAnswers(api::AssessmentValues values) {
     // The Ref, the repository and the values live in this frame: the screen may go (and this
     // holder be disposed) while the request runs, and what follows the answer must still happen.
     const state::Ref r = ref();
-    bool submitted = false;
-    try {
-        const auto repository = r.read(assessmentsRepositoryProvider);
-        const std::string userId = r.read(moduleKeysManagerProvider).userId;
-        co_await repository->submitAssessmentValue(userId, values);
-        submitted = true;
-    } catch (...) {
-    }
+    const bool submitted = co_await postAssessmentAnswers(r, values);
     if (!submitted) {
         update([](const AssessmentInputState& s) {
             return s.copyWith({.status = FormSubmissionStatus::failure});
@@ -97,12 +91,7 @@ QCoro::Task<> AssessmentInput::submitAnswers(api::AssessmentValues values) {
     update([](const AssessmentInputState& s) {
         return s.copyWith({.status = FormSubmissionStatus::success});
     });
-    try {
-        r.invalidate(assessmentsProvider);
-        r.read(usageDataManagerProvider.notifier()).incrementAssessmentsSubmitted();
-    } catch (const state::DisposedError&) {
-        // The whole container went away meanwhile: nobody is left to tell.
-    }
+    afterAssessmentSubmission(r);
 }
 
 std::string assessmentHeading(const api::Assessment& assessment) {

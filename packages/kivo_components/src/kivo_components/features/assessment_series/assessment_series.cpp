@@ -1,5 +1,6 @@
 #include "kivo_components/features/assessment_series/assessment_series.h"
 
+#include "kivo_components/features/assessments/assessment_submission.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/persistence/usage_data_manager.h"
@@ -62,14 +63,7 @@ QCoro::Task<> AssessmentSeries::submitAnswers() {
     // holder be disposed) while the request runs, and what follows the answer must still happen.
     const state::Ref r = ref();
     const api::AssessmentValues values = seriesValues(s);
-    bool submitted = false;
-    try {
-        const auto repository = r.read(assessmentsRepositoryProvider);
-        const std::string userId = r.read(moduleKeysManagerProvider).userId;
-        co_await repository->submitAssessmentValue(userId, values);
-        submitted = true;
-    } catch (...) {
-    }
+    const bool submitted = co_await postAssessmentAnswers(r, values);
     if (!submitted) {
         update([](const AssessmentSeriesState& st) {
             return st.copyWith({.status = FormSubmissionStatus::failure});
@@ -79,12 +73,7 @@ QCoro::Task<> AssessmentSeries::submitAnswers() {
     update([](const AssessmentSeriesState& st) {
         return st.copyWith({.status = FormSubmissionStatus::success});
     });
-    try {
-        r.invalidate(assessmentsProvider);
-        r.read(usageDataManagerProvider.notifier()).incrementAssessmentsSubmitted();
-    } catch (const state::DisposedError&) {
-        // The whole container went away meanwhile: nobody is left to tell.
-    }
+    afterAssessmentSubmission(r);
 }
 
 void registerAssessmentSeriesHolders() {
