@@ -65,20 +65,20 @@ BOOST_DESCRIBE_STRUCT(ModuleKeys, (),
 // What one configuration hands to ModuleKeysManager.updateModuleKeys. The dashboard list is
 // still JSON here: its elements are checked when the update runs, before anything changes.
 struct ModuleKeysUpdate {
-    std::string apiKey;
-    std::string userId;
-    std::optional<ordered_json> dashboardItems;  // absent: the default five
+    std::string apiKey{};
+    std::string userId{};
+    std::optional<ordered_json> dashboardItems{};  // absent: the default five
     ordered_json workoutCategories = ordered_json::array();
-    std::optional<std::int64_t> assessmentId;
-    std::optional<bool> isAppBarTransparent;
-    std::optional<std::string> fontFamily;
-    std::optional<std::string> primaryColor;
-    std::optional<std::string> startingPage;
-    std::optional<std::string> apiBaseUrl;
-    std::optional<ordered_json> textTheme;
-    std::optional<ordered_json> colorTheme;
-    std::optional<std::int64_t> reliefId;
-    std::optional<std::int64_t> workoutId;  // goes to the selected workout id, not the keys
+    std::optional<std::int64_t> assessmentId{};
+    std::optional<bool> isAppBarTransparent{};
+    std::optional<std::string> fontFamily{};
+    std::optional<std::string> primaryColor{};
+    std::optional<std::string> startingPage{};
+    std::optional<std::string> apiBaseUrl{};
+    std::optional<ordered_json> textTheme{};
+    std::optional<ordered_json> colorTheme{};
+    std::optional<std::int64_t> reliefId{};
+    std::optional<std::int64_t> workoutId{};  // goes to the selected workout id, not the keys
 };
 
 // Thrown when an update or a configuration message cannot be applied.
