@@ -34,32 +34,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "${tour[@]}"
 fi
 
-HOST="$BUILD/kivo_module/kivo-host"
-BACKEND="$BUILD/tools/demo_backend/kivo-demo-backend"
-for b in "$HOST" "$BACKEND"; do [ -x "$b" ] || die "$b is not built"; done
-MEDIA="$BUILD/demo_media"
-if [ ! -d "$MEDIA" ] && [ -x "$ROOT/tools/demo_backend/generate_media.sh" ]; then
-    "$ROOT/tools/demo_backend/generate_media.sh" "$MEDIA" >&2
-fi
-
-WORK="$(mktemp -d)"
-BACKEND_PID=""
-cleanup() {
-    if [ -n "$BACKEND_PID" ]; then kill "$BACKEND_PID" 2>/dev/null || true; wait "$BACKEND_PID" 2>/dev/null || true; fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap "exit 130" INT TERM
-"$BACKEND" --port 0 --media-dir "$MEDIA" >"$WORK/backend.out" 2>"$WORK/backend.err" &
-BACKEND_PID=$!
-URL=""
-for _ in $(seq 1 200); do
-    URL="$(sed -n '1s/^listening on //p' "$WORK/backend.out")"
-    [ -n "$URL" ] && break
-    kill -0 "$BACKEND_PID" 2>/dev/null || { cat "$WORK/backend.err" >&2; die "the demo backend did not start"; }
-    sleep 0.05
-done
-[ -n "$URL" ] || die "the demo backend did not say where it listens"
+. "$ROOT/tools/demo_backend_session.sh"
 
 # The configuration, pointed at this backend with the demo's key and user.
 python3 - "$CONFIG" "$URL" >"$WORK/config.json" <<'PY'
