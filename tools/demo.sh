@@ -44,7 +44,7 @@ if not isinstance(config, dict): sys.exit("the configuration must be a JSON obje
 config.update({"apiBaseUrl": sys.argv[2], "apiKey": "demo-key", "userId": "demo-user"})
 print(json.dumps(config))
 PY
-log "demo backend at $URL; opening the module with $(basename "$CONFIG")"
+log "opening the module with $(basename "$CONFIG")"
 rc=0
 "$HOST" --config "$WORK/config.json" "${extra[@]}" || rc=$?
 log "the module closed"
