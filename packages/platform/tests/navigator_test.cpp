@@ -283,3 +283,24 @@ TEST_F(NavigatorTest, RoutesFromQmlMaps) {
     EXPECT_EQ(nav.top()->arguments.value(QStringLiteral("assessmentId")), QVariant(4));
     EXPECT_EQ(nav.depth(), 4);
 }
+
+TEST_F(NavigatorTest, CoveredRoutesAreThoseBelowAPage) {
+    RouteListModel* model = nav.model();
+    auto covered = [&] {
+        QList<bool> out;
+        for (int row = 0; row < model->rowCount(); ++row)
+            out.push_back(model->data(model->index(row), RouteListModel::CoveredRole).toBool());
+        return out;
+    };
+    nav.push(Route::page(QStringLiteral("list"), QStringLiteral("L")));
+    nav.push(Route::dialog(QStringLiteral("info"), QStringLiteral("I")));
+    EXPECT_EQ(covered(), (QList<bool>{false, false}));  // a dialog leaves the page visible
+    nav.push(Route::page(QStringLiteral("detail"), QStringLiteral("D")));
+    EXPECT_EQ(covered(), (QList<bool>{true, true, false}));
+    nav.replace(Route::bottomSheet(QStringLiteral("sheet"), QStringLiteral("S")));
+    EXPECT_EQ(covered(), (QList<bool>{false, false, false}));
+    nav.push(Route::page(QStringLiteral("detail"), QStringLiteral("D")));
+    nav.popUntil(QStringLiteral("list"));
+    EXPECT_EQ(covered(), (QList<bool>{false}));
+    EXPECT_TRUE(model->roleNames().values().contains(QByteArray("covered")));
+}

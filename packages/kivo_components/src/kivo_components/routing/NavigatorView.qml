@@ -20,12 +20,18 @@ Item {
             required property string componentUrl
             required property var arguments
             required property bool isTop
+            required property bool covered
 
             readonly property bool isPage: kindName === "page"
             objectName: "route-" + name
             width: view.width
             height: view.height
             z: index
+            // A page hidden by a page above stays alive but is not drawn, once the page above
+            // has slid in.
+            visible: !covered || coverSettling.running
+            onCoveredChanged: if (covered) coverSettling.restart()
+            Timer { id: coverSettling; interval: 300 }
 
             Loader {
                 id: loader

@@ -34,6 +34,10 @@ QVariant RouteListModel::data(const QModelIndex& index, int role) const {
             return index.row() == navigator_->depth() - 1;
         case RouteIdRole:
             return entry.id;
+        case CoveredRole:
+            for (int i = index.row() + 1; i < navigator_->depth(); ++i)
+                if (navigator_->entries_[std::size_t(i)].route.kind == RouteKind::page) return true;
+            return false;
         default:
             return {};
     }
@@ -49,6 +53,7 @@ QHash<int, QByteArray> RouteListModel::roleNames() const {
         {IndexRole, "index"},
         {IsTopRole, "isTop"},
         {RouteIdRole, "routeId"},
+        {CoveredRole, "covered"},
     };
 }
 
@@ -85,11 +90,14 @@ std::vector<Navigator::Entry> Navigator::removeFrom(int first) {
 }
 
 void Navigator::topChanged(int oldTop) {
-    // Only the row that stayed can have changed its isTop.
+    // Only the row that stayed can have changed its isTop; any row may be covered or not.
     if (oldTop >= 0 && oldTop < depth()) {
         const auto index = model_->index(oldTop);
         emit model_->dataChanged(index, index, {RouteListModel::IsTopRole});
     }
+    if (depth() > 0)
+        emit model_->dataChanged(model_->index(0), model_->index(depth() - 1),
+                                 {RouteListModel::CoveredRole});
 }
 
 QCoro::Task<QVariant> Navigator::push(Route route) {
@@ -104,6 +112,7 @@ QCoro::Task<QVariant> Navigator::replace(Route route, QVariant replacedResult) {
     if (entries_.empty()) return push(std::move(route));
     auto removed = removeFrom(depth() - 1);
     auto task = append(std::move(route));
+    topChanged(-1);
     emit routesChanged();
     for (auto& entry : removed) entry.done.complete(replacedResult);
     return task;

@@ -37,6 +37,7 @@ public:
         IndexRole,         // position on the stack, 0 at the bottom
         IsTopRole,
         RouteIdRole,       // unique per push, stable while the route is on the stack
+        CoveredRole,       // a page is above it: nothing of it can be seen
     };
     Q_ENUM(Role)
 
