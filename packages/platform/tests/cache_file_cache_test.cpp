@@ -403,7 +403,8 @@ TEST_F(FileCacheTest, DestroyingTheCacheDuringADownloadEndsItCleanly) {
 }
 
 TEST_F(FileCacheTest, SurvivesAKilledProcessInTheMiddleOfADownload) {
-    SlowBody slow{.total = 400000, .pause = std::chrono::milliseconds(20)};
+    // Long enough (about 40 s) that the helper is still downloading when it is killed.
+    SlowBody slow{.total = 8000000, .pause = std::chrono::milliseconds(20)};
     slow.serve(server_, "/killed.mp4");
     const QUrl u = url("/killed.mp4");
 
@@ -411,13 +412,10 @@ TEST_F(FileCacheTest, SurvivesAKilledProcessInTheMiddleOfADownload) {
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     helper.start(QStringLiteral(KIVO_CACHE_DOWNLOAD_HELPER), {dir(), u.toString()});
     ASSERT_TRUE(helper.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return *slow.sent > 40000; }));
-    // The helper has been writing its temporary file for a while now.
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QString& n : payloadFiles(dir()))
-            if (n.startsWith(FileCache::temporaryPrefix())) return true;
-        return false;
-    }));
+    // The helper has been writing for a while now. Its temporary file need not have a name
+    // yet (Qt may create it unnamed), so the amount served is what tells.
+    ASSERT_TRUE(waitUntil([&] { return *slow.sent > 200000; }));
+    ASSERT_EQ(helper.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(helper.processId()), SIGKILL);
     ASSERT_TRUE(helper.waitForFinished());
     EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit);
