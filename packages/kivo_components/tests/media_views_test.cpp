@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
 
 using kivo::components::cachedFileProvider;
@@ -143,6 +145,8 @@ TEST_F(MediaViews, TwoWidgetsOfOneUrlShareOneControllerDisposedOnce) {
     EXPECT_NE(sinkOf(o0), sinkOf(o1));
     // Both show the video at its own (square) aspect ratio, centred in the 375 box.
     EXPECT_NEAR(c->aspectRatio(), 1.0, 0.01);
+    // The output lays its content out once it knows the frame size: wait for that.
+    waitUntil([&] { return std::abs(o0->property("contentRect").toRectF().width() - 375) <= 1; });
     const QRectF content = o0->property("contentRect").toRectF();
     EXPECT_NEAR(content.width(), 375, 1);
     EXPECT_NEAR(content.height(), 375, 1);
