@@ -301,3 +301,20 @@ TEST_F(Components, LoadingWidgetWithoutTextsShowsOnlyTheSpinnerAndBar) {
 
 }  // namespace
 
+
+TEST_F(Components, GoBackOrCloseDecidesWhenCalled) {
+    kivo::test::FakeNavigator nav;
+    int closes = 0;
+    ShellBridge::instance()->setNavigator(&nav);
+    ShellBridge::instance()->setCloseHandler([&] { ++closes; });
+    nav.pages = false;
+    ShellBridge::instance()->goBackOrClose();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(nav.pops, 0);
+    nav.pages = true;
+    ShellBridge::instance()->goBackOrClose();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(nav.pops, 1);
+    ShellBridge::instance()->setNavigator(nullptr);
+    ShellBridge::instance()->setCloseHandler({});
+}

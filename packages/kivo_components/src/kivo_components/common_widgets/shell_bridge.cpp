@@ -41,4 +41,11 @@ void ShellBridge::closeModule() {
     if (closeHandler_) closeHandler_();
 }
 
+void ShellBridge::goBackOrClose() {
+    if (canPop())
+        goBack();
+    else
+        closeModule();
+}
+
 }  // namespace kivo::components

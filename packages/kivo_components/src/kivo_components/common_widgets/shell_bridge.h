@@ -38,6 +38,9 @@ public:
     Q_INVOKABLE void goBack();
     // Closes the module (exitSDK).
     Q_INVOKABLE void closeModule();
+    // Decided now, for controls that are not built once per page: back when there is a page
+    // below, else close.
+    Q_INVOKABLE void goBackOrClose();
 
 signals:
     void navigatorChanged();

@@ -29,7 +29,7 @@ Rectangle {
             width: 200; height: 50; radius: 25
             color: "#3E66B9"
             Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 14; text: "GO BACK" }
-            MouseArea { anchors.fill: parent; onClicked: KivoNav.goBackOrClose() }
+            MouseArea { anchors.fill: parent; onClicked: KivoShell.goBackOrClose() }
         }
     }
 }

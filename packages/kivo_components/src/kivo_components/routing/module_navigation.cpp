@@ -83,11 +83,4 @@ void ModuleNavigation::popUntil(const QString& name) {
     if (navigator_) navigator_->popUntil(name);
 }
 
-void ModuleNavigation::goBackOrClose() {
-    if (canPop())
-        navigator_->pop();
-    else
-        ShellBridge::instance()->closeModule();
-}
-
 }  // namespace kivo::components

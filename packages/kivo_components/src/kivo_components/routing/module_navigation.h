@@ -40,8 +40,6 @@ public:
     Q_INVOKABLE bool replace(const QString& name, const QVariantMap& arguments = {});
     Q_INVOKABLE bool pop(const QVariant& result = QVariant());
     Q_INVOKABLE void popUntil(const QString& name);
-    // The back rule of every back control: pop when there is a page below, else close.
-    Q_INVOKABLE void goBackOrClose();
 
 signals:
     void navigatorChanged();
