@@ -9,6 +9,8 @@
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
 
+#include "platform/media/media_backend.h"
+
 #include "state/qml_bridge.h"
 
 #include <QDir>
@@ -118,14 +120,13 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
         services_->setWindow(w);
         services_->lockPortraitUp();
         services_->setStatusBarTransparent();
-        // Loading the media backend costs start-up time: check it once the splash is drawn.
-        if (options.checkVideoPlayerAfterFirstFrame) {
-            auto connection = std::make_shared<QMetaObject::Connection>();
-            *connection = connect(w, &QQuickWindow::frameSwapped, this, [connection] {
-                QObject::disconnect(*connection);
-                QTimer::singleShot(0, [] { checkVideoPlayer(); });
+        // The media backend (some 20 MB and 100+ ms of loading that neither the splash nor a
+        // list needs) loads off the GUI thread when the first video needs it: check it then.
+        if (options.checkVideoPlayerAfterFirstFrame)
+            platform::whenMediaBackendPrepared(this, [](bool available) {
+                if (!available)
+                    logPluginFailure("video player", QStringLiteral("no media backend is available"));
             });
-        }
     }
 }
 

@@ -31,7 +31,7 @@ struct ModuleOptions {
     std::vector<state::Override> overrides;
     // The QML file drawn as the module's window; empty: the module's own.
     QString mainQml;
-    // Run the video player start-up check once the first frame is drawn.
+    // Check the video player when the media backend loads (with the first video).
     bool checkVideoPlayerAfterFirstFrame = false;
 };
 
