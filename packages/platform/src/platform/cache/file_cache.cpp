@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThreadPool>
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -61,6 +63,51 @@ void syncDirectory(const QString& dir) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Makes a complete download durable under its final name: the data on disk, then the rename,
+// then the directory entry. Thread-agnostic (no Qt object): downloads run it off the GUI
+// thread, where an fsync can take tens of milliseconds. Empty on success, else why not.
+QString placeFile(const QString& tempPath, const QString& path, const QString& dir, bool sync) {
+    if (sync) {
+        const int fd = ::open(QFile::encodeName(tempPath).constData(), O_RDONLY);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!synced) return QStringLiteral("cannot write to the cache: fsync failed");
+    }
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(tempPath).toStdString(),
+                            QFile::encodeName(path).toStdString(), ec);
+    if (ec) return QString::fromStdString(ec.message());
+    if (sync) syncDirectory(dir);
+    return {};
+}
+
+// The answer of one piece of work on the thread pool, delivered on the GUI thread.
+class PoolResult : public QObject {
+    Q_OBJECT
+public:
+    bool done = false;
+    QString value;
+    void finish(QString v) {
+        done = true;
+        value = std::move(v);
+        emit finished();
+    }
+signals:
+    void finished();
+};
+
+QCoro::Task<QString> offThread(std::function<QString()> work) {
+    auto result = std::make_shared<PoolResult>();
+    QThreadPool::globalInstance()->start([result, work = std::move(work)] {
+        QString value = work();
+        QMetaObject::invokeMethod(result.get(), [result, value] { result->finish(value); },
+                                  Qt::QueuedConnection);
+    });
+    if (!result->done) co_await qCoro(result.get(), &PoolResult::finished);
+    QString value = result->value;
+    co_return value;
 }
 
 }  // namespace
@@ -244,45 +291,38 @@ struct FileCacheState {
         return path;
     }
 
-    // Moves a complete download into place and enters it in the index, atomically.
+    // Moves a complete download into place and enters it in the index.
     std::optional<QString> commit(const QUrl& url, const QString& tempPath, qint64 size,
                                   QString* reason) {
         if (!usable) {
+            *reason = QStringLiteral("the cache is not available");
+            return std::nullopt;
+        }
+        const QString path = dir + QLatin1Char('/') + FileCache::fileNameFor(url);
+        *reason = placeFile(tempPath, path, dir, options.syncToDisk);
+        if (!reason->isEmpty()) return std::nullopt;
+        return enter(url, path, size, reason);
+    }
+
+    // Enters a file already in place (durable) in the index. The index is the truth: a crash
+    // before this leaves a file that no lookup returns and the next open removes.
+    std::optional<QString> enter(const QUrl& url, const QString& path, qint64 size, QString* reason) {
+        if (!usable) {
             *reason = QStringLiteral("the cache index is not available");
+            QFile::remove(path);
             return std::nullopt;
         }
         const QString key = keyFor(url);
-        const QString file = FileCache::fileNameFor(url);
-        const QString path = dir + QLatin1Char('/') + file;
         QSqlDatabase d = db();
-        if (!d.transaction()) {
-            *reason = d.lastError().text();
-            return std::nullopt;
-        }
         QSqlQuery q(d);
         q.prepare(QStringLiteral(
             "INSERT OR REPLACE INTO entries (url, file, size, last_used) VALUES (?, ?, ?, ?)"));
         q.addBindValue(key);
-        q.addBindValue(file);
+        q.addBindValue(FileCache::fileNameFor(url));
         q.addBindValue(size);
         q.addBindValue(nextStamp());
         if (!q.exec()) {
             *reason = q.lastError().text();
-            d.rollback();
-            return std::nullopt;
-        }
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(tempPath).toStdString(),
-                                QFile::encodeName(path).toStdString(), ec);
-        if (ec) {
-            *reason = QString::fromStdString(ec.message());
-            d.rollback();
-            return std::nullopt;
-        }
-        if (options.syncToDisk) syncDirectory(dir);
-        if (!d.commit()) {
-            *reason = d.lastError().text();
-            d.rollback();
             QFile::remove(path);
             return std::nullopt;
         }
@@ -445,27 +485,37 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
                      .arg(received)
                      .arg(length.toLongLong());
     if (reason.isEmpty() && received == 0) reason = QStringLiteral("empty body");
-    const bool sync = [&] {
-        auto st = weak.lock();
-        return !st || st->options.syncToDisk;
-    }();
-    if (reason.isEmpty() && (!file->flush() || (sync && ::fsync(file->handle()) != 0)))
+    bool sync = true;
+    if (auto st = weak.lock()) sync = st->options.syncToDisk;
+    else if (reason.isEmpty()) reason = QStringLiteral("cache closed");
+    if (reason.isEmpty() && !file->flush())
         reason = QStringLiteral("cannot write to the cache: ") + file->errorString();
-
-    auto state = weak.lock();
-    if (reason.isEmpty() && !state) reason = QStringLiteral("cache closed");
     if (!reason.isEmpty()) {
-        state.reset();
         finishJob(weak, owner, job, url, std::nullopt, reason);
         co_return;  // the temporary file removes itself
     }
     file->close();
+    file->setAutoRemove(false);
     const QString tempPath = file->fileName();
-    auto path = state->commit(url, tempPath, received, &reason);
-    if (path) file->setAutoRemove(false);
-    state.reset();
     file.reset();
-    finishJob(weak, owner, job, url, path, reason);
+    // The fsyncs and the rename on the thread pool: the screen goes on meanwhile.
+    const QString path = dir + QLatin1Char('/') + FileCache::fileNameFor(url);
+    std::function<QString()> place = [tempPath, path, dir, sync] { return placeFile(tempPath, path, dir, sync); };
+    auto placing = offThread(std::move(place));
+    const QString placed = co_await placing;
+    if (!placed.isEmpty()) {
+        QFile::remove(tempPath);
+        finishJob(weak, owner, job, url, std::nullopt, placed);
+        co_return;
+    }
+    std::optional<QString> entered;
+    if (auto state = weak.lock()) {
+        entered = state->enter(url, path, received, &reason);
+    } else {
+        QFile::remove(path);  // nobody will look it up
+        reason = QStringLiteral("cache closed");
+    }
+    finishJob(weak, owner, job, url, entered, reason);
 }
 
 }  // namespace
