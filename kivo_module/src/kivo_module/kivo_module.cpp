@@ -8,6 +8,7 @@
 #include "kivo_components/kivo_components.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
+#include "kivo_components/theme/fonts.h"
 
 #include "platform/media/media_backend.h"
 
@@ -110,12 +111,19 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
     components::ShellBridge::instance()->setCloseHandler([container] { exitSDK(*container); });
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
-    components::prepareEngine(*engine_);
+    // The splash draws with the regular face only; the other font files register on a worker
+    // thread once the window exists, and are all in before a configuration draws anything
+    // else (this listener runs before MyApp's).
+    components::prepareEngineForFirstFrame(*engine_);
+    fontsReady_ = container_->listen(myAppProvider, [](const AppInputs&, const AppInputs&) {
+        components::loadFonts();
+    });
     state::setContextContainer(engine_->rootContext(), container_.get());
     app_ = new MyApp(*container_, this);
     engine_->rootContext()->setContextProperty(QStringLiteral("myApp"), app_);
     engine_->load(QUrl(options.mainQml.isEmpty() ? QStringLiteral("qrc:/Kivo/Module/qml/Main.qml")
                                                  : options.mainQml));
+    components::loadFontsInBackground();
     if (auto* w = window()) {
         services_->setWindow(w);
         services_->lockPortraitUp();
@@ -131,6 +139,7 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
 }
 
 KivoModule::~KivoModule() {
+    components::loadFonts();  // the worker is done before the application goes
     components::ShellBridge::instance()->setCloseHandler({});
     engine_.reset();
     delete app_;

@@ -65,6 +65,7 @@ private:
     class Services;
     std::unique_ptr<Services> services_;
     std::unique_ptr<state::Container> container_;
+    state::Subscription fontsReady_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     MyApp* app_ = nullptr;
 };
