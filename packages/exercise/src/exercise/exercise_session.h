@@ -42,19 +42,19 @@ public:
     Q_ENUM(VideoState)
 
     struct Options {
-        ExerciseInput input;
+        ExerciseInput input{};
         // The video's network URL, and its cached file when the cache has it.
-        QUrl videoUrl;
-        std::optional<QString> videoFile;
+        QUrl videoUrl{};
+        std::optional<QString> videoFile{};
         // Reads the screen's settings holder once.
-        std::function<AudioSettings()> settings;
+        std::function<AudioSettings()> settings{};
         platform::PlatformServices* services = nullptr;
         platform::KeepScreenOn* keepScreenOn = nullptr;
         // Network audio is fetched through it before playing (see QtAudioBackend).
-        platform::QtAudioBackend::Resolver audioResolver;
+        platform::QtAudioBackend::Resolver audioResolver{};
         // The countdown reached 0. May destroy the session.
-        std::function<void()> onEnd;
-        platform::VideoPlayerOptions videoOptions;
+        std::function<void()> onEnd{};
+        platform::VideoPlayerOptions videoOptions{};
     };
 
     explicit ExerciseSession(Options options, QObject* parent = nullptr);
