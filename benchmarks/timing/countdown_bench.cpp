@@ -6,6 +6,7 @@
 #include "platform/timing/countdown.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -61,6 +62,7 @@ public:
     qint64 remainingMs() const { return remaining_; }
     quint64 ticks() const { return ticks_; }
     bool finished() const { return finished_; }
+    std::function<void()> onFinished;
 
 signals:
     void remainingMsChanged();
@@ -74,6 +76,7 @@ private:
         if (remaining_ == 0) {
             timer_.stop();
             finished_ = true;
+            if (onFinished) onFinished();
         }
     }
     std::chrono::milliseconds preset_;
@@ -91,9 +94,18 @@ double processCpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-void runUntil(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
+// Sleeps in the event loop until `done` holds; `wake` is what the code under measure calls
+// when it may have changed. No polling, so nothing but the countdowns wakes the process.
+struct Waiter {
+    QEventLoop loop;
+    std::function<bool()> done;
+    void wake() {
+        if (done && done()) loop.quit();
+    }
+    void run() {
+        if (!done()) loop.exec();
+    }
+};
 
 // Both countdowns of 5 s at once, each counting its own wake-ups.
 void BM_CountdownWakeups(benchmark::State& state) {
@@ -103,15 +115,19 @@ void BM_CountdownWakeups(benchmark::State& state) {
         SteadyClock clock;
         SecondsModel oursModel, refModel;
         bool ended = false;
+        Waiter waiter;
         Countdown countdown(clock, kPreset,
                             {.onSecond = [&](std::int64_t s) { oursModel.set(s); },
-                             .onEnd = [&] { ended = true; }});
+                             .onEnd = [&] {
+                                 ended = true;
+                                 waiter.wake();
+                             }});
         TickCountdown tick(kPreset, refModel);
-        QElapsedTimer wall;
-        wall.start();
+        tick.onFinished = [&] { waiter.wake(); };
+        waiter.done = [&] { return ended && tick.finished(); };
         countdown.start();
         tick.start();
-        runUntil([&] { return ended && tick.finished(); });
+        waiter.run();
         const double seconds = std::chrono::duration<double>(kPreset).count();
         ours = double(countdown.wakeups()) / seconds;
         ref = double(tick.ticks()) / seconds;
@@ -147,27 +163,42 @@ double screenCpuMs(bool tickDesign) {
     engine.loadData(kScreen);
     if (engine.rootObjects().isEmpty()) return -1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    bool shown = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { shown = true; });
-    runUntil([&] { return shown; });
+    {
+        bool shown = false;
+        Waiter first;
+        first.done = [&] { return shown; };
+        QObject::connect(window, &QQuickWindow::frameSwapped, &first.loop, [&] {
+            shown = true;
+            first.wake();
+        });
+        first.run();
+    }
 
     SteadyClock clock;
     bool ended = false;
+    Waiter waiter;
+    waiter.done = [&] { return ended; };
     std::unique_ptr<Countdown> countdown;
     std::unique_ptr<TickCountdown> tick;
     const double before = processCpuMs();
     if (tickDesign) {
         tick = std::make_unique<TickCountdown>(30000ms, model);
+        tick->onFinished = [&] {
+            ended = true;
+            waiter.wake();
+        };
         tick->start();
-        runUntil([&] { return tick->finished(); });
     } else {
         countdown = std::make_unique<Countdown>(
             clock, 30000ms,
             Countdown::Handlers{.onSecond = [&](std::int64_t s) { model.set(s); },
-                                .onEnd = [&] { ended = true; }});
+                                .onEnd = [&] {
+                                    ended = true;
+                                    waiter.wake();
+                                }});
         countdown->start();
-        runUntil([&] { return ended; });
     }
+    waiter.run();
     return processCpuMs() - before;
 }
 
