@@ -185,3 +185,17 @@ TEST(Countdown, RunsOnTheSteadyClockWithAWakeUpPerValue) {
     // First refresh, the drop to 0, the end; one more if a timer rang early.
     EXPECT_LE(countdown.wakeups(), 4u);
 }
+
+TEST(Countdown, OnTheSteadyClockItMayBeDestroyedByItsOwnEndHandler) {
+    SteadyClock clock;
+    bool ended = false;
+    std::unique_ptr<Countdown> countdown;
+    countdown = std::make_unique<Countdown>(clock, 50ms,
+                                            Countdown::Handlers{.onEnd = [&] {
+                                                ended = true;
+                                                countdown.reset();
+                                            }});
+    countdown->start();
+    ASSERT_TRUE(kivo::test::waitUntil([&] { return ended; }, 5s));
+    EXPECT_EQ(countdown, nullptr);
+}

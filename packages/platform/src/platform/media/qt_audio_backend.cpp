@@ -40,7 +40,7 @@ QtAudioBackend::~QtAudioBackend() {
 
 std::uint64_t QtAudioBackend::load(const QUrl& url) {
     const std::uint64_t id = ++id_;
-    opened_ = loaded_ = failed_ = false;
+    opened_ = loaded_ = played_ = failed_ = false;
     silent_.setItem(0);
     player_.stop();
     const QString scheme = url.scheme();
@@ -68,7 +68,7 @@ void QtAudioBackend::open(std::uint64_t id, const QUrl& url) {
 
 void QtAudioBackend::unload() {
     ++id_;
-    opened_ = loaded_ = failed_ = false;
+    opened_ = loaded_ = played_ = failed_ = false;
     silent_.setItem(0);
     player_.stop();
     if (!player_.source().isEmpty()) player_.setSource(QUrl());
@@ -76,6 +76,7 @@ void QtAudioBackend::unload() {
 
 void QtAudioBackend::play() {
     if (!loaded_ || failed_) return;
+    played_ = true;
     if (audible_)
         player_.play();
     else
@@ -127,7 +128,7 @@ void QtAudioBackend::onStatus(QMediaPlayer::MediaStatus status) {
         }
         break;
     case QMediaPlayer::EndOfMedia:
-        if (audible_ && loaded_) post(id_, Event::ended);
+        if (audible_ && played_) post(id_, Event::ended);
         break;
     case QMediaPlayer::InvalidMedia:
         fail(player_.errorString().isEmpty() ? QStringLiteral("the audio cannot be played")

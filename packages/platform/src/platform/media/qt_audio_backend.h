@@ -64,6 +64,7 @@ private:
     bool audible_ = false;
     bool opened_ = false;   // the current item reached the player
     bool loaded_ = false;
+    bool played_ = false;  // an end only counts for an item that was played
     bool failed_ = false;
 };
 
