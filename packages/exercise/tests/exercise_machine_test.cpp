@@ -97,7 +97,7 @@ struct Exercise {
                                           .audio = *audio,
                                           .settings = [this] { return settings(); },
                                           .services = &services,
-                                          .keepScreenOn = &keep},
+                                          .keepScreenOn = keep},
             ExerciseMachine::Callbacks{
                 .onEnd = [this] { endedAt.push_back(msOf(clock.now())); },
                 .onSeconds = [this](std::int64_t s) { seconds.push_back(s); },
@@ -128,7 +128,7 @@ struct Exercise {
     mutable Container container;
     FakeVideo video;
     RecordingServices services;
-    KeepScreenOn keep{&services};
+    std::shared_ptr<KeepScreenOn> keep = std::make_shared<KeepScreenOn>(&services);
     ScriptedAudioBackend* backend = nullptr;
     std::unique_ptr<AudioPlayer> audio;
     std::unique_ptr<ExerciseMachine> machine;
@@ -407,13 +407,13 @@ TEST(ExerciseMachine, KeepsTheScreenOnWhileTheCountdownRunsAndReleasesItOnEveryW
         {"background, then leave",
          [](Exercise& e) {
              e.machine->didChangeAppLifecycleState(AppLifecycleState::paused);
-             EXPECT_TRUE(e.keep.isOn());
+             EXPECT_TRUE(e.keep->isOn());
              e.machine.reset();
          },
          {true, false}},
         {"module closes, then the screen goes",
          [](Exercise& e) {
-             e.keep.releaseAll();
+             e.keep->releaseAll();
              e.machine.reset();
          },
          {true, false}},
@@ -423,9 +423,9 @@ TEST(ExerciseMachine, KeepsTheScreenOnWhileTheCountdownRunsAndReleasesItOnEveryW
         Exercise e(ExerciseScreenKind::prescription, 10);
         e.start();
         e.clock.advance(2s);
-        EXPECT_TRUE(e.keep.isOn());
+        EXPECT_TRUE(e.keep->isOn());
         way.leave(e);
-        EXPECT_FALSE(e.keep.isOn());
+        EXPECT_FALSE(e.keep->isOn());
         EXPECT_EQ(e.services.screenOn, way.calls);
     }
 }

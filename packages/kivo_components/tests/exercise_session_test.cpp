@@ -62,7 +62,7 @@ TEST_F(ExerciseSessionTest, PlaysAnExerciseWithTheRealPlayersAndAdvancesThePlayl
     }
 
     RecordingServices services;
-    platform::KeepScreenOn keep(&services);
+    auto keep = std::make_shared<platform::KeepScreenOn>(&services);
     bool ended = false;
     // D = 8: the half-way sound at second 4, the countdown sound at 3.
     ExerciseSession session(ExerciseSession::Options{
@@ -72,7 +72,7 @@ TEST_F(ExerciseSessionTest, PlaysAnExerciseWithTheRealPlayersAndAdvancesThePlayl
         .videoFile = videoFile,
         .settings = [this] { return container_.read(exercise::prescriptionAudioSettingsControllerProvider); },
         .services = &services,
-        .keepScreenOn = &keep,
+        .keepScreenOn = keep,
         .audioResolver = exercise::cachedAudioResolver(container_.read(components::fileCacheProvider)),
         .onEnd = [&] { ended = true; },
     });

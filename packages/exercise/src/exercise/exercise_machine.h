@@ -86,7 +86,7 @@ public:
         // For the spoken-audio session; may be null.
         platform::PlatformServices* services = nullptr;
         // Held while the countdown runs; may be null.
-        platform::KeepScreenOn* keepScreenOn = nullptr;
+        std::shared_ptr<platform::KeepScreenOn> keepScreenOn{};
     };
     struct Callbacks {
         // The countdown reached 0 (the screen goes on as it says). May destroy the machine.

@@ -49,7 +49,7 @@ public:
         // Reads the screen's settings holder once.
         std::function<AudioSettings()> settings{};
         platform::PlatformServices* services = nullptr;
-        platform::KeepScreenOn* keepScreenOn = nullptr;
+        std::shared_ptr<platform::KeepScreenOn> keepScreenOn{};
         // Network audio is fetched through it before playing (see QtAudioBackend).
         platform::QtAudioBackend::Resolver audioResolver{};
         // The countdown reached 0. May destroy the session.
