@@ -429,3 +429,12 @@ TEST(ExerciseMachine, KeepsTheScreenOnWhileTheCountdownRunsAndReleasesItOnEveryW
         EXPECT_EQ(e.services.screenOn, way.calls);
     }
 }
+
+// Phones report the background as Suspended, some window systems as Hidden: both stop the
+// audio, as the video controller pauses for both.
+TEST(ExerciseMachine, QtApplicationStatesMapOntoTheLifecycle) {
+    EXPECT_EQ(lifecycleStateFromQt(Qt::ApplicationActive), AppLifecycleState::resumed);
+    EXPECT_EQ(lifecycleStateFromQt(Qt::ApplicationInactive), AppLifecycleState::inactive);
+    EXPECT_EQ(lifecycleStateFromQt(Qt::ApplicationHidden), AppLifecycleState::paused);
+    EXPECT_EQ(lifecycleStateFromQt(Qt::ApplicationSuspended), AppLifecycleState::paused);
+}
