@@ -86,7 +86,7 @@ public:
     }
     template <class N>
     N& read(const NotifierAccess<N>& n) {
-        return *detail::notifierOf<N>(core_->obtain(n.key(), n.def()));
+        return *notifierHandle(n);
     }
     // The notifier, shared: keep it while an operation that awaits runs.
     template <class N>
@@ -98,42 +98,35 @@ public:
     // goes while awaited). The holder stays alive while awaited.
     template <class T>
     QCoro::Task<T> future(const ProviderBase<AsyncValue<T>>& p) {
-        auto e = core_->element<AsyncValue<T>>(p.key(), p.def());
-        e->ensureFresh();
-        return detail::awaitData<T>(std::move(e));
+        return detail::awaitData<T>(fresh(p));
     }
 
     // callback(previous, next) on every change; the holder stays alive while subscribed.
     template <class V, class F>
     Subscription listen(const ProviderBase<V>& p, F callback) {
-        auto e = core_->element<V>(p.key(), p.def());
-        e->ensureFresh();
-        return e->subscribe({std::function<void(const V&, const V&)>(std::move(callback)), {}});
+        std::function<void(const V&, const V&)> cb = std::move(callback);
+        return fresh(p)->subscribe({std::move(cb), {}});
     }
     template <class V, class S, class F>
     Subscription listen(const Selected<V, S>& s, F callback) {
-        auto e = core_->element<V>(s.provider().key(), s.provider().def());
-        e->ensureFresh();
         std::function<void(const S&, const S&)> cb = std::move(callback);
         auto sel = s.selector();
-        return e->subscribe({[cb, sel](const V& a, const V& b) {
-                                 auto sa = sel(a);
-                                 auto sb = sel(b);
-                                 if (!detail::sameValue(sa, sb)) cb(sa, sb);
-                             },
-                             {}});
+        return fresh(s.provider())->subscribe({[cb, sel](const V& a, const V& b) {
+                                                   auto sa = sel(a);
+                                                   auto sb = sel(b);
+                                                   if (!detail::sameValue(sa, sb)) cb(sa, sb);
+                                               },
+                                               {}});
     }
     // onNotify() on every change or failure (what a screen's watch needs).
     template <class V>
     Subscription watch(const ProviderBase<V>& p, std::function<void()> onNotify) {
-        auto e = core_->element<V>(p.key(), p.def());
-        e->ensureFresh();
-        return e->subscribe({[onNotify](const V&, const V&) { onNotify(); }, onNotify});
+        return fresh(p)->subscribe({[onNotify](const V&, const V&) { onNotify(); }, onNotify});
     }
 
     template <class V>
     void invalidate(const ProviderBase<V>& p) {
-        invalidateKey(p.key());
+        core_->invalidate(p.key());
     }
 #ifndef Q_MOC_RUN
     // Every instance of a family.
@@ -159,7 +152,10 @@ public:
     const std::shared_ptr<detail::Core>& core() const { return core_; }
 
 private:
-    void invalidateKey(const detail::ProviderKey& key);
+    template <class V>
+    std::shared_ptr<detail::Element<V>> fresh(const ProviderBase<V>& p) {
+        return core_->freshElement<V>(p.key(), p.def());
+    }
     void invalidateFamily(const void* identity);
     std::shared_ptr<detail::Core> core_;
 };

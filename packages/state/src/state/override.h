@@ -34,12 +34,27 @@ private:
 
 namespace detail {
 struct Internal {};
+
+// A fresh definition of type D with the original's name and lifetime.
 template <class D>
 std::shared_ptr<D> copyHead(const std::shared_ptr<const DefBase>& original) {
     auto d = std::make_shared<D>();
     d->name = original->name;
     d->keepAlive = original->keepAlive;
     return d;
+}
+
+// An override whose definition is a copy of the original one (of type D) changed by
+// edit(D&, const ProviderKey& instance): what every build and factory override is.
+template <class D, class Edit>
+Override editedOverride(ProviderKey key, bool wholeFamily, Edit edit) {
+    return Override(std::move(key), wholeFamily,
+                    [edit = std::move(edit)](const ProviderKey& instance,
+                                             const std::shared_ptr<const DefBase>& original) {
+                        auto d = std::make_shared<D>(static_cast<const D&>(*original));
+                        edit(*d, instance);
+                        return std::shared_ptr<const DefBase>(std::move(d));
+                    });
 }
 }  // namespace detail
 

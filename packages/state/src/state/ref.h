@@ -9,7 +9,6 @@
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,8 +27,8 @@ template <class N>
 class NotifierAccess;
 
 namespace detail {
-template <class V>
-struct PlainDef;
+template <class R>
+struct ComputeDef;
 }
 
 // The common part of every holder: its identity, name and value type.
@@ -54,9 +53,10 @@ public:
 
     // The holder gives this value instead of building.
     Override overrideWithValue(V value) const {
+        // A plain definition whatever the holder's kind: the value is there at once.
         return Override(key_, false, [value](const detail::ProviderKey&,
                                              const std::shared_ptr<const detail::DefBase>& original) {
-            auto d = detail::copyHead<detail::PlainDef<V>>(original);
+            auto d = detail::copyHead<detail::ComputeDef<V>>(original);
             d->fn = [value](Ref&) { return value; };
             return std::shared_ptr<const detail::DefBase>(d);
         });
@@ -103,52 +103,6 @@ private:
     std::shared_ptr<const detail::DefBase> def_;
 };
 
-namespace detail {
-template <class N>
-std::shared_ptr<N> notifierOf(const std::shared_ptr<ElementBase>& e);
-
-// Waits for the next value of an async element that is not loading. Copyable (QCoro's
-// await_transform may copy it): the copies share one waiting state.
-template <class T>
-struct DataAwaiter {
-    struct Shared {
-        std::shared_ptr<Element<AsyncValue<T>>> e;
-        Subscription sub;
-    };
-    std::shared_ptr<Shared> s;
-
-    bool await_ready() const { return s->e->disposed || (s->e->value && !s->e->value->isLoading()); }
-    void await_suspend(std::coroutine_handle<> h) {
-        Shared* st = s.get();  // the subscription lives in *st and dies with it
-        st->sub = st->e->subscribe({[st, h](const AsyncValue<T>&, const AsyncValue<T>& next) {
-                                        if (next.isLoading()) return;
-                                        st->sub.cancel();
-                                        h.resume();  // may end the frame holding the awaiter
-                                    },
-                                    [st, h] {
-                                        if (!st->e->disposed) return;
-                                        st->sub.cancel();
-                                        h.resume();
-                                    }});
-    }
-    T await_resume() {
-        const auto& e = s->e;
-        if (e->disposed || !e->value) throw DisposedError(e->name + " was disposed while awaited");
-        return e->value->value();
-    }
-};
-
-template <class T>
-QCoro::Task<T> awaitData(std::shared_ptr<Element<AsyncValue<T>>> e) {
-    // A named awaiter and a separate co_return: g++ 12 destroys temporaries of a
-    // `co_return co_await X{...}` twice.
-    DataAwaiter<T> awaiter{std::make_shared<typename DataAwaiter<T>::Shared>()};
-    awaiter.s->e = std::move(e);
-    T result = co_await awaiter;
-    co_return result;
-}
-}  // namespace detail
-
 class Ref {
 public:
     explicit Ref(std::shared_ptr<detail::RefState> state) : state_(std::move(state)) {}
@@ -175,100 +129,76 @@ public:
     Container* container() const;
 
 private:
+    // The container's core; throws DisposedError when it is gone (or, for a watch, when this
+    // build is).
     std::shared_ptr<detail::Core> liveCore(bool forWatch) const;
+    // The container's core, or null when it is gone.
+    std::shared_ptr<detail::Core> quietCore() const;
+    template <class V, class Changed>
+    std::shared_ptr<detail::Element<V>> depend(const ProviderBase<V>& p, Changed changed) const;
+    // Ends sub with this build.
+    void keep(Subscription sub) const;
     std::shared_ptr<detail::RefState> state_;
 };
 
+// A dependency of this build on p: the build is redone when changed(previous, next) says so,
+// or when p fails or is replaced.
+template <class V, class Changed>
+std::shared_ptr<detail::Element<V>> Ref::depend(const ProviderBase<V>& p, Changed changed) const {
+    auto dep = liveCore(true)->freshElement<V>(p.key(), p.def());
+    std::weak_ptr<detail::ElementBase> owner = state_->element;
+    auto rebuild = [owner] {
+        if (auto o = owner.lock()) o->markDirty(detail::Reason::Dependency);
+    };
+    keep(dep->subscribe({[rebuild, changed](const V& a, const V& b) {
+                             if (changed(a, b)) rebuild();
+                         },
+                         rebuild}));
+    if (auto o = owner.lock()) o->depth = std::max(o->depth, dep->depth + 1);
+    return dep;
+}
+
 template <class V>
 V Ref::watch(const ProviderBase<V>& p) const {
-    auto core = liveCore(true);
-    auto dep = core->element<V>(p.key(), p.def());
-    dep->ensureFresh();
-    std::weak_ptr<detail::ElementBase> owner = state_->element;
-    Subscription sub = dep->subscribe({[owner](const V&, const V&) {
-                                           if (auto o = owner.lock()) o->markDirty(detail::Reason::Dependency);
-                                       },
-                                       [owner] {
-                                           if (auto o = owner.lock()) o->markDirty(detail::Reason::Dependency);
-                                       }});
-    auto holder = std::make_shared<Subscription>(std::move(sub));
-    state_->cancels.push_back([holder] { holder->cancel(); });
-    if (auto o = owner.lock()) o->depth = std::max(o->depth, dep->depth + 1);
-    return *dep->current();
+    return *depend(p, [](const V&, const V&) { return true; })->current();
 }
 
 template <class V, class S>
 S Ref::watch(const Selected<V, S>& s) const {
-    auto core = liveCore(true);
-    auto dep = core->element<V>(s.provider().key(), s.provider().def());
-    dep->ensureFresh();
-    std::weak_ptr<detail::ElementBase> owner = state_->element;
     auto sel = s.selector();
-    Subscription sub = dep->subscribe(
-        {[owner, sel](const V& a, const V& b) {
-             if (detail::sameValue(sel(a), sel(b))) return;
-             if (auto o = owner.lock()) o->markDirty(detail::Reason::Dependency);
-         },
-         [owner] {
-             if (auto o = owner.lock()) o->markDirty(detail::Reason::Dependency);
-         }});
-    auto holder = std::make_shared<Subscription>(std::move(sub));
-    state_->cancels.push_back([holder] { holder->cancel(); });
-    if (auto o = owner.lock()) o->depth = std::max(o->depth, dep->depth + 1);
+    auto dep = depend(s.provider(),
+                      [sel](const V& a, const V& b) { return !detail::sameValue(sel(a), sel(b)); });
     return sel(*dep->current());
 }
 
 template <class T>
 QCoro::Task<T> Ref::watchFuture(const ProviderBase<AsyncValue<T>>& p) const {
-    auto core = liveCore(true);
-    auto dep = core->element<AsyncValue<T>>(p.key(), p.def());
-    dep->ensureFresh();
-    std::weak_ptr<detail::ElementBase> owner = state_->element;
-    Subscription sub = dep->subscribe(
-        {[owner](const AsyncValue<T>& prev, const AsyncValue<T>& next) {
-             if (prev.isLoading() && !next.isLoading()) return;  // the awaited result
-             if (auto o = owner.lock()) o->markDirty(detail::Reason::Dependency);
-         },
-         [owner] {
-             if (auto o = owner.lock()) o->markDirty(detail::Reason::Dependency);
-         }});
-    auto holder = std::make_shared<Subscription>(std::move(sub));
-    state_->cancels.push_back([holder] { holder->cancel(); });
-    if (auto o = owner.lock()) o->depth = std::max(o->depth, dep->depth + 1);
+    // The awaited computation's own result does not redo this build.
+    auto dep = depend(p, [](const AsyncValue<T>& prev, const AsyncValue<T>& next) {
+        return !(prev.isLoading() && !next.isLoading());
+    });
     return detail::awaitData<T>(std::move(dep));
 }
 
 template <class V>
 V Ref::read(const ProviderBase<V>& p) const {
-    auto core = liveCore(false);
-    return *core->element<V>(p.key(), p.def())->current();
+    return *liveCore(false)->element<V>(p.key(), p.def())->current();
 }
 
 template <class N>
 N& Ref::read(const NotifierAccess<N>& n) const {
-    auto core = liveCore(false);
-    return *detail::notifierOf<N>(core->obtain(n.key(), n.def()));
+    return *detail::notifierOf<N>(liveCore(false)->obtain(n.key(), n.def()));
 }
 
 template <class V, class F>
 void Ref::listen(const ProviderBase<V>& p, F callback) const {
-    auto core = liveCore(true);
-    auto dep = core->element<V>(p.key(), p.def());
-    dep->ensureFresh();
-    auto sub = dep->subscribe({std::function<void(const V&, const V&)>(std::move(callback)), {}});
-    auto holder = std::make_shared<Subscription>(std::move(sub));
-    state_->cancels.push_back([holder] { holder->cancel(); });
+    auto dep = liveCore(true)->freshElement<V>(p.key(), p.def());
+    keep(dep->subscribe({std::function<void(const V&, const V&)>(std::move(callback)), {}}));
 }
 
 template <class V>
 void Ref::invalidate(const ProviderBase<V>& p) const {
-    auto core = state_ ? state_->core.lock() : nullptr;
-    if (!core || !core->alive || !core->owner) return;
-    if (auto e = core->find(p.key())) {
-        e->markDirty(detail::Reason::Invalidated);
-        e->scheduler->flush();
-    }
+    if (auto core = quietCore()) core->invalidate(p.key());
 }
-
 
 }  // namespace kivo::state

@@ -1,6 +1,8 @@
 #pragma once
-// How each kind of holder builds: plain, async, notifier and async notifier definitions and
-// their elements. A part of state/container.h.
+// How holders build. What a build returns, R, makes the kind: a value (plain and notifier
+// holders) or a task of the data (async ones, whose value is AsyncValue<T>). A build starts
+// from a Ref (plain and async holders) or from the holder's notifier object. A part of
+// state/container.h.
 
 #include "state/async_value.h"
 #include "state/detail/element.h"
@@ -8,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -16,45 +19,21 @@
 
 namespace kivo::state::detail {
 
-template <class V>
-struct PlainDef;
-
-template <class V>
-struct PlainElement final : Element<V> {
-    std::shared_ptr<const PlainDef<V>> def;
-    void build(Reason reason) override;
+template <class R>
+struct BuildKind {
+    static constexpr bool async = false;
+    using Value = R;
+    using Input = Ref&;
 };
-
-template <class V>
-struct PlainDef final : DefBase {
-    std::function<V(Ref&)> fn;
-    std::shared_ptr<ElementBase> createElement(
-        const std::shared_ptr<const DefBase>& self) const override {
-        auto e = std::make_shared<PlainElement<V>>();
-        e->def = std::static_pointer_cast<const PlainDef<V>>(self);
-        return e;
-    }
-};
-
 template <class T>
-struct AsyncDef;
-
-template <class T>
-struct AsyncElement final : Element<AsyncValue<T>> {
-    std::shared_ptr<const AsyncDef<T>> def;
-    void build(Reason reason) override;
+struct BuildKind<QCoro::Task<T>> {
+    static constexpr bool async = true;
+    using Data = T;
+    using Value = AsyncValue<T>;
+    using Input = Ref;  // the coroutine keeps its own copy
 };
-
-template <class T>
-struct AsyncDef final : DefBase {
-    std::function<QCoro::Task<T>(Ref)> fn;
-    std::shared_ptr<ElementBase> createElement(
-        const std::shared_ptr<const DefBase>& self) const override {
-        auto e = std::make_shared<AsyncElement<T>>();
-        e->def = std::static_pointer_cast<const AsyncDef<T>>(self);
-        return e;
-    }
-};
+template <class R>
+using ValueOf = typename BuildKind<R>::Value;
 
 template <class T>
 AsyncValue<T> loadingAfter(const std::shared_ptr<const AsyncValue<T>>& prev, Reason reason) {
@@ -86,141 +65,109 @@ QCoro::Task<> runAsyncBuild(QCoro::Task<T> task, std::weak_ptr<Element<AsyncValu
     (void)keep2;
 }
 
-template <class N>
-struct NotifierDef;
-template <class N>
-struct AsyncNotifierDef;
+// An element whose builds return R; start() is what its definition does.
+template <class R>
+struct BuildingElement : Element<ValueOf<R>> {
+    using Keep = std::pair<std::shared_ptr<const void>, std::shared_ptr<const void>>;
 
-template <class N>
-struct NotifierElement final : Element<typename N::State> {
-    std::shared_ptr<const NotifierDef<N>> def;
-    std::shared_ptr<N> notifier;
-    void build(Reason reason) override;
-    void releaseResources() override {
-        auto n = std::move(notifier);  // may destroy the notifier; the caller holds this alive
+    // One build: the value, or the task of the data.
+    virtual R start(Ref& ref) = 0;
+    // What a running async build needs until it ends: the definition (it holds a family's
+    // argument) and the notifier object.
+    virtual Keep keep() const = 0;
+
+    void build(Reason reason) override {
+        Ref ref(this->beginBuild());
+        if constexpr (BuildKind<R>::async) {
+            using T = typename BuildKind<R>::Data;
+            const auto generation = this->generation;
+            auto loading = loadingAfter<T>(this->value, reason);
+            this->setValue(loading);
+            R task;
+            try {
+                task = start(ref);
+            } catch (...) {
+                this->endBuild();
+                this->setValue(loading.withError(std::current_exception()));
+                return;
+            }
+            this->endBuild();
+            auto self = std::static_pointer_cast<Element<AsyncValue<T>>>(this->shared_from_this());
+            auto [keep1, keep2] = keep();
+            runAsyncBuild<T>(std::move(task), self, generation, std::move(keep1), std::move(keep2));
+        } else {
+            (void)reason;
+            try {
+                auto v = start(ref);
+                this->endBuild();
+                this->setValue(std::move(v));
+            } catch (...) {
+                this->endBuild();
+                this->setError(std::current_exception());
+            }
+        }
     }
 };
 
-template <class N>
+// A new element E of the definition def.
+template <class E>
+std::shared_ptr<ElementBase> newElement(const std::shared_ptr<const DefBase>& def) {
+    auto e = std::make_shared<E>();
+    e->def = std::static_pointer_cast<typename decltype(E::def)::element_type>(def);
+    return e;
+}
+
+// Plain and async holders: the build is a function of the Ref.
+template <class R>
+struct ComputeDef;
+
+template <class R>
+struct ComputeElement final : BuildingElement<R> {
+    std::shared_ptr<const ComputeDef<R>> def;
+    R start(Ref& ref) override { return def->fn(ref); }
+    typename BuildingElement<R>::Keep keep() const override { return {def, nullptr}; }
+};
+
+template <class R>
+struct ComputeDef final : DefBase {
+    using Fn = std::function<R(typename BuildKind<R>::Input)>;
+    Fn fn;
+    std::shared_ptr<ElementBase> createElement(
+        const std::shared_ptr<const DefBase>& self) const override {
+        return newElement<ComputeElement<R>>(self);
+    }
+};
+
+// Notifier holders: the element makes its notifier N once, then each build calls it.
+template <class N, class R>
+struct NotifierDef;
+
+template <class N, class R>
+struct NotifierElement final : BuildingElement<R>, NotifierSlot<N> {
+    std::shared_ptr<const NotifierDef<N, R>> def;
+    R start(Ref&) override {
+        if (!this->notifier) {
+            this->notifier = def->create();
+            NotifierAccessor::attach(*this->notifier, std::static_pointer_cast<Element<ValueOf<R>>>(
+                                                          this->shared_from_this()));
+        }
+        return def->callBuild(*this->notifier);
+    }
+    typename BuildingElement<R>::Keep keep() const override { return {def, this->notifier}; }
+    void releaseResources() override {
+        // May destroy the notifier; the caller holds this element alive.
+        auto n = std::move(this->notifier);
+    }
+};
+
+template <class N, class R>
 struct NotifierDef final : DefBase {
     std::function<std::shared_ptr<N>()> create;
-    std::function<typename N::State(N&)> callBuild;
+    std::function<R(N&)> callBuild;
     std::shared_ptr<ElementBase> createElement(
         const std::shared_ptr<const DefBase>& self) const override {
-        auto e = std::make_shared<NotifierElement<N>>();
-        e->def = std::static_pointer_cast<const NotifierDef<N>>(self);
-        return e;
+        return newElement<NotifierElement<N, R>>(self);
     }
 };
-
-template <class N>
-struct AsyncNotifierElement final : Element<AsyncValue<typename N::State>> {
-    std::shared_ptr<const AsyncNotifierDef<N>> def;
-    std::shared_ptr<N> notifier;
-    void build(Reason reason) override;
-    void releaseResources() override { auto n = std::move(notifier); }
-};
-
-template <class N>
-struct AsyncNotifierDef final : DefBase {
-    std::function<std::shared_ptr<N>()> create;
-    std::function<QCoro::Task<typename N::State>(N&)> callBuild;
-    std::shared_ptr<ElementBase> createElement(
-        const std::shared_ptr<const DefBase>& self) const override {
-        auto e = std::make_shared<AsyncNotifierElement<N>>();
-        e->def = std::static_pointer_cast<const AsyncNotifierDef<N>>(self);
-        return e;
-    }
-};
-
-template <class N>
-std::shared_ptr<N> notifierOf(const std::shared_ptr<ElementBase>& e) {
-    e->ensureFresh();
-    if (auto ne = std::dynamic_pointer_cast<NotifierElement<N>>(e)) {
-        if (!ne->notifier) throw DisposedError(e->name + " is disposed");
-        return ne->notifier;
-    }
-    if (auto ae = std::dynamic_pointer_cast<AsyncNotifierElement<N>>(e)) {
-        if (!ae->notifier) throw DisposedError(e->name + " is disposed");
-        return ae->notifier;
-    }
-    throw std::logic_error(e->name + " has no notifier (overridden with a value?)");
-}
-
-template <class V>
-void PlainElement<V>::build(Reason) {
-    auto state = this->beginBuild();
-    Ref ref(state);
-    try {
-        V v = def->fn(ref);
-        this->endBuild();
-        this->setValue(std::move(v));
-    } catch (...) {
-        this->endBuild();
-        this->setError(std::current_exception());
-    }
-}
-
-template <class T>
-void AsyncElement<T>::build(Reason reason) {
-    auto state = this->beginBuild();
-    const auto generation = this->generation;
-    auto loading = loadingAfter<T>(this->value, reason);
-    this->setValue(loading);
-    QCoro::Task<T> task;
-    try {
-        task = def->fn(Ref(state));
-    } catch (...) {
-        this->endBuild();
-        this->setValue(loading.withError(std::current_exception()));
-        return;
-    }
-    this->endBuild();
-    auto self = std::static_pointer_cast<Element<AsyncValue<T>>>(this->shared_from_this());
-    runAsyncBuild<T>(std::move(task), self, generation, def, nullptr);
-}
-
-template <class N>
-void NotifierElement<N>::build(Reason) {
-    auto state = this->beginBuild();
-    try {
-        if (!notifier) {
-            notifier = def->create();
-            NotifierAccessor::attach(
-                *notifier, std::static_pointer_cast<Element<typename N::State>>(this->shared_from_this()));
-        }
-        auto v = def->callBuild(*notifier);
-        this->endBuild();
-        this->setValue(std::move(v));
-    } catch (...) {
-        this->endBuild();
-        this->setError(std::current_exception());
-    }
-}
-
-template <class N>
-void AsyncNotifierElement<N>::build(Reason reason) {
-    using T = typename N::State;
-    auto state = this->beginBuild();
-    const auto generation = this->generation;
-    auto loading = loadingAfter<T>(this->value, reason);
-    this->setValue(loading);
-    QCoro::Task<T> task;
-    try {
-        if (!notifier) {
-            notifier = def->create();
-            NotifierAccessor::attach(
-                *notifier, std::static_pointer_cast<Element<AsyncValue<T>>>(this->shared_from_this()));
-        }
-        task = def->callBuild(*notifier);
-    } catch (...) {
-        this->endBuild();
-        this->setValue(loading.withError(std::current_exception()));
-        return;
-    }
-    this->endBuild();
-    auto self = std::static_pointer_cast<Element<AsyncValue<T>>>(this->shared_from_this());
-    runAsyncBuild<T>(std::move(task), self, generation, def, notifier);
-}
 
 }  // namespace kivo::state::detail

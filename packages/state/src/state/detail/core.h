@@ -35,11 +35,21 @@ struct Core : std::enable_shared_from_this<Core> {
                                         const std::shared_ptr<const DefBase>& def);
     void forget(const ProviderKey& key, const ElementBase* e);
     void disposeAll();
+    // Marks the existing element of key for recomputation (at once when watched).
+    void invalidate(const ProviderKey& key);
 
     template <class V>
     std::shared_ptr<Element<V>> element(const ProviderKey& key,
                                         const std::shared_ptr<const DefBase>& def) {
         return std::static_pointer_cast<Element<V>>(obtain(key, def));
+    }
+    // The element of key, rebuilt first when it is dirty.
+    template <class V>
+    std::shared_ptr<Element<V>> freshElement(const ProviderKey& key,
+                                             const std::shared_ptr<const DefBase>& def) {
+        auto e = element<V>(key, def);
+        e->ensureFresh();
+        return e;
     }
 };
 

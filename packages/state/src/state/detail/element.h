@@ -1,14 +1,18 @@
 #pragma once
 // Elements: the live instance of a holder in one container, with its value, its listeners and
-// the state of its current build; the scheduler that rebuilds and disposes them. A part of
-// state/container.h.
+// the state of its current build; the scheduler that rebuilds and disposes them; reaching an
+// element's notifier and awaiting its data. A part of state/container.h.
 
+#include "state/async_value.h"
 #include "state/basics.h"
 #include "state/detail/keys.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <QCoro/QCoroTask>
+
+#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -151,7 +155,6 @@ struct Element : ElementBase {
     Subscription subscribe(Listener<V> l);
 };
 
-
 void reportListenerFailure(const std::string& holder);
 
 template <class V>
@@ -195,5 +198,61 @@ struct NotifierAccessor {
         n.element_ = e;
     }
 };
+
+// The notifier object of a notifier element, whatever its build returns.
+template <class N>
+struct NotifierSlot {
+    std::shared_ptr<N> notifier;
+};
+
+template <class N>
+std::shared_ptr<N> notifierOf(const std::shared_ptr<ElementBase>& e) {
+    e->ensureFresh();
+    auto* slot = dynamic_cast<NotifierSlot<N>*>(e.get());
+    if (!slot) throw std::logic_error(e->name + " has no notifier (overridden with a value?)");
+    if (!slot->notifier) throw DisposedError(e->name + " is disposed");
+    return slot->notifier;
+}
+
+// Waits for the next value of an async element that is not loading. Copyable (QCoro's
+// await_transform may copy it): the copies share one waiting state.
+template <class T>
+struct DataAwaiter {
+    struct Shared {
+        std::shared_ptr<Element<AsyncValue<T>>> e;
+        Subscription sub;
+    };
+    std::shared_ptr<Shared> s;
+
+    bool await_ready() const { return s->e->disposed || (s->e->value && !s->e->value->isLoading()); }
+    void await_suspend(std::coroutine_handle<> h) {
+        Shared* st = s.get();  // the subscription lives in *st and dies with it
+        st->sub = st->e->subscribe({[st, h](const AsyncValue<T>&, const AsyncValue<T>& next) {
+                                        if (next.isLoading()) return;
+                                        st->sub.cancel();
+                                        h.resume();  // may end the frame holding the awaiter
+                                    },
+                                    [st, h] {
+                                        if (!st->e->disposed) return;
+                                        st->sub.cancel();
+                                        h.resume();
+                                    }});
+    }
+    T await_resume() {
+        const auto& e = s->e;
+        if (e->disposed || !e->value) throw DisposedError(e->name + " was disposed while awaited");
+        return e->value->value();
+    }
+};
+
+template <class T>
+QCoro::Task<T> awaitData(std::shared_ptr<Element<AsyncValue<T>>> e) {
+    // A named awaiter and a separate co_return: g++ 12 destroys temporaries of a
+    // `co_return co_await X{...}` twice.
+    DataAwaiter<T> awaiter{std::make_shared<typename DataAwaiter<T>::Shared>()};
+    awaiter.s->e = std::move(e);
+    T result = co_await awaiter;
+    co_return result;
+}
 
 }  // namespace kivo::state::detail
