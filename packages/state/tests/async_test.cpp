@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace kivo::state;
@@ -177,23 +178,30 @@ TEST_F(AsyncTest, DependencyChangeReloadsAndShowsLoading) {
 }
 
 TEST_F(AsyncTest, DisplayStateRule) {
+    static_assert(std::is_same_v<AsyncValue<int>::Status, DisplayState>, "one status enum");
+    using D = DisplayState;
+    using V = AsyncValue<int>;
     auto err = std::make_exception_ptr(std::runtime_error("x"));
     struct Case {
         const char* what;
-        AsyncValue<int> value;
+        V value;
         DisplayState expected;
+        V::Status status;  // what the value is; expected is what a screen shows
     };
     const std::vector<Case> cases = {
-        {"first computation", AsyncValue<int>::loading(), DisplayState::Loading},
-        {"data", AsyncValue<int>::data(1), DisplayState::Data},
-        {"error", AsyncValue<int>::error(err), DisplayState::Error},
-        {"refresh keeps data", AsyncValue<int>::data(1).asRefreshing(), DisplayState::Data},
-        {"reload shows loading", AsyncValue<int>::data(1).asReloading(), DisplayState::Loading},
-        {"refresh without data", AsyncValue<int>::loading().asRefreshing(), DisplayState::Loading},
-        {"refresh after error", AsyncValue<int>::error(err).asRefreshing(), DisplayState::Loading},
-        {"failure after data", AsyncValue<int>::data(1).withError(err), DisplayState::Error},
+        {"first computation", V::loading(), D::Loading, D::Loading},
+        {"data", V::data(1), D::Data, D::Data},
+        {"error", V::error(err), D::Error, D::Error},
+        {"refresh keeps data", V::data(1).asRefreshing(), D::Data, D::Loading},
+        {"reload shows loading", V::data(1).asReloading(), D::Loading, D::Loading},
+        {"refresh without data", V::loading().asRefreshing(), D::Loading, D::Loading},
+        {"refresh after error", V::error(err).asRefreshing(), D::Loading, D::Loading},
+        {"failure after data", V::data(1).withError(err), D::Error, D::Error},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.value.displayState(), c.expected) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value.displayState(), c.expected) << c.what;
+        EXPECT_EQ(c.value.status(), c.status) << c.what;
+    }
 }
 
 TEST_F(AsyncTest, HolderDisposedWhileItsBuildAwaits) {
