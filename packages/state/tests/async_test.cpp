@@ -271,6 +271,32 @@ TEST_F(AsyncTest, FamilyArgumentOutlivesTheAwait) {
     EXPECT_EQ(c.read(detailProvider(2)).value(), "detail 2=20");
 }
 
+TEST_F(AsyncTest, PeekNeverStartsAnAsyncBuild) {
+    Container c;
+    EXPECT_EQ(c.peek(scoreProvider), nullptr);
+    EXPECT_EQ(c.peek(detailProvider(1)), nullptr);
+    EXPECT_TRUE(pending.empty());
+
+    auto sub = keep(c, scoreProvider);
+    auto loading = c.peek(scoreProvider);
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(loading->isLoading());
+    pending[0].complete(4);
+    EXPECT_EQ(c.peek(scoreProvider)->value(), 104);
+
+    c.invalidate(scoreProvider);
+    auto refreshing = c.peek(scoreProvider);
+    EXPECT_TRUE(refreshing->isRefreshing());
+    EXPECT_EQ(refreshing->value(), 104);
+    EXPECT_EQ(loading->displayState(), DisplayState::Loading);  // a peeked value stays as it was
+    EXPECT_EQ(pending.size(), 2u);
+
+    sub.cancel();
+    settle();
+    EXPECT_EQ(c.peek(scoreProvider), nullptr);
+    EXPECT_EQ(pending.size(), 2u);
+}
+
 namespace at {
 QCoro::Task<std::string> summaryBuild(Ref ref) {
     const int score = co_await ref.watchFuture(scoreProvider);

@@ -23,6 +23,8 @@
 //                                p starts a new computation
 //   ref.listen(p, cb)            cb(previous, next) on change, no rebuild
 //   ref.invalidate(p)            the next read recomputes p (at once when p is watched)
+//   ref.peek(p)                  p's value now if p exists, else null (a shared_ptr); no
+//                                dependency, creates and builds nothing
 //   ref.onDispose(fn)            runs when this build is replaced or the holder disposed
 //   ref.mounted()                false once the build is replaced or the holder disposed
 // A Ref is a shared handle: take it by value in coroutines. Once unmounted, watch/listen throw
@@ -30,7 +32,7 @@
 // dropped.
 //
 // Container (one per module, a QObject): read, listen (RAII Subscription), invalidate,
-// read(p.notifier()), notifierHandle(p.notifier()), future(p), exists(p),
+// read(p.notifier()), notifierHandle(p.notifier()), future(p), exists(p), peek(p),
 // createChild(overrides) for a scoped subtree. Overrides:
 // p.overrideWithValue(v), p.overrideWith(build), family.overrideWith(build),
 // notifierP.overrideWithState(s), notifierP.overrideWith(factory).
@@ -147,6 +149,13 @@ public:
     template <class V>
     bool exists(const ProviderBase<V>& p) const {
         return static_cast<bool>(core_->find(p.key()));
+    }
+    // The value the holder holds now if it exists (in this scope or a parent), else null; null
+    // too after a failed build. Creates, builds and subscribes nothing: a dirty holder gives
+    // its last value, and peeking keeps nothing alive.
+    template <class V>
+    std::shared_ptr<const V> peek(const ProviderBase<V>& p) const {
+        return core_->peek<V>(p.key());
     }
 
     const std::shared_ptr<detail::Core>& core() const { return core_; }

@@ -115,6 +115,10 @@ public:
     V read(const ProviderBase<V>& p) const;
     template <class N>
     N& read(const NotifierAccess<N>& n) const;
+    // The value p holds now, null when it does not exist (or its build failed, or the
+    // container is gone): no dependency, nothing is created or built.
+    template <class V>
+    std::shared_ptr<const V> peek(const ProviderBase<V>& p) const;
     // The data of an async holder, awaited (rethrows its error). This holder recomputes when p
     // starts a new computation, not when the awaited one completes.
     template <class T>
@@ -188,6 +192,12 @@ V Ref::read(const ProviderBase<V>& p) const {
 template <class N>
 N& Ref::read(const NotifierAccess<N>& n) const {
     return *detail::notifierOf<N>(liveCore(false)->obtain(n.key(), n.def()));
+}
+
+template <class V>
+std::shared_ptr<const V> Ref::peek(const ProviderBase<V>& p) const {
+    auto core = quietCore();
+    return core ? core->peek<V>(p.key()) : nullptr;
 }
 
 template <class V, class F>

@@ -51,6 +51,14 @@ struct Core : std::enable_shared_from_this<Core> {
         e->ensureFresh();
         return e;
     }
+    // The value the existing element of key holds now; null when there is none or its last
+    // build failed. Creates, builds and subscribes nothing.
+    template <class V>
+    std::shared_ptr<const V> peek(const ProviderKey& key) {
+        auto e = std::static_pointer_cast<Element<V>>(find(key));
+        if (!e || e->error) return nullptr;
+        return e->value;
+    }
 };
 
 }  // namespace kivo::state::detail
