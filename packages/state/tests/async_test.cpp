@@ -38,10 +38,12 @@ QCoro::Task<int> scoreBuild(Ref ref) {
 }
 inline const FutureProvider<int> scoreProvider{"scoreProvider", scoreBuild};
 
-QCoro::Task<int> keptBuild(Ref) {
+QCoro::Task<int> keptBuild(Ref ref) {
     Completer<int> c;
     pending.push_back(c);
-    co_return co_await c.wait();
+    const int v = co_await c.wait();
+    mountedAfterAwait.push_back(ref.mounted());
+    co_return v;
 }
 inline const FutureProvider<int> keptScoreProvider{"keptScoreProvider", keptBuild, {.keepAlive = true}};
 
@@ -218,12 +220,19 @@ TEST_F(AsyncTest, HolderDisposedWhileItsBuildAwaits) {
 }
 
 TEST_F(AsyncTest, ContainerDestroyedWhileABuildAwaits) {
+    std::vector<AsyncValue<int>> seen;
+    Subscription outliving;
     {
         Container c;
         auto sub = keep(c, keptScoreProvider);
+        outliving = c.listen(keptScoreProvider,
+                             [&](const auto&, const auto& n) { seen.push_back(n); });
     }
+    ASSERT_EQ(pending.size(), 1u);
     pending[0].complete(1);
-    SUCCEED();
+    // The build ran to its end, found itself unmounted, and its result landed nowhere.
+    EXPECT_EQ(mountedAfterAwait, (std::vector<bool>{false}));
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(AsyncTest, NotifierOperationAfterDisposalIsANoOp) {

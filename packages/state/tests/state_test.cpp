@@ -339,13 +339,17 @@ TEST_F(StateTest, DestroyingTheContainerDisposesEverything) {
 }
 
 TEST_F(StateTest, SubscriptionOutlivingItsContainerIsHarmless) {
+    int calls = 0;
     Subscription sub;
     {
         Container c;
-        sub = c.listen(counterProvider, [](int, int) {});
+        sub = c.listen(counterProvider, [&](int, int) { ++calls; });
     }
+    EXPECT_EQ(disposals["counter"], 1);  // the container took its holder with it
+    EXPECT_TRUE(sub);
     sub.cancel();
-    SUCCEED();
+    EXPECT_FALSE(sub);
+    EXPECT_EQ(calls, 0);
 }
 
 // ---- peek ----
