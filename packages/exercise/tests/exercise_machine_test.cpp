@@ -375,13 +375,20 @@ TEST(ExerciseMachine, AFailingCueIsSkippedAndTheRestCarriesOn) {
     EXPECT_EQ(e.endedAt, std::vector<long long>{11000});
 }
 
-TEST(ExerciseMachine, AVideoThatNeverGetsReadyStartsNothing) {
+TEST(ExerciseMachine, BeforeTheVideoIsReadyNoControlStartsAnything) {
     Exercise e(ExerciseScreenKind::prescription, 10);
     e.create();
+    e.machine->togglePlay();
+    e.machine->toggleCues();
+    e.machine->_restartExercise();
+    e.machine->openAudioSettings();
+    e.machine->closeAudioSettings();
     e.clock.advance(60s);
+    EXPECT_FALSE(e.machine->view().running);
+    EXPECT_FALSE(e.machine->view().showCues);
     EXPECT_TRUE(e.seconds.empty());
     EXPECT_TRUE(e.backend->log().empty());
-    EXPECT_TRUE(e.video.calls.empty());
+    EXPECT_EQ(std::count(e.video.calls.begin(), e.video.calls.end(), "play"), 0);
     EXPECT_TRUE(e.services.screenOn.empty());
 }
 

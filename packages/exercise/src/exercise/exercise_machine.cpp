@@ -121,6 +121,7 @@ void ExerciseMachine::_stopTimerVideo() {
 }
 
 void ExerciseMachine::_restartExercise() {
+    if (!started_) return;
     guarded([&] {
         _audioController.stop();
         return true;
@@ -179,6 +180,7 @@ void ExerciseMachine::onCountdownEnd() {
 }
 
 void ExerciseMachine::toggleCues() {
+    if (!started_) return;
     showCues_ = !showCues_;
     if (_timerController->isRunning())
         _timerController->stop();
@@ -192,10 +194,11 @@ void ExerciseMachine::openAudioSettings() {
 }
 
 void ExerciseMachine::closeAudioSettings() {
-    if (!showCues_) _playTimerVideo(/*restart=*/true);
+    if (started_ && !showCues_) _playTimerVideo(/*restart=*/true);
 }
 
 void ExerciseMachine::togglePlay() {
+    if (!started_) return;
     if (_timerController->isRunning())
         _stopTimerVideo();
     else

@@ -115,6 +115,9 @@ public:
     bool _addHalwaySound();
     bool _addCountDowndSound();
 
+    // The screens' controls. Until the video is ready they start nothing (a video that
+    // fails never starts the countdown or the audio); pausing is always allowed.
+    //
     // The info/clock button: shows or hides the cue list and starts or stops the countdown
     // alone (the video and the audio are not touched).
     void toggleCues();
