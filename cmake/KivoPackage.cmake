@@ -75,8 +75,12 @@ function(kivo_add_shared_module target)
     # makes the library's own plain weak symbols that the script hides.
     target_link_options(${target} PRIVATE
         "LINKER:--version-script=${KIVO_PACKAGE_DIR}/kivo_module.map"
-        "LINKER:--exclude-libs,ALL"
-        "LINKER:--no-undefined")
+        "LINKER:--exclude-libs,ALL")
+    # Everything resolved at link time (not with the sanitizers: clang leaves their runtime
+    # to the executable).
+    if(NOT KIVO_SANITIZE)
+        target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+    endif()
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PRIVATE -fno-gnu-unique)
     endif()
