@@ -1,5 +1,6 @@
 #include "platform/cache/file_cache.h"
 
+#include "platform/channel/completion.h"
 #include "platform/network.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,6 @@
 #include <QThread>
 
 #include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroSignal>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -157,14 +157,19 @@ bool isCorruption(const QSqlError& error) {
 
 namespace detail {
 
-// One running download; everyone who asks for the same URL waits on the same job.
-class DownloadJob : public QObject {
-    Q_OBJECT
-public:
+// One running download; everyone who asks for the same URL waits on the same job. Waiters
+// are Completions: one that completes after the application's last event loop turn is still
+// resumed (a signal awaited through QCoro would leave its frame suspended for ever).
+struct DownloadJob {
     bool done = false;
     std::optional<QString> path;
-signals:
-    void finished();
+    std::vector<Completion<std::optional<QString>>> waiters;
+
+    void finish(std::optional<QString> result) {
+        done = true;
+        path = std::move(result);
+        for (auto& waiter : std::exchange(waiters, {})) waiter.complete(path);
+    }
 };
 
 struct FileCacheState {
@@ -527,8 +532,7 @@ void finishJob(const std::weak_ptr<FileCacheState>& weak, const QPointer<FileCac
         if (it != state->jobs.end() && it->second == job) state->jobs.erase(it);
         std::erase_if(state->replies, [](const auto& r) { return !r || r->isFinished(); });
     }
-    job->done = true;
-    job->path = path;
+    job->finish(path);
     // A cache being destroyed reports nothing more; its waiters still hear the end.
     if (open && owner) {
         if (path)
@@ -536,7 +540,6 @@ void finishJob(const std::weak_ptr<FileCacheState>& weak, const QPointer<FileCac
         else
             emit owner->downloadFailed(url, reason);
     }
-    emit job->finished();
 }
 
 // Free coroutine: it holds the cache only weakly, so a cache destroyed mid-download is
@@ -702,10 +705,16 @@ std::shared_ptr<DownloadJob> startOrJoin(const std::shared_ptr<FileCacheState>& 
 }
 
 QCoro::Task<std::optional<QString>> awaitJob(std::shared_ptr<DownloadJob> job) {
-    if (!job->done) co_await qCoro(job.get(), &DownloadJob::finished);
-    // QCoro 0.8 moves from an lvalue given to co_return: return a copy, or the next waiter
-    // of the same job would find the path emptied.
-    std::optional<QString> path = job->path;
+    if (job->done) {
+        // QCoro 0.8 moves from an lvalue given to co_return: return a copy, or the next
+        // waiter of the same job would find the path emptied.
+        std::optional<QString> path = job->path;
+        co_return path;
+    }
+    Completion<std::optional<QString>> done;
+    job->waiters.push_back(done);
+    auto waiting = done.wait();
+    std::optional<QString> path = co_await std::move(waiting);
     co_return path;
 }
 }  // namespace
@@ -763,4 +772,3 @@ QString FileCache::lockFileName() { return kIndexName + QStringLiteral(".lock");
 
 }  // namespace kivo::platform
 
-#include "file_cache.moc"
