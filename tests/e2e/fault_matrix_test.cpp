@@ -130,6 +130,10 @@ class FaultMatrix : public ::testing::TestWithParam<Cell> {
 protected:
     void SetUp() override {
         kivo::api::setDefaultRequestLimits({.deadline = kTestDeadline});
+        {
+            std::lock_guard lock(logMutex);
+            logLines.clear();
+        }
         previousHandler = qInstallMessageHandler(keepLog);
         ASSERT_TRUE(db_.isValid());
         ASSERT_TRUE(backend_.start({"--db", db_.filePath("demo.sqlite")})) << backend_.error().toStdString();
@@ -143,6 +147,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(module_->window()));
     }
     void TearDown() override {
+        // Whatever the cell did: the key never in a log line, never on a media request.
+        {
+            std::lock_guard lock(logMutex);
+            for (const auto& line : logLines)
+                EXPECT_EQ(line.find(kKey), std::string::npos) << "the key in a log line: " << line;
+            logLines.clear();
+        }
+        if (auto log = backend_.log())
+            for (const auto& r : *log)
+                if (r.value("path", "").rfind("/media/", 0) == 0)
+                    for (const auto& h : r.value("headers", json::array()))
+                        EXPECT_NE(QString::fromStdString(h.value("name", "")).toLower(),
+                                  QStringLiteral("authorization"))
+                            << r.dump();
         module_.reset();
         kivo::test::spin(std::chrono::milliseconds(20));
         qInstallMessageHandler(previousHandler);
@@ -239,10 +257,6 @@ void FaultMatrix::expectSwallowedFetch() {
     const std::string base =
         refused() ? "http://127.0.0.1:" + std::to_string(freePort()) : backend_.baseUrl().toStdString();
     const QStringList before = module_->app().navigator()->routeNames();
-    {
-        std::lock_guard lock(logMutex);
-        logLines.clear();
-    }
     const auto reply = send(message(base));
     EXPECT_TRUE(reply.isSuccess()) << reply.toString().toStdString();
     EXPECT_EQ(reply.result(), std::nullopt);  // {"result":null}, as for a fetch that worked
@@ -250,10 +264,7 @@ void FaultMatrix::expectSwallowedFetch() {
     EXPECT_EQ(module_->app().navigator()->routeNames(), before);
     std::lock_guard lock(logMutex);
     int warnings = 0;
-    for (const auto& line : logLines) {
-        EXPECT_EQ(line.find(kKey), std::string::npos) << "the key in a log line: " << line;
-        warnings += line.find("configuration fetch") != std::string::npos;
-    }
+    for (const auto& line : logLines) warnings += line.find("configuration fetch") != std::string::npos;
     EXPECT_EQ(warnings, 1);
 }
 
