@@ -398,6 +398,16 @@ TEST(ConfigurationResource, ADeeplyNestedResultIsAnInvalidResponse) {
     }
 }
 
+TEST(JsonRead, ANumberBeyondADoubleIsInvalidJson) {
+    try {
+        kivo::api::json::parse(R"({"result":[1e999]})");
+        FAIL() << "no failure";
+    } catch (const kivo::api::JsonReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("Invalid JSON: "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("number overflow"), std::string::npos) << e.what();
+    }
+}
+
 TEST(JsonRead, RefusesNestingDeeperThanTheLimit) {
     const std::size_t limit = kivo::platform::kMaxJsonDepth;
     const auto nested = [](std::size_t depth) {

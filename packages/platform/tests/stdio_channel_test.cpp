@@ -156,6 +156,7 @@ TEST_F(StdioChannelTest, MalformedLinesGetAnErrorAndReachNoHandler) {
         {"not JSON", "getResult please", nullptr, "not valid JSON"},
         {"truncated JSON", R"({"id":1,"method":"getResult")", nullptr, "not valid JSON"},
         {"invalid UTF-8", "{\"id\":1,\"method\":\"get\xff\"}", nullptr, "not valid JSON"},
+        {"number overflow", R"({"id":1,"method":"getResult","arguments":1e999})", nullptr, "number overflow"},
         {"array", R"([1,"getResult"])", nullptr, "not a JSON object"},
         {"text", R"("getResult")", nullptr, "not a JSON object"},
         {"no id", R"({"method":"getResult","arguments":"{}"})", nullptr, "no \"id\""},

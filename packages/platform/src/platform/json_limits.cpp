@@ -78,7 +78,17 @@ nlohmann::ordered_json parseJson(std::string_view text) {
                 std::to_string(kMaxJsonDepth) + " levels",
             nullptr);
     }
-    return nlohmann::ordered_json::parse(text.begin(), text.end());
+    try {
+        return nlohmann::ordered_json::parse(text.begin(), text.end());
+    } catch (const nlohmann::ordered_json::out_of_range& e) {
+        // A number too large for a double ("1e999") is thrown as out_of_range, which readers
+        // that expect parse errors would let escape (found by fuzzing): it is invalid input too.
+        std::string message = e.what();
+        if (const auto tag = message.find("] "); message.rfind("[json.exception", 0) == 0 &&
+                                                  tag != std::string::npos)
+            message.erase(0, tag + 2);
+        throw nlohmann::ordered_json::parse_error::create(101, std::size_t(0), message, nullptr);
+    }
 }
 
 }  // namespace kivo::platform

@@ -25,7 +25,8 @@ std::size_t jsonNestingDepth(std::string_view text, std::size_t stopAfter = kMax
 
 // ordered_json::parse with the depth limit: a text nested deeper than kMaxJsonDepth throws
 // ordered_json::parse_error ("... nested deeper than 256 levels") like any other invalid text,
-// so callers report it with their ordinary error.
+// so callers report it with their ordinary error. A number out of a double's range ("1e999")
+// is a parse_error here too, not nlohmann's out_of_range.
 nlohmann::ordered_json parseJson(std::string_view text);
 
 }  // namespace kivo::platform
