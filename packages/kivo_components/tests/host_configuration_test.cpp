@@ -141,7 +141,7 @@ TEST_P(HostConfigurationErrors, NameTheKeyAndWhatWasWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HostConfigurationErrors,
     ::testing::Values(BadCase{"not json", "not valid JSON"}, BadCase{"[1]", "JSON object"},
-                      BadCase{R"({"assessmentId":33666e3236})", "not valid JSON (number overflow"},
+                      BadCase{R"({"assessmentId":33666e3236})", "number overflow parsing"},
                       BadCase{"\"text\"", "JSON object"},
                       BadCase{R"({"assessmentId":"12"})", "\"assessmentId\" must be an integer"},
                       BadCase{R"({"assessmentId":12.0})", "\"assessmentId\" must be an integer"},
