@@ -290,6 +290,18 @@ TEST(Records, TextFormNamesEachField) {
               "updatedAt: 2024-03-01T09:30:00.000Z)");
 }
 
+TEST(Records, ReachQmlAsMapsKeyedByFieldName) {
+    const QVariantMap map = kivo::platform::toVariant(Workout::fromJson(workoutJson())).toMap();
+    EXPECT_EQ(map.value("id").toLongLong(), 7);
+    const QVariantMap body = map.value("workoutTemplateBody").toMap();
+    EXPECT_EQ(body.value("workoutName").toString(), "Lower Body Strength Session");
+    const QVariantList blocks = body.value("workoutBlocks").toList();
+    ASSERT_EQ(blocks.size(), 1);
+    const QVariantList exercises = blocks[0].toMap().value("workoutExercises").toList();
+    EXPECT_EQ(exercises[0].toMap().value("blockName").toString(), "Main Set");
+    EXPECT_TRUE(map.contains("createdAt"));
+}
+
 TEST(Records, BuilderRecordsWriteTheirKeysInOrder) {
     WorkoutQuestion q;
     q.answers = {QuestionAnswer{}};
