@@ -63,6 +63,8 @@ protected:
         auto watch = c->watch(buildrSessionLoadingControllerProvider, [] {});
         backend.gate->releaseAll();
         EXPECT_TRUE(waitUntil([&] { return !c->read(buildrSessionLoadingControllerProvider).isLoading(); }));
+        // The builder, dropped by the generation, fetches its questions again: wait for that.
+        EXPECT_TRUE(waitUntil([&] { return !c->read(buildrSessionInputControllerProvider).isLoading(); }));
         return c->read(buildrSessionLoadingControllerProvider);
     }
 

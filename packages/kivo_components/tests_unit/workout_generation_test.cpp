@@ -18,6 +18,13 @@ namespace {
 
 const std::string kFromAttributes = "/api/v1/workout_templates/generate_workout_from_attributes";
 
+void settled(kivo::state::Container& c) {
+    waitUntil([&] {
+        return !c.exists(buildrSessionInputControllerProvider) ||
+               !c.read(buildrSessionInputControllerProvider).isLoading();
+    });
+}
+
 struct Generation {
     WorkoutBackend& backend;
     std::unique_ptr<kivo::state::Container> c;
@@ -28,6 +35,9 @@ struct Generation {
         builder = c->watch(buildrSessionInputControllerProvider, [] {});
         EXPECT_TRUE(waitUntil([&] { return c->read(buildrSessionInputControllerProvider).hasData(); }));
     }
+    // A builder dropped by the generation fetches its questions again: let that end too, so
+    // that no request outlives the test.
+    ~Generation() { settled(*c); }
 
     // Taps the answer labelled `description` of `question`.
     void choose(std::int64_t question, const std::string& description) {

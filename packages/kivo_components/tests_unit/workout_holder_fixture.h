@@ -53,10 +53,12 @@ public:
                envelopeOf(sampleWorkoutJson()));
         server.get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(mutex_);
+            ++active_;
             held_.wait(lock, [this] { return !holding_; });
             const auto it = answers_.find(req.path);
             res.status = it == answers_.end() ? 404 : it->second.first;
             res.set_content(it == answers_.end() ? "{}" : it->second.second, "application/json");
+            --active_;
         });
         server.postFixed("/api/v1/events", 200, R"({"result": {}})");
     }
@@ -67,7 +69,11 @@ public:
         gate->releaseAll();
         releaseRequests();
         test::waitUntil([this] { return gate->allEnded(); }, std::chrono::seconds(5));
-        test::spin(std::chrono::milliseconds(20));
+        test::waitUntil([this] {
+            std::lock_guard lock(mutex_);
+            return active_ == 0;
+        }, std::chrono::seconds(5));
+        test::spin(std::chrono::milliseconds(50));
     }
 
     void answer(const std::string& path, int status, std::string body) {
@@ -126,6 +132,7 @@ private:
     std::mutex mutex_;
     std::condition_variable held_;
     bool holding_ = false;
+    int active_ = 0;  // GET handlers running
     std::map<std::string, std::pair<int, std::string>> answers_;
 
 public:
