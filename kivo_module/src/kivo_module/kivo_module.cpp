@@ -4,8 +4,8 @@
 #include "kivo_module/holders.h"
 #include "kivo_module/my_app.h"
 
-#include "kivo_components/common_widgets/shell_bridge.h"
 #include "kivo_components/kivo_components.h"
+#include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
 #include "kivo_components/theme/fonts.h"
@@ -82,7 +82,8 @@ int runStartupChecks(bool includeVideoPlayer) {
 // The platform services the module was given, closing through the module's own signal.
 class KivoModule::Services : public platform::WindowPlatformServices {
 public:
-    explicit Services(KivoModule* module) : module_(module) {}
+    Services(KivoModule* module, platform::DeviceHooks hooks)
+        : platform::WindowPlatformServices(nullptr, std::move(hooks)), module_(module) {}
     void requestClose() override {
         platform::WindowPlatformServices::requestClose();
         if (module_) emit module_->closeRequested();
@@ -93,13 +94,20 @@ private:
 };
 
 KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, QObject* parent)
-    : QObject(parent), services_(std::make_unique<Services>(this)) {
+    : QObject(parent), services_(std::make_unique<Services>(this, options.device)) {
     // Portrait only, transparent status bar (applied again once the window exists).
     services_->lockPortraitUp();
     services_->setStatusBarTransparent();
 
-    // One container for the module's life, with the platform given by the host.
+    // One container for the module's life, with the platform given by the host. Its close
+    // routine is exitSDK on this container; MyApp puts its navigators in place.
     std::vector<state::Override> overrides = moduleOverrides(channel, *services_, options);
+    overrides.push_back(components::closeModuleProvider.overrideWith([](state::Ref& ref) {
+        QPointer<state::Container> container = ref.container();
+        return components::CloseModule{[container] {
+            if (container) exitSDK(*container);
+        }};
+    }));
     for (auto& o : options.overrides) overrides.push_back(std::move(o));
     container_ = std::make_unique<state::Container>(std::move(overrides));
 
@@ -107,8 +115,6 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
     container_->read(components::invokeMethodChannelProvider);
 
     registerModuleHolders();
-    state::Container* container = container_.get();
-    components::ShellBridge::instance()->setCloseHandler([container] { exitSDK(*container); });
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
     // The splash draws with the regular face only; the other font files register on a worker
@@ -140,7 +146,6 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
 
 KivoModule::~KivoModule() {
     components::loadFonts();  // the worker is done before the application goes
-    components::ShellBridge::instance()->setCloseHandler({});
     engine_.reset();
     delete app_;
     app_ = nullptr;

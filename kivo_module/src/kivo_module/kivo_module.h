@@ -33,6 +33,8 @@ struct ModuleOptions {
     QString mainQml;
     // Check the video player when the media backend loads (with the first video).
     bool checkVideoPlayerAfterFirstFrame = false;
+    // The host's keep-screen-on and audio session, where the window system has none.
+    platform::DeviceHooks device;
 };
 
 // Start-up checks of the platform facilities the module relies on: file-system paths, the
