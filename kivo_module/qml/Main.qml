@@ -14,6 +14,6 @@ Window {
     NavigatorView {
         objectName: "navigatorView"
         anchors.fill: parent
-        navigator: myApp.navigator
+        navigator: KivoShell.navigator
     }
 }

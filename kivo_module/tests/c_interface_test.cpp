@@ -1,6 +1,8 @@
 #include "host/kivo_module.h"
 
-#include "kivo_components/common_widgets/shell_bridge.h"
+#include "host/kivo_module_object.h"
+#include "kivo_components/routing/kivo_shell.h"
+#include "kivo_module/kivo_module.h"
 
 #include "qt_test_helpers.h"
 
@@ -48,7 +50,7 @@ TEST(ModuleCInterface, ConfigurationInUsageReportOut) {
     EXPECT_NE(host.replies[1].second.find("not valid JSON"), std::string::npos);
 
     // A close control of the module: the report reaches the host, and the close request.
-    kivo::components::ShellBridge::instance()->closeModule();
+    kivo_module_object(m)->container().read(kivo::components::kivoShellProvider)->closeModule();
     ASSERT_TRUE(kivo::test::waitUntil([&] { return !host.calls.empty() && host.closes == 1; }));
     EXPECT_EQ(host.calls[0],
               R"(receiveResult {"assessmentsStarted":0,"assessmentsSubmitted":0,"exercisesViewed":0,)"

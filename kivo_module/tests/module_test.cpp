@@ -3,7 +3,8 @@
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/persistence/usage_data_manager.h"
 #include "kivo_components/routing/routes.h"
-#include "kivo_components/theme/theme_bridge.h"
+#include "kivo_components/theme/kivo_theme.h"
+#include "kivo_components/theme/theme_providers.h"
 
 #include "test_server.h"
 
@@ -78,7 +79,7 @@ TEST_F(ModuleFixture, SameStartingPageKeepsTheStackAnotherDiscardsIt) {
               MethodResult::Kind::success);
     EXPECT_EQ(module_->app().navigator(), first);
     EXPECT_EQ(stack(), (QStringList{"directory", "assessments"}));
-    EXPECT_EQ(components::ThemeBridge::instance()->appTheme().primary.argb, 0xFF112233u);
+    EXPECT_EQ(container().read(components::kivoThemeProvider)->appTheme().primary.argb, 0xFF112233u);
 
     ASSERT_EQ(send(config("assessments")).kind(), MethodResult::Kind::success);
     EXPECT_EQ(stack(), QStringList{"assessments"});

@@ -1,4 +1,5 @@
 #include "host/kivo_module.h"
+#include "host/kivo_module_object.h"
 
 #include "kivo_module/kivo_module.h"
 
@@ -15,6 +16,8 @@ struct kivo_module {
     kivo_module_close_fn onClose = nullptr;
     void* closeUserData = nullptr;
 };
+
+kivo::module::KivoModule* kivo_module_object(kivo_module* m) { return m ? m->module.get() : nullptr; }
 
 extern "C" {
 

@@ -4,8 +4,8 @@
 #include "kivo_module/holders.h"
 #include "kivo_module/my_app.h"
 
-#include "kivo_components/common_widgets/shell_bridge.h"
 #include "kivo_components/kivo_components.h"
+#include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
 
@@ -95,8 +95,15 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
     services_->lockPortraitUp();
     services_->setStatusBarTransparent();
 
-    // One container for the module's life, with the platform given by the host.
+    // One container for the module's life, with the platform given by the host. Its close
+    // routine is exitSDK on this container; MyApp puts its navigators in place.
     std::vector<state::Override> overrides = moduleOverrides(channel, *services_, options);
+    overrides.push_back(components::closeModuleProvider.overrideWith([](state::Ref& ref) {
+        QPointer<state::Container> container = ref.container();
+        return components::CloseModule{[container] {
+            if (container) exitSDK(*container);
+        }};
+    }));
     for (auto& o : options.overrides) overrides.push_back(std::move(o));
     container_ = std::make_unique<state::Container>(std::move(overrides));
 
@@ -104,8 +111,6 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
     container_->read(components::invokeMethodChannelProvider);
 
     registerModuleHolders();
-    state::Container* container = container_.get();
-    components::ShellBridge::instance()->setCloseHandler([container] { exitSDK(*container); });
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
     components::prepareEngine(*engine_);
@@ -130,7 +135,6 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
 }
 
 KivoModule::~KivoModule() {
-    components::ShellBridge::instance()->setCloseHandler({});
     engine_.reset();
     delete app_;
     app_ = nullptr;

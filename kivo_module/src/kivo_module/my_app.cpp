@@ -3,9 +3,9 @@
 #include "kivo_module/start_table.h"
 
 #include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/routing/module_navigation.h"
+#include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
-#include "kivo_components/theme/theme_bridge.h"
+#include "kivo_components/theme/kivo_theme.h"
 #include "kivo_components/theme/theme_providers.h"
 
 namespace kivo::module {
@@ -35,14 +35,17 @@ MyApp::MyApp(state::Container& container, QObject* parent)
 }
 
 MyApp::~MyApp() {
-    if (components::ModuleNavigation::instance().navigator() == navigator_)
-        components::ModuleNavigation::instance().setNavigator(nullptr);
+    try {
+        if (components::navigatorOf(container_) == navigator_)
+            container_.read(components::navigatorProvider.notifier()).set(nullptr);
+    } catch (const state::DisposedError&) {
+    }
     delete navigator_;
 }
 
 void MyApp::rebuild(const AppInputs& in) {
-    components::ThemeBridge::instance()->apply(in.colorTheme, in.textTheme, in.primaryColor,
-                                               in.isAppBarTransparent, in.fontFamily);
+    container_.read(components::kivoThemeProvider)
+        ->apply(in.colorTheme, in.textTheme, in.primaryColor, in.isAppBarTransparent, in.fontFamily);
 
     const QString key = QStringLiteral("key-") + QString::fromStdString(in.startingPage);
     if (key == key_ && navigator_) return;  // same starting page: keep the stack
@@ -54,7 +57,7 @@ void MyApp::rebuild(const AppInputs& in) {
     const StartRoute start = startRouteFor(in.startingPage, in.assessmentId, in.reliefId);
     if (auto route = components::makeRoute(start.routeName, start.arguments))
         navigator_->push(*route);
-    components::ModuleNavigation::instance().setNavigator(navigator_);
+    container_.read(components::navigatorProvider.notifier()).set(navigator_);
     emit navigatorChanged();
     if (old) old->deleteLater();
 }

@@ -4,7 +4,6 @@
 #include "kivo_module/kivo_module.h"
 
 #include "kivo_components/kivo_components.h"
-#include "kivo_components/routing/module_navigation.h"
 #include "kivo_components/routing/routes.h"
 
 #include "platform/channel/in_process_channel.h"
@@ -49,7 +48,8 @@ void spin(int ms) {
 
 // Arguments that every route function accepts.
 QVariantMap sampleArguments() {
-    return {{"assessmentId", 1}, {"serieId", 1}, {"reliefId", 1}, {"prescribedExerciseId", 1}};
+    return {{"assessmentId", qint64(1)}, {"serieId", qint64(1)}, {"reliefId", qint64(1)},
+            {"prescribedExerciseId", qint64(1)}};
 }
 
 }  // namespace
@@ -97,8 +97,9 @@ int runSelfTest() {
                     ++g_problems;
                     continue;
                 }
-                // Give the screen the route arguments it declares.
-                for (auto a = route->arguments.cbegin(); a != route->arguments.cend(); ++a)
+                // Give the screen the route arguments it declares, as NavigatorView does.
+                const QVariantMap arguments = platform::qmlArguments(route->arguments);
+                for (auto a = arguments.cbegin(); a != arguments.cend(); ++a)
                     if (probe->metaObject()->indexOfProperty(a.key().toUtf8()) >= 0)
                         probe->setProperty(a.key().toUtf8(), a.value());
                 if (auto* item = qobject_cast<QQuickItem*>(probe)) {

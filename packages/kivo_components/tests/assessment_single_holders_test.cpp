@@ -68,6 +68,13 @@ std::unique_ptr<Container> containerFor(const Server& server) {
         std::vector<kivo::state::Override>{moduleKeysManagerProvider.overrideWithState(keysFor(server))});
 }
 
+// The same, with `a` loaded as the screen's page has it.
+std::unique_ptr<Container> containerFor(const Server& server, const Assessment& a) {
+    return std::make_unique<Container>(std::vector<kivo::state::Override>{
+        moduleKeysManagerProvider.overrideWithState(keysFor(server)),
+        getAssessmentProvider(a.id).overrideWithValue(a)});
+}
+
 std::vector<std::string> submissions(const Server& server) {
     std::vector<std::string> bodies;
     for (const auto& r : server.requests())
@@ -86,22 +93,22 @@ struct Step {
     std::string event;  // "report X", "confirm"
     std::vector<std::string> answers;
     std::string answer;
-    std::string actionText;
-    std::string identity;
+    QString actionText;
+    QString identity;
     bool valid;
 };
 
 void runSteps(Container& c, const Assessment& a, const std::vector<Step>& steps) {
-    auto& input = c.read(assessmentInputProvider(a).notifier());
+    auto& input = c.read(assessmentInputProvider(a.id).notifier());
     for (const auto& s : steps) {
         if (s.event.rfind("report ", 0) == 0) {
             input.addAnswer(s.event.substr(7));
         } else {
             ASSERT_EQ(s.event, "confirm");
-            kivo::test::await(c.notifierHandle(assessmentInputProvider(a).notifier())->confirmAnswer());
+            kivo::test::await(c.notifierHandle(assessmentInputProvider(a.id).notifier())->confirmAnswer());
         }
-        const auto state = c.read(assessmentInputProvider(a));
-        const auto view = c.read(assessmentContentViewProvider(a));
+        const auto state = c.read(assessmentInputProvider(a.id));
+        const auto view = c.read(assessmentContentViewProvider(a.id));
         EXPECT_EQ(state.answers, s.answers) << s.event;
         EXPECT_EQ(state.answer, s.answer) << s.event;
         EXPECT_EQ(state.isValid(), s.valid) << s.event;
@@ -116,11 +123,11 @@ void runSteps(Container& c, const Assessment& a, const std::vector<Step>& steps)
 TEST(AssessmentInput, SingleTestSubmitsTheLastReportedAnswer) {
     Server server;
     server.postFixed("/api/v1/assessment_values", 200, "");
-    auto c = containerFor(server);
     const auto a = makeAssessment(12, false);
-    auto keep = c->listen(assessmentContentViewProvider(a), [](const auto&, const auto&) {});
+    auto c = containerFor(server, a);
+    auto keep = c->listen(assessmentContentViewProvider(a.id), [](const auto&, const auto&) {});
 
-    EXPECT_EQ(c->read(assessmentInputProvider(a)),
+    EXPECT_EQ(c->read(assessmentInputProvider(a.id)),
               (AssessmentInputState{.assessment = a, .answers = {}, .answer = "",
                                     .status = FormSubmissionStatus::initial}));
     runSteps(*c, a,
@@ -129,8 +136,8 @@ TEST(AssessmentInput, SingleTestSubmitsTheLastReportedAnswer) {
                  {"report 5", {"5"}, "5", "Confirm", "assesment", true},
                  {"confirm", {"5"}, "5", "Confirm", "assesment", true},
              });
-    EXPECT_EQ(c->read(assessmentInputProvider(a)).status, FormSubmissionStatus::success);
-    EXPECT_EQ(c->read(assessmentContentViewProvider(a)).sideWord, "");
+    EXPECT_EQ(c->read(assessmentInputProvider(a.id)).status, FormSubmissionStatus::success);
+    EXPECT_EQ(c->read(assessmentContentViewProvider(a.id)).sideWord, "");
     EXPECT_EQ(submissions(server),
               std::vector<std::string>{R"([{"user_id":"user-1","assessment_values":{"12":"5"}}])"});
     EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsSubmitted, 1);
@@ -139,9 +146,9 @@ TEST(AssessmentInput, SingleTestSubmitsTheLastReportedAnswer) {
 TEST(AssessmentInput, BilateralTestAnswersLeftThenRight) {
     Server server;
     server.postFixed("/api/v1/assessment_values", 200, "");
-    auto c = containerFor(server);
     const auto a = makeAssessment(7, true);
-    auto keep = c->listen(assessmentContentViewProvider(a), [](const auto&, const auto&) {});
+    auto c = containerFor(server, a);
+    auto keep = c->listen(assessmentContentViewProvider(a.id), [](const auto&, const auto&) {});
 
     runSteps(*c, a,
              {
@@ -156,7 +163,7 @@ TEST(AssessmentInput, BilateralTestAnswersLeftThenRight) {
                  {"report 3", {"1", "3"}, "3", "Confirm Values", "assesment-right", true},
                  {"confirm", {"1", "3"}, "3", "Confirm Values", "assesment-right", true},
              });
-    EXPECT_EQ(c->read(assessmentInputProvider(a)).status, FormSubmissionStatus::success);
+    EXPECT_EQ(c->read(assessmentInputProvider(a.id)).status, FormSubmissionStatus::success);
     EXPECT_EQ(submissions(server),
               std::vector<std::string>{
                   R"([{"user_id":"user-1","assessment_values":{"7":{"left_value":"1","right_value":"3"}}}])"});
@@ -206,11 +213,11 @@ TEST(AssessmentInput, CustomActionGetsTheLeftAnswerAloneOnConfirmSide) {
     // A custom action is handed the screen's values instead of confirmAnswer: on the left
     // side of a bilateral test that is the left answer alone, and nothing is submitted.
     Server server;
-    auto c = containerFor(server);
     const auto a = makeAssessment(10, true);
-    auto keep = c->listen(assessmentContentViewProvider(a), [](const auto&, const auto&) {});
-    c->read(assessmentInputProvider(a).notifier()).addAnswer("2");
-    const auto view = c->read(assessmentContentViewProvider(a));
+    auto c = containerFor(server, a);
+    auto keep = c->listen(assessmentContentViewProvider(a.id), [](const auto&, const auto&) {});
+    c->read(assessmentInputProvider(a.id).notifier()).addAnswer("2");
+    const auto view = c->read(assessmentContentViewProvider(a.id));
     EXPECT_EQ(view.actionText, "Confirm Side");
     EXPECT_EQ(view.mapValues, (ordered_json{{"10", "2"}}));
     EXPECT_TRUE(submissions(server).empty());
@@ -218,13 +225,13 @@ TEST(AssessmentInput, CustomActionGetsTheLeftAnswerAloneOnConfirmSide) {
 
 TEST(AssessmentInput, MissingValueChangesNothing) {
     Server server;
-    auto c = containerFor(server);
     const auto a = makeAssessment(12, false);
-    auto keep = c->listen(assessmentInputProvider(a), [](const auto&, const auto&) {});
-    auto& input = c->read(assessmentInputProvider(a).notifier());
+    auto c = containerFor(server, a);
+    auto keep = c->listen(assessmentInputProvider(a.id), [](const auto&, const auto&) {});
+    auto& input = c->read(assessmentInputProvider(a.id).notifier());
     input.addAnswer("3");
     input.addAnswer(std::nullopt);
-    EXPECT_EQ(c->read(assessmentInputProvider(a)).answers, std::vector<std::string>{"3"});
+    EXPECT_EQ(c->read(assessmentInputProvider(a.id)).answers, std::vector<std::string>{"3"});
 }
 
 TEST(AssessmentInput, FailedSubmissionKeepsTheAnswersAndMayBeRetried) {
@@ -234,24 +241,24 @@ TEST(AssessmentInput, FailedSubmissionKeepsTheAnswersAndMayBeRetried) {
         res.status = ++calls == 1 ? 500 : 200;
         res.set_content("", "text/plain");
     });
-    auto c = containerFor(server);
     const auto a = makeAssessment(7, true);
-    auto keep = c->listen(assessmentInputProvider(a), [](const auto&, const auto&) {});
-    auto input = c->notifierHandle(assessmentInputProvider(a).notifier());
+    auto c = containerFor(server, a);
+    auto keep = c->listen(assessmentInputProvider(a.id), [](const auto&, const auto&) {});
+    auto input = c->notifierHandle(assessmentInputProvider(a.id).notifier());
     input->addAnswer("1");
     kivo::test::await(input->confirmAnswer());
     input->addAnswer("2");
     kivo::test::await(input->confirmAnswer());
 
-    auto state = c->read(assessmentInputProvider(a));
+    auto state = c->read(assessmentInputProvider(a.id));
     EXPECT_EQ(state.status, FormSubmissionStatus::failure);
     EXPECT_EQ(state.answers, (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(state.answer, "2");
-    EXPECT_EQ(c->read(assessmentContentViewProvider(a)).actionText, "Confirm Values");
+    EXPECT_EQ(c->read(assessmentContentViewProvider(a.id)).actionText, "Confirm Values");
     EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsSubmitted, 0);
 
     kivo::test::await(input->confirmAnswer());
-    EXPECT_EQ(c->read(assessmentInputProvider(a)).status, FormSubmissionStatus::success);
+    EXPECT_EQ(c->read(assessmentInputProvider(a.id)).status, FormSubmissionStatus::success);
     EXPECT_EQ(submissions(server).size(), 2u);
     EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsSubmitted, 1);
 }
@@ -266,14 +273,14 @@ TEST(AssessmentInput, ConfirmWhileSubmittingSendsNothingMore) {
         cv.wait(lock, [&] { return release; });
         res.set_content("", "text/plain");
     });
-    auto c = containerFor(server);
     const auto a = makeAssessment(12, false);
-    auto keep = c->listen(assessmentInputProvider(a), [](const auto&, const auto&) {});
-    auto input = c->notifierHandle(assessmentInputProvider(a).notifier());
+    auto c = containerFor(server, a);
+    auto keep = c->listen(assessmentInputProvider(a.id), [](const auto&, const auto&) {});
+    auto input = c->notifierHandle(assessmentInputProvider(a.id).notifier());
     input->addAnswer("3");
     auto first = input->confirmAnswer();
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() >= 1; }));
-    EXPECT_EQ(c->read(assessmentInputProvider(a)).status, FormSubmissionStatus::inProgress);
+    EXPECT_EQ(c->read(assessmentInputProvider(a.id)).status, FormSubmissionStatus::inProgress);
     kivo::test::await(input->confirmAnswer());
     {
         std::lock_guard lock(m);
@@ -282,7 +289,7 @@ TEST(AssessmentInput, ConfirmWhileSubmittingSendsNothingMore) {
     cv.notify_all();
     kivo::test::await(std::move(first));
     EXPECT_EQ(submissions(server).size(), 1u);
-    EXPECT_EQ(c->read(assessmentInputProvider(a)).status, FormSubmissionStatus::success);
+    EXPECT_EQ(c->read(assessmentInputProvider(a.id)).status, FormSubmissionStatus::success);
 }
 
 // The screen goes (its watch ends and the holder is disposed) while the request runs: the
@@ -301,17 +308,17 @@ TEST(AssessmentInput, LeavingWhileSubmittingStillRefreshesTheListAndCounts) {
         cv.wait(lock, [&] { return release; });
         res.set_content("", "text/plain");
     });
-    auto c = containerFor(server);
+
+    const auto a = makeAssessment(12, false);
+    auto c = containerFor(server, a);
 
     // The list screen is alive underneath and has its data.
     auto list = c->listen(assessmentsProvider, [](const auto&, const auto&) {});
     ASSERT_TRUE(waitUntil([&] { return c->read(assessmentsProvider).hasData(); }));
     const int listLoads = countRequests(server, "GET", "/api/v1/assessments");
-
-    const auto a = makeAssessment(12, false);
-    auto screen = c->listen(assessmentContentViewProvider(a), [](const auto&, const auto&) {});
+    auto screen = c->listen(assessmentContentViewProvider(a.id), [](const auto&, const auto&) {});
     {
-        auto input = c->notifierHandle(assessmentInputProvider(a).notifier());
+        auto input = c->notifierHandle(assessmentInputProvider(a.id).notifier());
         input->addAnswer("3");
         input->confirmAnswer();  // the bridge drops the task as well
     }
@@ -319,7 +326,7 @@ TEST(AssessmentInput, LeavingWhileSubmittingStillRefreshesTheListAndCounts) {
 
     screen.cancel();
     kivo::test::spin(std::chrono::milliseconds(50));
-    ASSERT_FALSE(c->exists(assessmentInputProvider(a)));
+    ASSERT_FALSE(c->exists(assessmentInputProvider(a.id)));
 
     {
         std::lock_guard lock(m);
@@ -331,7 +338,7 @@ TEST(AssessmentInput, LeavingWhileSubmittingStillRefreshesTheListAndCounts) {
         return countRequests(server, "GET", "/api/v1/assessments") == listLoads + 1 &&
                c->read(assessmentsProvider).hasData() && !c->read(assessmentsProvider).isLoading();
     }));
-    EXPECT_FALSE(c->exists(assessmentInputProvider(a)));
+    EXPECT_FALSE(c->exists(assessmentInputProvider(a.id)));
     EXPECT_TRUE(waitUntil([&] {
         for (const auto& r : server.requests())
             if (r.path == "/api/v1/events" && r.body.find("assessment_submitted") != std::string::npos)
@@ -351,12 +358,12 @@ TEST(AssessmentInput, ContainerGoneWhileSubmittingIsHarmless) {
         cv.wait(lock, [&] { return release; });
         res.set_content("", "text/plain");
     });
-    auto c = containerFor(server);
     const auto a = makeAssessment(12, false);
+    auto c = containerFor(server, a);
     std::optional<QCoro::Task<>> running;
     {
-        auto screen = c->listen(assessmentInputProvider(a), [](const auto&, const auto&) {});
-        auto input = c->notifierHandle(assessmentInputProvider(a).notifier());
+        auto screen = c->listen(assessmentInputProvider(a.id), [](const auto&, const auto&) {});
+        auto input = c->notifierHandle(assessmentInputProvider(a.id).notifier());
         input->addAnswer("3");
         running.emplace(input->confirmAnswer());
         ASSERT_TRUE(waitUntil([&] { return submissions(server).size() == 1; }));
@@ -395,8 +402,9 @@ TEST(AssessmentCompleteView, AllDoneOnlyWhenOpenedOnTheAssessment) {
     EXPECT_EQ(assessmentCompleteView(makeAssessment(3, false, ""), "x").heading, "Question ");
 
     Server server;
-    Container c({moduleKeysManagerProvider.overrideWithState(keysFor(server, "assessment"))});
-    EXPECT_TRUE(c.read(assessmentCompleteViewProvider(a)).showAllDone);
+    Container c({moduleKeysManagerProvider.overrideWithState(keysFor(server, "assessment")),
+                 getAssessmentProvider(a.id).overrideWithValue(a)});
+    EXPECT_TRUE(c.read(assessmentCompleteViewProvider(a.id)).showAllDone);
 }
 
 TEST(AssessmentLayout, InfoSheetSizes) {

@@ -4,13 +4,12 @@
 // Screenshots: <build>/screenshots/assessment-*.png.
 
 #include "kivo_components/common_widgets/media/media_holders.h"
-#include "kivo_components/common_widgets/shell_bridge.h"
 #include "kivo_components/features/assessment/assessment_holders.h"
 #include "kivo_components/features/assessment/assessment_providers.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/persistence/usage_data_manager.h"
-#include "kivo_components/routing/module_navigation.h"
+#include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 
 #include "platform/navigation/navigator.h"
@@ -96,26 +95,20 @@ protected:
         keys.startingPage = startingPage;
         std::vector<kivo::state::Override> overrides{
             moduleKeysManagerProvider.overrideWithState(keys),
-            mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path())};
+            mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),
+            navigatorProvider.overrideWithValue(&nav),
+            closeModuleProvider.overrideWithValue(CloseModule{[this] { ++closes; }})};
         for (auto& o : extra) overrides.push_back(std::move(o));
         container = std::make_unique<kivo::state::Container>(std::move(overrides));
         registerSingleAssessmentHolders();
         registerAssessmentsHolders();
         registerMediaHolders();
-        ModuleNavigation::instance().setNavigator(&nav);
-        ShellBridge::instance()->setCloseHandler([this] { ++closes; });
         kivo::state::setContextContainer(f.engine().rootContext(), container.get());
-        ASSERT_TRUE(f.loadQml(QStringLiteral("import Kivo\nNavigatorView { navigator: KivoNav.navigator }")))
+        ASSERT_TRUE(f.loadQml(QStringLiteral("import Kivo\nNavigatorView { navigator: KivoShell.navigator }")))
             << f.errors().toStdString();
     }
 
-    void TearDown() override {
-        ShellBridge::instance()->setCloseHandler({});
-    }
-
-    void open(std::int64_t id) {
-        nav.push(*makeRoute(QStringLiteral("assessment"), {{QStringLiteral("assessmentId"), QVariant::fromValue<qint64>(id)}}));
-    }
+    void open(std::int64_t id) { nav.push(assessmentRoute(id)); }
 
     QQuickItem* visibleItem(const QString& name) {
         QQuickItem* item = nullptr;
@@ -316,8 +309,9 @@ Item {
         anchors.fill: parent
         active: fetched.status === "data"
         sourceComponent: AssessmentContent {
-            assessment: fetched.data
-            customAction: function(values) { root.received = values }
+            assessmentId: "7"
+            hasCustomAction: true
+            onCustomAction: (values) => { root.received = values }
         }
     }
 })")))
@@ -335,8 +329,7 @@ Item {
     EXPECT_EQ(values.value(QStringLiteral("7")).toString(), QStringLiteral("1"));
     kivo::test::spin(std::chrono::milliseconds(200));
     EXPECT_TRUE(submissions().empty());
-    EXPECT_EQ(container->read(assessmentInputProvider(container->read(getAssessmentProvider(7)).value())).status,
-              FormSubmissionStatus::initial);
+    EXPECT_EQ(container->read(assessmentInputProvider(7)).status, FormSubmissionStatus::initial);
 }
 
 TEST_F(SingleAssessmentScreen, ContinueCountsAStartAndReplacesTheAssessment) {
@@ -393,4 +386,26 @@ TEST_F(SingleAssessmentScreen, LastOfItsCategoryHasNoContinueAndSeeAllReturnsToT
     f.tap(seeAll);
     EXPECT_TRUE(waitUntil([&] { return routes() == QStringList({"splash-page", "assessments"}); }))
         << routes().join(',').toStdString();
+}
+
+TEST_F(SingleAssessmentScreen, AnIdThatNeedsAll64BitsReachesTheBackendUnchanged) {
+    // 2^53 + 1: beyond 32 bits, and beyond what a JavaScript number holds exactly.
+    const std::int64_t id = 9007199254740993;
+    server.getFixed("/api/v1/assessments/9007199254740993", 200,
+                    ordered_json{{"result", wireAssessment(id, false, "", server.baseUrl(), "Multiple Choice")}}.dump());
+    start("assessments");
+    open(id);
+    auto* action = visibleItem(QStringLiteral("inputActionButton"));
+    ASSERT_NE(action, nullptr);
+    f.settle();
+    f.tap(visibleItem(QStringLiteral("choice1")));
+    ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
+    f.tap(action);
+    settleRoutes({"assessment", "assessment-complete"});
+    EXPECT_EQ(submissions(),
+              std::vector<std::string>{
+                  R"([{"user_id":"user-1","assessment_values":{"9007199254740993":"2"}}])"});
+    int fetches = 0;
+    for (const auto& r : server.requests()) fetches += r.path == "/api/v1/assessments/9007199254740993";
+    EXPECT_EQ(fetches, 1);
 }

@@ -4,7 +4,8 @@
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/persistence/usage_data_manager.h"
-#include "kivo_components/routing/module_navigation.h"
+#include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/routing/routes.h"
 
 #include "qt_test_helpers.h"
 
@@ -156,14 +157,12 @@ namespace {
 class EntryOpener : public ::testing::Test {
 protected:
     void SetUp() override {
-        ModuleNavigation::instance().setNavigator(&nav);
-        ModuleNavigation::instance().push(QStringLiteral("assessments"));
+        nav.push(assessmentsRoute());
         kivo::test::spin(std::chrono::milliseconds(10));
     }
-    void TearDown() override { ModuleNavigation::instance().setNavigator(nullptr); }
     kivo::platform::Navigator nav;
     // No base URL: the started-assessment events have no client to go to, the counts stand.
-    kivo::state::Container c;
+    kivo::state::Container c{{navigatorProvider.overrideWithValue(&nav)}};
 };
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The assessments screen in a real window, its catalogue served by a scripted HTTP server on
 // 127.0.0.1 through a real AssessmentsRepository.
 #include "kivo_components/common_widgets/media/media_holders.h"
-#include "kivo_components/common_widgets/shell_bridge.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/persistence/usage_data_manager.h"
-#include "kivo_components/routing/module_navigation.h"
+#include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/routing/routes.h"
 #include "kivo_components/services/assessments_repository_provider.h"
-#include "kivo_components/theme/theme_bridge.h"
+#include "kivo_components/theme/kivo_theme.h"
 #include "support/quick_fixture.h"
 
 #include "kivo_api/kivo_api.h"
@@ -151,15 +151,10 @@ protected:
     }
 
     void SetUp() override {
-        ThemeBridge::instance()->reset();
         registerAssessmentsHolders();
         ASSERT_TRUE(cacheDir.isValid());
     }
-    void TearDown() override {
-        backend.gate.release();
-        ModuleNavigation::instance().setNavigator(nullptr);
-        ShellBridge::instance()->setCloseHandler({});
-    }
+    void TearDown() override { backend.gate.release(); }
 
     ModuleKeys keys(std::string userId = "screen-user") const {
         ModuleKeys k;
@@ -178,6 +173,8 @@ protected:
                 std::make_shared<const kivo::assessments::AssessmentsRepository>(
                     std::make_shared<kivo::api::KivoApi>("screen-key", server.baseUrl()))),
             mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),
+            navigatorProvider.overrideWithValue(&nav),
+            closeModuleProvider.overrideWithValue(CloseModule{[this] { ++closes; }}),
         };
         for (auto& o : extra) overrides.push_back(std::move(o));
         c = std::make_unique<kivo::state::Container>(std::move(overrides));
@@ -236,6 +233,7 @@ protected:
     Backend backend;
     QTemporaryDir cacheDir;
     kivo::platform::Navigator nav;
+    int closes = 0;
     std::unique_ptr<kivo::state::Container> c;
     QuickFixture f;
 };
@@ -269,10 +267,8 @@ TEST_F(AssessmentsScreen, FailureShowsTheErrorScreen) {
     f.grab("assessments-error");
 
     // The first page of the module: "GO BACK" closes it.
-    int closes = 0;
-    ShellBridge::instance()->setCloseHandler([&closes] { ++closes; });
     f.tap(f.find("errorScreenGoBack"));
-    EXPECT_TRUE(waitUntil([&closes] { return closes == 1; }));
+    EXPECT_TRUE(waitUntil([this] { return closes == 1; }));
 }
 
 TEST_F(AssessmentsScreen, ShowsCategoriesWithHeadingsEntriesAndTheCounter) {
@@ -375,9 +371,8 @@ TEST_F(AssessmentsScreen, TapCountsAStartedAssessmentAndOpensTheEntrysScreen) {
              AssessmentInfo{.id = 12, .name = "Lunge Stability", .description = "A test.", .assessmentId = 12},
          }}};
     makeContainer({assessmentsProvider.overrideWithValue(categories)});
-    ModuleNavigation::instance().setNavigator(&nav);
-    ModuleNavigation::instance().push(QStringLiteral("assessments"));
-    ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\nNavigatorView { navigator: KivoNav.navigator }"))
+    nav.push(assessmentsRoute());
+    ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\nNavigatorView { navigator: KivoShell.navigator }"))
         << f.errors().toStdString();
     ASSERT_TRUE(waitForList());
     const auto cards = all("assessmentListItemInfo");
@@ -415,13 +410,13 @@ TEST_F(AssessmentsScreen, TapCountsAStartedAssessmentAndOpensTheEntrysScreen) {
 }
 
 TEST_F(AssessmentsScreen, HostColoursAndHiddenShadows) {
-    ThemeBridge::instance()->applyHostTheme(QVariantMap{{"hide_drop_shadow", true},
-                                                        {"assessments_items_background", "#FFFDEBD3"},
-                                                        {"assessments_background", "#FFF4F6FB"},
-                                                        {"assessments_light", "#FFD5E8E0"},
-                                                        {"assessments", "#FF1B7F5C"}},
-                                            QVariant());
     makeContainer();
+    f.theme().applyHostTheme(QVariantMap{{"hide_drop_shadow", true},
+                                         {"assessments_items_background", "#FFFDEBD3"},
+                                         {"assessments_background", "#FFF4F6FB"},
+                                         {"assessments_light", "#FFD5E8E0"},
+                                         {"assessments", "#FF1B7F5C"}},
+                             QVariant());
     ASSERT_TRUE(loadPage());
     ASSERT_TRUE(waitForList());
     ASSERT_TRUE(waitUntil([this] { return picturesSettled(); }));

@@ -1,6 +1,7 @@
 // The shared components in a real window: frames, dialog, shadows, icons, back/close.
-#include "kivo_components/common_widgets/shell_bridge.h"
-#include "kivo_components/theme/theme_bridge.h"
+#include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/theme/kivo_theme.h"
+#include "kivo_components/routing/kivo_shell.h"
 #include "support/fake_navigator.h"
 #include "support/quick_fixture.h"
 
@@ -11,20 +12,23 @@
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
 
-using kivo::components::ShellBridge;
-using kivo::components::ThemeBridge;
+using kivo::components::CloseModule;
+using kivo::components::closeModuleProvider;
+using kivo::components::navigatorProvider;
 using kivo::test::QuickFixture;
 
 namespace {
 
 class Components : public ::testing::Test {
 protected:
-    void SetUp() override { ThemeBridge::instance()->reset(); }
-    void TearDown() override {
-        ThemeBridge::instance()->reset();
-        ShellBridge::instance()->setNavigator(nullptr);
-        ShellBridge::instance()->setCloseHandler({});
+    // The module of the QML below: its navigator and its close routine.
+    void useModule(kivo::platform::Navigator* nav, std::function<void()> onClose) {
+        std::vector<kivo::state::Override> overrides{closeModuleProvider.overrideWithValue(CloseModule{std::move(onClose)})};
+        if (nav) overrides.push_back(navigatorProvider.overrideWithValue(nav));
+        module = std::make_unique<kivo::state::Container>(std::move(overrides));
+        kivo::state::setContextContainer(f.engine().rootContext(), module.get());
     }
+    std::unique_ptr<kivo::state::Container> module;
     QuickFixture f;
 };
 
@@ -167,7 +171,7 @@ TEST_F(Components, ContainerShadowFollowsTheThemeUnlessGivenExplicitly) {
     EXPECT_GT(shadowPixels(f, "themed"), 50);
     EXPECT_GT(shadowPixels(f, "explicit"), 50);
     f.grab("components-containers-shadow");
-    ThemeBridge::instance()->applyHostTheme(QVariantMap{{"hide_drop_shadow", true}}, QVariant());
+    f.theme().applyHostTheme(QVariantMap{{"hide_drop_shadow", true}}, QVariant());
     f.settle(std::chrono::milliseconds(100));
     EXPECT_EQ(shadowPixels(f, "themed"), 0);
     EXPECT_GT(shadowPixels(f, "explicit"), 50);
@@ -222,13 +226,12 @@ TEST_F(Components, RoundedButtonTapAndDoubleTap) {
 TEST_F(Components, BackButtonDecidesWhenBuilt) {
     kivo::test::FakeNavigator nav;
     int closes = 0;
-    ShellBridge::instance()->setNavigator(&nav);
-    ShellBridge::instance()->setCloseHandler([&] { ++closes; });
+    useModule(&nav, [&] { ++closes; });
     ASSERT_TRUE(f.loadQml(R"(
         import QtQuick
         import Kivo
         Item { CustomBackButton { objectName: "back"; x: 20; y: 20 } })"));
-    nav.pages = true;  // a page appears after the button was built: it still closes
+    nav.setPages(true);  // a page appears after the button was built: it still closes
     f.tap(f.find("back"));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(nav.pops, 0);
@@ -248,7 +251,7 @@ TEST_F(Components, BackButtonDecidesWhenBuilt) {
 
 TEST_F(Components, CloseButtonsCloseTheModule) {
     int closes = 0;
-    ShellBridge::instance()->setCloseHandler([&] { ++closes; });
+    useModule(nullptr, [&] { ++closes; });
     ASSERT_TRUE(f.loadQml(R"(
         import QtQuick
         import Kivo
@@ -280,7 +283,7 @@ TEST_F(Components, ThemeReachesQmlAndMontserratIsLoaded) {
     EXPECT_EQ(QFontInfo(font).family(), QString("Montserrat"));
     EXPECT_EQ(f.find("r")->property("color").value<QColor>(), QColor("#172957"));
     EXPECT_TRUE(f.find("r")->isVisible());
-    ThemeBridge::instance()->applyHostTheme(QVariantMap{{"kivo_navy", "#102030"}},
+    f.theme().applyHostTheme(QVariantMap{{"kivo_navy", "#102030"}},
                                             QVariantMap{{"display_large", QVariantMap{{"size", 20}}}});
     EXPECT_EQ(f.find("r")->property("color").value<QColor>(), QColor("#102030"));
     EXPECT_EQ(text->property("font").value<QFont>().pixelSize(), 20);
@@ -305,16 +308,14 @@ TEST_F(Components, LoadingWidgetWithoutTextsShowsOnlyTheSpinnerAndBar) {
 TEST_F(Components, GoBackOrCloseDecidesWhenCalled) {
     kivo::test::FakeNavigator nav;
     int closes = 0;
-    ShellBridge::instance()->setNavigator(&nav);
-    ShellBridge::instance()->setCloseHandler([&] { ++closes; });
-    nav.pages = false;
-    ShellBridge::instance()->goBackOrClose();
+    useModule(&nav, [&] { ++closes; });
+    auto* shell = module->read(kivo::components::kivoShellProvider);
+    nav.setPages(false);
+    shell->goBackOrClose();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(nav.pops, 0);
-    nav.pages = true;
-    ShellBridge::instance()->goBackOrClose();
+    nav.setPages(true);
+    shell->goBackOrClose();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(nav.pops, 1);
-    ShellBridge::instance()->setNavigator(nullptr);
-    ShellBridge::instance()->setCloseHandler({});
 }

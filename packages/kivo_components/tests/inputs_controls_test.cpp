@@ -1,7 +1,8 @@
 // The answer controls in a real window (run under xvfb-run -a).
 #include "kivo_api/models/assessments/assessment_models.h"
 #include "kivo_components/common_widgets/media/media_holders.h"
-#include "kivo_components/theme/theme_bridge.h"
+#include "kivo_components/common_widgets/enums.h"
+#include "kivo_components/theme/kivo_theme.h"
 #include "platform/media/media_backend.h"
 #include "platform/record.h"
 #include "state/qml_bridge.h"
@@ -17,7 +18,6 @@
 using kivo::api::Assessment;
 using kivo::api::AssessmentType;
 using kivo::api::AvailableAssessmentValue;
-using kivo::components::ThemeBridge;
 using kivo::test::QuickFixture;
 using kivo::test::waitUntil;
 using namespace std::chrono_literals;
@@ -85,8 +85,6 @@ const char* kContent = R"(
 
 class InputsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ThemeBridge::instance()->reset(); }
-    void TearDown() override { ThemeBridge::instance()->reset(); }
 };
 
 TEST_F(InputsTest, DiscreteSliderStartsAtTheFirstValueAndReportsOnlyOnRelease) {
@@ -139,13 +137,13 @@ TEST_F(InputsTest, ActionIsTheButtonTheSpinnerOrNothing) {
     ASSERT_TRUE(button && spinner);
     EXPECT_TRUE(button->isVisible());
     EXPECT_FALSE(spinner->isVisible());
-    f.root()->setProperty("status", "inProgress");
+    f.root()->setProperty("status", int(kivo::components::FormStatus::InProgress));
     f.settle(50ms);
     EXPECT_FALSE(button->isVisible());
     EXPECT_TRUE(spinner->isVisible());
     EXPECT_EQ(spinner->width(), 50);
     f.grab("inputs-spinner");
-    f.root()->setProperty("status", "failure");
+    f.root()->setProperty("status", int(kivo::components::FormStatus::Failure));
     f.root()->setProperty("hasAction", false);
     f.settle(50ms);
     EXPECT_FALSE(button->isVisible());
@@ -225,7 +223,7 @@ TEST_F(InputsTest, DropDownColoursFollowTheHostsActivatedColours) {
     ASSERT_TRUE(f.loadQml(kDropDown)) << f.errors().toStdString();
     f.root()->setProperty("values", kivo::platform::toVariant(values(2)));
     f.settle(100ms);
-    ThemeBridge::instance()->applyHostTheme(QVariantMap{{"assessment_input_dropdown_activated", "#FF00FF00"},
+    f.theme().applyHostTheme(QVariantMap{{"assessment_input_dropdown_activated", "#FF00FF00"},
                                                         {"assessment_input_dropdown_deactivated", "#FFFF0000"}},
                                             QVariantMap{});
     f.tap(f.find("expansionPanelHeader1"));
@@ -299,7 +297,7 @@ TEST_F(InputsTest, MultipleChoiceColumnsAndARestoredSelection) {
         EXPECT_EQ(reports(f), QStringList{"v4"});
         EXPECT_EQ(f.find("choices")->property("currentValue").toString(), "v4");
         EXPECT_EQ(f.find("choiceText3")->property("color").value<QColor>(),
-                  ThemeBridge::instance()->colors().value("assessments").value<QColor>());
+                  f.theme().colors().value("assessments").value<QColor>());
     }
 }
 

@@ -4,7 +4,6 @@
 // fresh temporary directory, and a window to load the views in.
 
 #include "kivo_components/common_widgets/media/media_holders.h"
-#include "kivo_components/theme/theme_bridge.h"
 #include "state/qml_bridge.h"
 #include "support/quick_fixture.h"
 #include "test_server.h"
@@ -73,7 +72,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(MediaFiles::get().ok()) << "ffmpeg could not make the test clip";
         ASSERT_TRUE(cacheDir_.isValid());
-        components::ThemeBridge::instance()->reset();
         components::registerMediaHolders();
         // One request per connection, so that a stopped player never keeps the server busy.
         server_.raw().set_keep_alive_max_count(1);

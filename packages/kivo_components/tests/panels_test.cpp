@@ -1,12 +1,11 @@
 // Expandable panels and tiles in a window, and the component gallery's screenshots.
-#include "kivo_components/theme/theme_bridge.h"
+#include "kivo_components/theme/kivo_theme.h"
 #include "support/quick_fixture.h"
 
 #include <QAccessible>
 
 #include <gtest/gtest.h>
 
-using kivo::components::ThemeBridge;
 using kivo::test::QuickFixture;
 
 namespace {
@@ -132,14 +131,14 @@ TEST(Gallery, ScreenshotOfEveryState) {
         {"dialog", false, false, "gallery-dialog"},
     };
     for (const Shot& s : shots) {
-        ThemeBridge::instance()->applyHostTheme(QVariantMap{{"hide_drop_shadow", s.hideShadows}}, QVariant());
+        f.theme().applyHostTheme(QVariantMap{{"hide_drop_shadow", s.hideShadows}}, QVariant());
         f.root()->setProperty("page", QString(s.page));
         f.root()->setProperty("panelsOpen", s.panelsOpen);
         f.settle(std::chrono::milliseconds(600));
         const QImage image = f.grab(s.name);
         EXPECT_FALSE(image.isNull()) << s.name;
     }
-    ThemeBridge::instance()->reset();
+    f.theme().reset();
 }
 
 }  // namespace

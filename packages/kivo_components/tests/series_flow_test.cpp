@@ -3,14 +3,13 @@
 // runs, and the screens in a real window (under xvfb-run -a) answered to the completion
 // dialog, with screenshots in <build>/screenshots/series-*.png.
 #include "kivo_components/common_widgets/media/media_holders.h"
-#include "kivo_components/common_widgets/shell_bridge.h"
 #include "kivo_components/features/assessment_series/assessment_series.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/persistence/usage_data_manager.h"
-#include "kivo_components/routing/module_navigation.h"
+#include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/routing/routes.h"
 #include "kivo_components/services/assessments_repository_provider.h"
-#include "kivo_components/theme/theme_bridge.h"
 #include "platform/media/media_backend.h"
 #include "support/quick_fixture.h"
 
@@ -349,27 +348,22 @@ TEST(AssessmentSeriesRun, LeavingWhileTheSubmissionRunsStillRefreshesTheListAndC
 class SeriesScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        ThemeBridge::instance()->reset();
         registerAssessmentsHolders();
         registerAssessmentSeriesHolders();
         ASSERT_TRUE(cacheDir.isValid());
-        c = backend.container({mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path())});
+        c = backend.container({mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),
+                               navigatorProvider.overrideWithValue(&nav),
+                               closeModuleProvider.overrideWithValue(CloseModule{[this] { ++closes; }})});
         kivo::state::setContextContainer(f.engine().rootContext(), c.get());
-        ModuleNavigation::instance().setNavigator(&nav);
-        ShellBridge::instance()->setCloseHandler([this] { ++closes; });
-    }
-    void TearDown() override {
-        ModuleNavigation::instance().setNavigator(nullptr);
-        ShellBridge::instance()->setCloseHandler({});
     }
 
     // The list, then the series on top of it (as a tap on its entry opens it).
     void openSeries(std::int64_t serie) {
-        ModuleNavigation::instance().push(QStringLiteral("assessments"));
-        ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\nNavigatorView { navigator: KivoNav.navigator }"))
+        nav.push(assessmentsRoute());
+        ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\nNavigatorView { navigator: KivoShell.navigator }"))
             << f.errors().toStdString();
         ASSERT_TRUE(waitUntil([this] { return visible("assessmentsContentList"); }));
-        ModuleNavigation::instance().push(QStringLiteral("assessment-series"), {{"serieId", qint64(serie)}});
+        nav.push(assessmentSeriesRoute(serie));
         ASSERT_TRUE(waitUntil([this] { return visible("assessmentSeriesPage"); }));
         f.settle(400ms);  // the page has slid in
     }
@@ -522,7 +516,7 @@ TEST_F(SeriesScreen, BackOnTheFirstQuestionClosesAndTheLeaveDialogAsksFirst) {
     // The run is discarded with the screen.
     ASSERT_TRUE(waitUntil([this] { return !c->exists(assessmentSeriesProvider(kSerie)); }));
 
-    ModuleNavigation::instance().push(QStringLiteral("assessment-series"), {{"serieId", qint64(kSerie)}});
+    nav.push(assessmentSeriesRoute(kSerie));
     ASSERT_TRUE(waitUntil([this] { return nav.routeNames().size() == 2; }));
     f.settle(400ms);
     press("seriesBackButton");  // question 1: closes at once

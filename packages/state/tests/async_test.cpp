@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace kivo::state;
@@ -37,10 +38,12 @@ QCoro::Task<int> scoreBuild(Ref ref) {
 }
 inline const FutureProvider<int> scoreProvider{"scoreProvider", scoreBuild};
 
-QCoro::Task<int> keptBuild(Ref) {
+QCoro::Task<int> keptBuild(Ref ref) {
     Completer<int> c;
     pending.push_back(c);
-    co_return co_await c.wait();
+    const int v = co_await c.wait();
+    mountedAfterAwait.push_back(ref.mounted());
+    co_return v;
 }
 inline const FutureProvider<int> keptScoreProvider{"keptScoreProvider", keptBuild, {.keepAlive = true}};
 
@@ -177,23 +180,30 @@ TEST_F(AsyncTest, DependencyChangeReloadsAndShowsLoading) {
 }
 
 TEST_F(AsyncTest, DisplayStateRule) {
+    static_assert(std::is_same_v<AsyncValue<int>::Status, DisplayState>, "one status enum");
+    using D = DisplayState;
+    using V = AsyncValue<int>;
     auto err = std::make_exception_ptr(std::runtime_error("x"));
     struct Case {
         const char* what;
-        AsyncValue<int> value;
+        V value;
         DisplayState expected;
+        V::Status status;  // what the value is; expected is what a screen shows
     };
     const std::vector<Case> cases = {
-        {"first computation", AsyncValue<int>::loading(), DisplayState::Loading},
-        {"data", AsyncValue<int>::data(1), DisplayState::Data},
-        {"error", AsyncValue<int>::error(err), DisplayState::Error},
-        {"refresh keeps data", AsyncValue<int>::data(1).asRefreshing(), DisplayState::Data},
-        {"reload shows loading", AsyncValue<int>::data(1).asReloading(), DisplayState::Loading},
-        {"refresh without data", AsyncValue<int>::loading().asRefreshing(), DisplayState::Loading},
-        {"refresh after error", AsyncValue<int>::error(err).asRefreshing(), DisplayState::Loading},
-        {"failure after data", AsyncValue<int>::data(1).withError(err), DisplayState::Error},
+        {"first computation", V::loading(), D::Loading, D::Loading},
+        {"data", V::data(1), D::Data, D::Data},
+        {"error", V::error(err), D::Error, D::Error},
+        {"refresh keeps data", V::data(1).asRefreshing(), D::Data, D::Loading},
+        {"reload shows loading", V::data(1).asReloading(), D::Loading, D::Loading},
+        {"refresh without data", V::loading().asRefreshing(), D::Loading, D::Loading},
+        {"refresh after error", V::error(err).asRefreshing(), D::Loading, D::Loading},
+        {"failure after data", V::data(1).withError(err), D::Error, D::Error},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.value.displayState(), c.expected) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value.displayState(), c.expected) << c.what;
+        EXPECT_EQ(c.value.status(), c.status) << c.what;
+    }
 }
 
 TEST_F(AsyncTest, HolderDisposedWhileItsBuildAwaits) {
@@ -210,12 +220,19 @@ TEST_F(AsyncTest, HolderDisposedWhileItsBuildAwaits) {
 }
 
 TEST_F(AsyncTest, ContainerDestroyedWhileABuildAwaits) {
+    std::vector<AsyncValue<int>> seen;
+    Subscription outliving;
     {
         Container c;
         auto sub = keep(c, keptScoreProvider);
+        outliving = c.listen(keptScoreProvider,
+                             [&](const auto&, const auto& n) { seen.push_back(n); });
     }
+    ASSERT_EQ(pending.size(), 1u);
     pending[0].complete(1);
-    SUCCEED();
+    // The build ran to its end, found itself unmounted, and its result landed nowhere.
+    EXPECT_EQ(mountedAfterAwait, (std::vector<bool>{false}));
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(AsyncTest, NotifierOperationAfterDisposalIsANoOp) {
@@ -261,6 +278,32 @@ TEST_F(AsyncTest, FamilyArgumentOutlivesTheAwait) {
     pending[0].complete(10);
     EXPECT_EQ(c.read(detailProvider(1)).value(), "detail 1=10");
     EXPECT_EQ(c.read(detailProvider(2)).value(), "detail 2=20");
+}
+
+TEST_F(AsyncTest, PeekNeverStartsAnAsyncBuild) {
+    Container c;
+    EXPECT_EQ(c.peek(scoreProvider), nullptr);
+    EXPECT_EQ(c.peek(detailProvider(1)), nullptr);
+    EXPECT_TRUE(pending.empty());
+
+    auto sub = keep(c, scoreProvider);
+    auto loading = c.peek(scoreProvider);
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(loading->isLoading());
+    pending[0].complete(4);
+    EXPECT_EQ(c.peek(scoreProvider)->value(), 104);
+
+    c.invalidate(scoreProvider);
+    auto refreshing = c.peek(scoreProvider);
+    EXPECT_TRUE(refreshing->isRefreshing());
+    EXPECT_EQ(refreshing->value(), 104);
+    EXPECT_EQ(loading->displayState(), DisplayState::Loading);  // a peeked value stays as it was
+    EXPECT_EQ(pending.size(), 2u);
+
+    sub.cancel();
+    settle();
+    EXPECT_EQ(c.peek(scoreProvider), nullptr);
+    EXPECT_EQ(pending.size(), 2u);
 }
 
 namespace at {

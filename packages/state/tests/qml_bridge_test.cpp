@@ -6,6 +6,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlPropertyMap>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ BOOST_DESCRIBE_STRUCT(Entry, (), (title, score))
 
 inline std::vector<Completer<int>> pending;
 inline int listDisposals = 0;
+inline int answersDestroyed = 0;
 
 QCoro::Task<std::vector<Entry>> listBuild(Ref ref) {
     ref.onDispose([] { ++listDisposals; });
@@ -45,6 +47,7 @@ QCoro::Task<std::vector<Entry>> listBuild(Ref ref) {
 inline const FutureProvider<std::vector<Entry>> qmlListProvider{"qmlListProvider", listBuild};
 
 struct Answers : Notifier<std::vector<Entry>> {
+    ~Answers() override { ++answersDestroyed; }
     std::vector<Entry> build(const int& serie) { return {{"serie " + std::to_string(serie), 0}}; }
     void addAnswer(const Entry& e) {
         auto s = state();
@@ -78,6 +81,7 @@ struct Fixture : ::testing::Test {
     void SetUp() override {
         pending.clear();
         listDisposals = 0;
+        answersDestroyed = 0;
         setContextContainer(engine.rootContext(), &container);
     }
     void TearDown() override {
@@ -190,18 +194,24 @@ TEST_F(QmlBridgeTest, BadOperationArgumentsRaiseAScriptErrorAndChangeNothing) {
 }
 
 TEST_F(QmlBridgeTest, DestroyedWhileAnOperationAwaits) {
+    QQmlPropertyMap probe;
+    probe.insert("late", -100);
+    engine.rootContext()->setContextProperty("probe", &probe);
     auto obj = create(R"(
         HolderWatch {
             holder: "qmlAnswersProvider"; args: [4]
-            function submit() { invoke("submit", 1).then(function(v) { console.log("late", v) }) }
+            function submit() { invoke("submit", 1).then(function(v) { probe.late = v }) }
         })");
     ASSERT_TRUE(obj);
     QMetaObject::invokeMethod(obj.get(), "submit");
     obj.reset();
     kivo::test::spin(20ms);
     EXPECT_FALSE(container.exists(qmlAnswersProvider(4)));
+    EXPECT_EQ(answersDestroyed, 0);  // the awaiting operation keeps its notifier
+    ASSERT_EQ(pending.size(), 1u);
     pending[0].complete(1);  // the notifier is unmounted and the completion gone: nothing happens
-    SUCCEED();
+    EXPECT_EQ(answersDestroyed, 1);
+    EXPECT_EQ(probe.value("late").toInt(), -100);
 }
 
 TEST_F(QmlBridgeTest, ScopeGivenToASubtreeThroughAChildContext) {

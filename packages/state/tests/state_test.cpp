@@ -339,11 +339,103 @@ TEST_F(StateTest, DestroyingTheContainerDisposesEverything) {
 }
 
 TEST_F(StateTest, SubscriptionOutlivingItsContainerIsHarmless) {
+    int calls = 0;
     Subscription sub;
     {
         Container c;
-        sub = c.listen(counterProvider, [](int, int) {});
+        sub = c.listen(counterProvider, [&](int, int) { ++calls; });
     }
+    EXPECT_EQ(disposals["counter"], 1);  // the container took its holder with it
+    EXPECT_TRUE(sub);
     sub.cancel();
-    SUCCEED();
+    EXPECT_FALSE(sub);
+    EXPECT_EQ(calls, 0);
+}
+
+// ---- peek ----
+
+TEST_F(StateTest, PeekGivesTheCurrentValueAndCreatesNothing) {
+    Container c;
+    EXPECT_EQ(c.peek(keptProvider), nullptr);
+    EXPECT_FALSE(c.exists(keptProvider));
+    EXPECT_EQ(builds["kept"], 0);
+
+    c.read(keptProvider);
+    auto kept = c.peek(keptProvider);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, 7);
+    EXPECT_EQ(builds["kept"], 1);
+
+    // A dirty holder gives its last value: peeking starts no build.
+    EXPECT_EQ(c.read(cProvider), 0);
+    c.read(counterProvider.notifier()).add(1);
+    auto stale = c.peek(cProvider);
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(*stale, 0);
+    EXPECT_EQ(builds["c"], 1);
+    EXPECT_EQ(c.read(cProvider), 10);
+    EXPECT_EQ(builds["c"], 2);
+
+    // Peeking is no watch: the unwatched holders go on the next turn all the same.
+    settle();
+    EXPECT_EQ(c.peek(cProvider), nullptr);
+    EXPECT_EQ(c.peek(counterProvider), nullptr);
+    EXPECT_EQ(disposals["c"], 2);
+    EXPECT_TRUE(c.peek(keptProvider));
+
+    // A failed build has no value to give.
+    EXPECT_THROW(c.read(failingProvider), std::runtime_error);
+    EXPECT_TRUE(c.exists(failingProvider));
+    EXPECT_EQ(c.peek(failingProvider), nullptr);
+}
+
+TEST_F(StateTest, PeekFindsFamilyInstancesByKeyAndRespectsScopes) {
+    Container root;
+    auto sub = root.listen(itemProvider(1), [](const std::string&, const std::string&) {});
+    auto one = root.peek(itemProvider(1));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(*one, "item 1");
+    EXPECT_EQ(root.peek(itemProvider(2)), nullptr);
+    EXPECT_EQ(builds["item2"], 0);
+    EXPECT_EQ(root.peek(slotProvider({1, std::nullopt})), nullptr);
+
+    root.read(repoProvider);
+    Container* scope = root.createChild({repoProvider.overrideWithValue(Repo{"fake"})});
+    // Overridden in the scope and not created there yet: the parent's value is not the scope's.
+    EXPECT_EQ(scope->peek(repoProvider), nullptr);
+    EXPECT_EQ(scope->read(repoProvider).source, "fake");
+    EXPECT_EQ(scope->peek(repoProvider)->source, "fake");
+    EXPECT_EQ(root.peek(repoProvider)->source, "real");
+    // Not overridden: the parent's instance.
+    EXPECT_EQ(*scope->peek(itemProvider(1)), "item 1");
+}
+
+namespace st {
+inline std::optional<Ref> peekingRef;
+inline const Provider<int> peekingProvider{"peekingProvider", [](Ref& ref) {
+                                               track(ref, "peeking");
+                                               peekingRef = ref;
+                                               auto counter = ref.peek(counterProvider);
+                                               return counter ? *counter : -1;
+                                           }};
+}  // namespace st
+
+TEST_F(StateTest, PeekFromABuildAddsNoDependency) {
+    {
+        Container c;
+        auto sub = c.listen(peekingProvider, [](int, int) {});
+        EXPECT_EQ(c.read(peekingProvider), -1);
+        EXPECT_FALSE(c.exists(counterProvider));
+
+        auto counter = c.listen(counterProvider, [](int, int) {});
+        c.read(counterProvider.notifier()).add(5);
+        EXPECT_EQ(builds["peeking"], 1);  // the counter's change does not rebuild the peeker
+        c.invalidate(peekingProvider);
+        EXPECT_EQ(c.read(peekingProvider), 5);
+        EXPECT_EQ(builds["peeking"], 2);
+    }
+    // The container is gone: a kept Ref peeks nothing, and does not throw.
+    ASSERT_TRUE(peekingRef);
+    EXPECT_EQ(peekingRef->peek(counterProvider), nullptr);
+    peekingRef.reset();
 }

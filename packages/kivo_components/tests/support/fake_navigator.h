@@ -1,17 +1,37 @@
 #pragma once
-// A navigator stand-in for KivoShell: counts pops and answers canPop() with `pages`.
+// A real navigator set up for the back and close rules: `setPages(true)` puts pages below the
+// top one (canPop() then holds for a few pops), `pops` counts the routes that pop() removed.
 
-#include <QObject>
+#include "platform/navigation/navigator.h"
 
 namespace kivo::test {
 
-class FakeNavigator : public QObject {
-    Q_OBJECT
+class FakeNavigator : public platform::Navigator {
 public:
-    bool pages = false;
+    FakeNavigator() {
+        push(page(QStringLiteral("first")));
+        connect(this, &platform::Navigator::routesChanged, this, [this] {
+            if (!adjusting_ && depth() < depth_) pops += depth_ - depth();
+            depth_ = depth();
+        });
+        depth_ = depth();
+    }
+    void setPages(bool pages) {
+        adjusting_ = true;
+        popUntil(QStringLiteral("first"));
+        if (pages)
+            for (int i = 0; i < 3; ++i) push(page(QStringLiteral("page-%1").arg(i)));
+        adjusting_ = false;
+        depth_ = depth();
+    }
     int pops = 0;
-    Q_INVOKABLE bool canPop() const { return pages; }
-    Q_INVOKABLE void pop() { ++pops; }
+
+private:
+    static platform::Route page(const QString& name) {
+        return platform::Route::page(name, QStringLiteral("Item"));
+    }
+    int depth_ = 0;
+    bool adjusting_ = false;
 };
 
 }  // namespace kivo::test

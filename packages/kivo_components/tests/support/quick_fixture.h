@@ -8,7 +8,12 @@
 //   f.grab("rounded-button");   // <build>/screenshots/rounded-button.png
 
 #include "kivo_components/kivo_components.h"
+#include "kivo_components/theme/kivo_theme.h"
+#include "kivo_components/theme/theme_providers.h"
 #include "qt_test_helpers.h"
+
+#include "state/container.h"
+#include "state/qml_bridge.h"
 
 #include <QDir>
 #include <QImage>
@@ -33,11 +38,23 @@ class QuickFixture {
 public:
     explicit QuickFixture(QSize size = {390, 844}) : view_(std::make_unique<QQuickView>()) {
         components::prepareEngine(*view_->engine());
+        // QML finds its module's theme and shell through this container; a test that sets its
+        // own (state::setContextContainer on the root context) replaces it.
+        state::setContextContainer(view_->engine()->rootContext(), &container_);
         view_->resize(size);
         view_->setColor(Qt::white);
     }
 
     QQuickView& view() { return *view_; }
+    // The container the loaded QML sees now (the fixture's own, or the one a test set).
+    state::Container& container() {
+        const QVariant v = view_->engine()->rootContext()->contextProperty(
+            QString::fromLatin1(state::kContainerContextProperty));
+        auto* c = qobject_cast<state::Container*>(v.value<QObject*>());
+        return c ? *c : container_;
+    }
+    // The theme of that container (KivoTheme in the QML).
+    components::KivoTheme& theme() { return *container().read(components::kivoThemeProvider); }
     QQmlEngine& engine() { return *view_->engine(); }
     QQuickItem* root() const { return rootItem_.get(); }
 
@@ -142,6 +159,7 @@ private:
         return nullptr;
     }
 
+    state::Container container_;  // outlives the view and what it shows (declared first)
     std::unique_ptr<QQuickView> view_;
     std::unique_ptr<QQmlComponent> component_;  // outlives the item it made (declared first)
     std::unique_ptr<QQuickItem> rootItem_;

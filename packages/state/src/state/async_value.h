@@ -12,7 +12,8 @@
 
 namespace kivo::state {
 
-// What a screen shows for an async value.
+// The one status enum of async values: status() says what a value is, displayState() what a
+// screen shows for it (AsyncValue<T>::Status is this type too).
 enum class DisplayState { Loading, Error, Data };
 
 // Text of an exception (what() for std::exception, a fixed text otherwise).
@@ -21,7 +22,7 @@ std::string exceptionMessage(const std::exception_ptr& error);
 template <class T>
 class AsyncValue {
 public:
-    enum class Status { Loading, Error, Data };
+    using Status = DisplayState;
     using ValueType = T;
 
     AsyncValue() = default;  // loading, nothing before
@@ -70,14 +71,9 @@ public:
     // The screen rule: error view on failure; loading view on the first computation and while
     // reloading; the previous data while refreshing; the data otherwise.
     DisplayState displayState() const {
-        switch (status_) {
-        case Status::Error: return DisplayState::Error;
-        case Status::Data: return DisplayState::Data;
-        case Status::Loading:
-            return refreshing_ && !reloading_ && data_ ? DisplayState::Data
-                                                       : DisplayState::Loading;
-        }
-        return DisplayState::Loading;
+        if (status_ == Status::Loading && refreshing_ && !reloading_ && data_)
+            return DisplayState::Data;
+        return status_;
     }
 
     // Loading again after invalidate, previous data kept.

@@ -213,6 +213,13 @@ std::shared_ptr<ElementBase> Core::create(const ProviderKey& key,
     return e;
 }
 
+void Core::invalidate(const ProviderKey& key) {
+    if (auto e = find(key)) {
+        e->markDirty(Reason::Invalidated);
+        e->scheduler->flush();
+    }
+}
+
 void Core::forget(const ProviderKey& key, const ElementBase* e) {
     auto it = elements.find(key);
     if (it != elements.end() && it->second.get() == e) elements.erase(it);
@@ -240,6 +247,16 @@ std::shared_ptr<detail::Core> Ref::liveCore(bool forWatch) const {
     auto core = state_->core.lock();
     if (!core || !core->alive) throw DisposedError("the state container is gone");
     return core;
+}
+
+std::shared_ptr<detail::Core> Ref::quietCore() const {
+    auto core = state_ ? state_->core.lock() : nullptr;
+    return core && core->alive && core->owner ? core : nullptr;
+}
+
+void Ref::keep(Subscription sub) const {
+    auto holder = std::make_shared<Subscription>(std::move(sub));  // std::function wants a copy
+    state_->cancels.push_back([holder] { holder->cancel(); });
 }
 
 void Ref::invalidateSelf() const {
@@ -297,13 +314,6 @@ Container* Container::createChild(std::vector<Override> overrides, QObject* qpar
 
 Container* Container::parentScope() const {
     return core_->parent ? core_->parent->owner.data() : nullptr;
-}
-
-void Container::invalidateKey(const detail::ProviderKey& key) {
-    if (auto e = core_->find(key)) {
-        e->markDirty(detail::Reason::Invalidated);
-        e->scheduler->flush();
-    }
 }
 
 void Container::invalidateFamily(const void* identity) {

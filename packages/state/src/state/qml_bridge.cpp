@@ -98,11 +98,7 @@ void HolderWatch::componentComplete() {
 
 Container* HolderWatch::effectiveContainer() const {
     if (container_) return container_;
-    for (auto* ctx = qmlContext(this); ctx; ctx = ctx->parentContext()) {
-        const auto v = ctx->contextProperty(QString::fromLatin1(kContainerContextProperty));
-        if (auto* c = qobject_cast<Container*>(v.value<QObject*>())) return c;
-    }
-    return nullptr;
+    return contextContainer(this);
 }
 
 void HolderWatch::resubscribe() {
@@ -186,6 +182,14 @@ void registerQmlTypes(const char* uri, int versionMajor, int versionMinor) {
 
 void setContextContainer(QQmlContext* context, Container* container) {
     context->setContextProperty(QString::fromLatin1(kContainerContextProperty), container);
+}
+
+Container* contextContainer(const QObject* object) {
+    for (auto* ctx = object ? qmlContext(object) : nullptr; ctx; ctx = ctx->parentContext()) {
+        const auto v = ctx->contextProperty(QString::fromLatin1(kContainerContextProperty));
+        if (auto* c = qobject_cast<Container*>(v.value<QObject*>())) return c;
+    }
+    return nullptr;
 }
 
 }  // namespace kivo::state

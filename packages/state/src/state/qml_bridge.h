@@ -375,6 +375,10 @@ void registerQmlTypes(const char* uri, int versionMajor = 1, int versionMinor = 
 // Gives a QML context (and the items created in it) its container or scope.
 void setContextContainer(QQmlContext* context, Container* container);
 
+// The container of a QML object: the nearest "stateContainer" up its context chain; null for
+// an object that QML did not create or whose contexts have none.
+Container* contextContainer(const QObject* object);
+
 }  // namespace kivo::state
 
 #define KIVO_EXPOSE(holder) ::kivo::state::Registry::global().expose(QStringLiteral(#holder), holder)

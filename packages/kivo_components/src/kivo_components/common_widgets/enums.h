@@ -16,22 +16,24 @@ BOOST_DESCRIBE_ENUM(FormSubmissionStatus, initial, inProgress, success, failure)
 enum class TileListConstructor { builder };
 BOOST_DESCRIBE_ENUM(TileListConstructor, builder)
 
-// The same enumerations for QML, whose enumerators must begin with a capital letter:
-// FormSubmissionStatus.Initial ... .Failure, TileListConstructor.Builder.
+// The submission state as QML compares it (its enumerators begin with a capital letter):
+// view.status === FormStatus.InProgress.
+namespace FormStatus {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Initial, InProgress, Success, Failure };
+Q_ENUM_NS(Value)
+}  // namespace FormStatus
+
+constexpr FormStatus::Value toQml(FormSubmissionStatus s) { return static_cast<FormStatus::Value>(s); }
+constexpr FormSubmissionStatus fromQml(FormStatus::Value s) { return static_cast<FormSubmissionStatus>(s); }
+
+// TileListConstructor for QML: KivoEnums.Builder.
 namespace qml {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(KivoEnums)
-enum class FormSubmissionStatus { Initial, InProgress, Success, Failure };
-Q_ENUM_NS(FormSubmissionStatus)
 enum class TileListConstructor { Builder };
 Q_ENUM_NS(TileListConstructor)
 }  // namespace qml
-
-constexpr qml::FormSubmissionStatus toQml(FormSubmissionStatus s) {
-    return static_cast<qml::FormSubmissionStatus>(s);
-}
-constexpr FormSubmissionStatus fromQml(qml::FormSubmissionStatus s) {
-    return static_cast<FormSubmissionStatus>(s);
-}
 
 }  // namespace kivo::components

@@ -3,7 +3,7 @@ import Kivo
 
 // Draws a navigator's stack: every route stays alive while covered; pages slide in from the
 // right, dialogs and sheets are drawn over the route below them. A screen receives its route
-// arguments as initial properties of the same names.
+// arguments as initial properties of the same names (64-bit ids as text: screenArguments).
 Item {
     id: view
     property var navigator: null
@@ -18,7 +18,7 @@ Item {
             required property string name
             required property string kindName
             required property string componentUrl
-            required property var arguments
+            required property var screenArguments
             required property bool isTop
             required property bool covered
 
@@ -37,7 +37,7 @@ Item {
                 id: loader
                 anchors.fill: parent
                 focus: slot.isTop
-                Component.onCompleted: setSource(slot.componentUrl, slot.arguments || {})
+                Component.onCompleted: setSource(slot.componentUrl, slot.screenArguments)
             }
 
             Component.onCompleted: {

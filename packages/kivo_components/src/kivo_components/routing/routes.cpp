@@ -62,4 +62,34 @@ std::optional<platform::Route> makeRoute(const QString& name, const QVariantMap&
     return std::nullopt;
 }
 
+platform::Route namedRoute(const QString& name, const QVariantMap& arguments) {
+    auto route = makeRoute(name, arguments);
+    Q_ASSERT_X(route, "namedRoute", qPrintable(name));
+    return route ? *route : platform::Route::page(name, unavailableScreenUrl(), arguments);
+}
+
+namespace {
+QVariantMap idArgument(const char* name, std::int64_t id) {
+    return {{QString::fromLatin1(name), QVariant::fromValue<qint64>(id)}};
+}
+}  // namespace
+
+platform::Route assessmentsRoute() { return namedRoute(QStringLiteral("assessments")); }
+
+platform::Route assessmentRoute(std::int64_t assessmentId) {
+    return namedRoute(QStringLiteral("assessment"), idArgument("assessmentId", assessmentId));
+}
+
+platform::Route assessmentInfoRoute(std::int64_t assessmentId) {
+    return namedRoute(QStringLiteral("assessment-info"), idArgument("assessmentId", assessmentId));
+}
+
+platform::Route assessmentCompleteRoute(std::int64_t assessmentId) {
+    return namedRoute(QStringLiteral("assessment-complete"), idArgument("assessmentId", assessmentId));
+}
+
+platform::Route assessmentSeriesRoute(std::int64_t serieId) {
+    return namedRoute(QStringLiteral("assessment-series"), idArgument("serieId", serieId));
+}
+
 }  // namespace kivo::components

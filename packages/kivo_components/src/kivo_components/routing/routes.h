@@ -1,7 +1,8 @@
 #pragma once
 // The module's named routes: which QML screen each route name draws and how.
-// Screens push routes built here (by name and arguments) and pop back; the start table picks
-// its first screen from the same table.
+// Holders push the typed routes below (one function per screen, its arguments typed) on the
+// module's navigator (navigation_holders.h); the start table picks its first screen from the
+// same table. A route's 64-bit arguments reach the screen's QML as text (qmlArguments).
 
 #include "platform/navigation/route.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <optional>
 
 namespace kivo::components {
@@ -30,5 +32,14 @@ std::optional<platform::Route> makeRoute(const QString& name, const QVariantMap&
 
 // Shown in place of a screen whose QML is not part of this build.
 QString unavailableScreenUrl();
+
+// The route of a screen of the table (its name must be in the table).
+platform::Route namedRoute(const QString& name, const QVariantMap& arguments = {});
+
+platform::Route assessmentsRoute();
+platform::Route assessmentRoute(std::int64_t assessmentId);
+platform::Route assessmentInfoRoute(std::int64_t assessmentId);
+platform::Route assessmentCompleteRoute(std::int64_t assessmentId);
+platform::Route assessmentSeriesRoute(std::int64_t serieId);
 
 }  // namespace kivo::components

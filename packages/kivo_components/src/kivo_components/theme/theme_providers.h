@@ -23,4 +23,11 @@ inline const state::NotifierProvider<ColorThemeNotifier> colorThemeNotifierProvi
 inline const state::NotifierProvider<TextThemeNotifier> textThemeNotifierProvider{
     "textThemeNotifierProvider"};
 
+// The module's theme as QML sees it (KivoTheme, kivo_theme.h): one object per container,
+// kept alive with it. MyApp applies the two holders above and the app-wide keys to it.
+class KivoTheme;
+KivoTheme* makeKivoTheme(state::Ref& ref);
+inline const state::Provider<KivoTheme*> kivoThemeProvider{"kivoThemeProvider", makeKivoTheme,
+                                                           {.keepAlive = true}};
+
 }  // namespace kivo::components

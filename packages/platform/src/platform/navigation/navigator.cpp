@@ -7,6 +7,16 @@
 
 namespace kivo::platform {
 
+QVariantMap qmlArguments(const QVariantMap& arguments) {
+    QVariantMap out = arguments;
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        const int type = it.value().typeId();
+        if (type == QMetaType::LongLong || type == QMetaType::ULongLong)
+            it.value() = it.value().toString();
+    }
+    return out;
+}
+
 RouteListModel::RouteListModel(Navigator* navigator) : QAbstractListModel(navigator), navigator_(navigator) {}
 
 int RouteListModel::rowCount(const QModelIndex& parent) const {
@@ -28,6 +38,8 @@ QVariant RouteListModel::data(const QModelIndex& index, int role) const {
             return entry.route.componentUrl;
         case ArgumentsRole:
             return entry.route.arguments;
+        case ScreenArgumentsRole:
+            return qmlArguments(entry.route.arguments);
         case IndexRole:
             return index.row();
         case IsTopRole:
@@ -50,6 +62,7 @@ QHash<int, QByteArray> RouteListModel::roleNames() const {
         {KindNameRole, "kindName"},
         {ComponentUrlRole, "componentUrl"},
         {ArgumentsRole, "arguments"},
+        {ScreenArgumentsRole, "screenArguments"},
         {IndexRole, "index"},
         {IsTopRole, "isTop"},
         {RouteIdRole, "routeId"},

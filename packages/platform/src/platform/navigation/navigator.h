@@ -24,6 +24,10 @@ namespace kivo::platform {
 
 class Navigator;
 
+// A route's arguments as QML receives them: 64-bit integers (ids) as decimal text, since a
+// JavaScript number is a double and would change any id above 2^53. Everything else as it is.
+QVariantMap qmlArguments(const QVariantMap& arguments);
+
 // Rows in stack order: row 0 is the bottom route, the last row is on top.
 class RouteListModel : public QAbstractListModel {
     Q_OBJECT
@@ -38,6 +42,7 @@ public:
         IsTopRole,
         RouteIdRole,       // unique per push, stable while the route is on the stack
         CoveredRole,       // a page is above it: nothing of it can be seen
+        ScreenArgumentsRole,  // qmlArguments(arguments): what the screen's QML receives
     };
     Q_ENUM(Role)
 

@@ -4,20 +4,22 @@ import Kivo
 // Route "assessment-info" (a modal bottom sheet): the assessment's video and its cues on a
 // white sheet over a dimmed screen. A tap outside the sheet or dragging it down closes it;
 // with the theme's showAssessmentPreviewCloseIcon a close button sits over its top edge.
+// (The file's name is spelt so on purpose: the name must stay as it is.)
 Item {
     id: root
     objectName: "assessmentInfoDialog"
-    property var assessment: ({})
+    // The route's argument: a 64-bit id as decimal text.
+    property string assessmentId
     readonly property real screenHeight: Window.height > 0 ? Window.height : height
     readonly property int videoSize: AssessmentLayout.infoVideoSize(screenHeight)
     readonly property int cuesHeight: AssessmentLayout.infoCuesHeight(screenHeight)
-    property bool _closing: false
 
-    function close() {
-        if (_closing) return
-        _closing = true
-        KivoNav.pop()
+    AssessmentInfoModel {
+        id: info
+        assessmentId: root.assessmentId
     }
+
+    function close() { info.close() }
 
     Rectangle {
         objectName: "assessmentInfoBackdrop"
@@ -86,7 +88,7 @@ Item {
                 height: root.videoSize
                 CachedVideoPlayer {
                     anchors.fill: parent
-                    url: root.assessment.assessmentVideo || ""
+                    url: info.view.videoUrl
                 }
             }
             Item { width: 1; height: 16 }
@@ -95,7 +97,7 @@ Item {
                 x: 24
                 width: parent.width - 48
                 height: root.cuesHeight
-                instructions: root.assessment.cues || []
+                instructions: info.view.cues
                 indicatorColor: KivoTheme.colors.assessments
             }
             PoweredByBottom {

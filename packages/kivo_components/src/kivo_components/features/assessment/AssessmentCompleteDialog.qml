@@ -1,6 +1,5 @@
 import QtQuick
 import Kivo
-import Kivo.State
 
 // Route "assessment-complete" (full screen): the assessment's heading and "Complete", its
 // video with the completed badge, and the way on. Opened on this assessment (starting page
@@ -9,17 +8,15 @@ import Kivo.State
 Rectangle {
     id: root
     objectName: "assessmentCompleteDialog"
-    property var assessment: ({})
-    readonly property var view: completeView.data || ({})
-    readonly property bool hasVideo: (assessment.assessmentVideo || "") !== ""
+    // The route's argument: a 64-bit id as decimal text.
+    property string assessmentId
     readonly property color tabColor: "white"
 
     color: KivoTheme.colors.assessmentCompleteBackground ?? KivoTheme.colors.assessmentsLight
 
-    HolderWatch {
-        id: completeView
-        holder: "assessmentCompleteViewProvider"
-        args: [root.assessment]
+    AssessmentCompleteModel {
+        id: complete
+        assessmentId: root.assessmentId
     }
 
     // Swallows taps so that nothing below the dialog reacts.
@@ -49,7 +46,7 @@ Rectangle {
                     role: "titleMedium"
                     color: KivoTheme.colors.assessmentLabelMedium ?? KivoTheme.colors.assessments
                     horizontalAlignment: Text.AlignHCenter
-                    text: root.view.heading || ""
+                    text: complete.view.heading
                 }
                 KivoText {
                     objectName: "assessmentCompleteTitle"
@@ -94,16 +91,16 @@ Rectangle {
                 height: width
                 Item {
                     anchors.fill: parent
-                    anchors.margins: root.hasVideo ? 10 : 0
+                    anchors.margins: complete.view.hasVideo ? 10 : 0
                     clip: true
                     Loader {
                         anchors.fill: parent
-                        active: root.hasVideo
-                        sourceComponent: CachedVideoPlayer { url: root.assessment.assessmentVideo || "" }
+                        active: complete.view.hasVideo
+                        sourceComponent: CachedVideoPlayer { url: complete.view.videoUrl }
                     }
                     Loader {
                         anchors.fill: parent
-                        active: !root.hasVideo
+                        active: !complete.view.hasVideo
                         sourceComponent: EmptyVideo {}
                     }
                 }
@@ -137,20 +134,19 @@ Rectangle {
 
         KivoRaisedButton {
             objectName: "assessmentAllDone"
-            visible: root.view.showAllDone === true
+            visible: complete.view.showAllDone
             text: "All Done"
-            onClicked: KivoShell.closeModule()
+            onClicked: complete.allDone()
         }
         NextAssessmentButton {
             objectName: "assessmentCompleteNext"
-            visible: root.view.showAllDone === false && available
-            assessmentId: root.assessment.id || 0
+            model: complete
         }
         KivoTextButton {
             objectName: "assessmentSeeAll"
-            visible: root.view.showAllDone === false
+            visible: complete.view.showSeeAll
             text: "See All Assessments"
-            onClicked: KivoNav.popUntil("assessments")
+            onClicked: complete.seeAll()
         }
     }
 }

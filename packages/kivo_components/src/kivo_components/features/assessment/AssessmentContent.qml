@@ -1,62 +1,33 @@
 import QtQuick
 import Kivo
-import Kivo.State
 
 // The answer screen of one assessment: heading, question with the side word, the answer
-// control and the action. Without customAction the action confirms the side or submits, and
-// a successful submission opens the completion dialog; with customAction(values) the action
-// hands the screen's submission values ({id: answer} or {id: {left_value, right_value}}) to
-// it instead and nothing is submitted here.
+// control and the action. AssessmentContentModel decides what the action does: confirm the
+// side or submit (a successful submission opens the completion dialog), or, with
+// hasCustomAction (the relief flow), hand the submission values ({id: answer} or
+// {id: {left_value, right_value}}) to customAction instead; nothing is submitted then.
 //
 // With a video, the information sheet opens 700 ms after the first frame.
 Item {
     id: root
     objectName: "assessmentContent"
-    property var assessment: ({})
-    property var customAction: null
+    // A 64-bit id as decimal text.
+    property string assessmentId
+    property alias hasCustomAction: content.hasCustomAction
+    signal customAction(var values)
 
-    readonly property var view: contentView.data || ({})
-    readonly property string status: view.status || "initial"
-
-    HolderWatch {
-        id: input
-        holder: "assessmentInputProvider"
-        args: [root.assessment]
-    }
-    HolderWatch {
-        id: contentView
-        holder: "assessmentContentViewProvider"
-        args: [root.assessment]
+    AssessmentContentModel {
+        id: content
+        assessmentId: root.assessmentId
+        onCustomActionRequested: (values) => root.customAction(values)
     }
 
-    function openInformation() {
-        KivoNav.push("assessment-info", { assessment: root.assessment })
-    }
-    function _act() {
-        if (root.customAction)
-            root.customAction(root.view.mapValues)
-        else
-            input.invoke("confirmAnswer")
-    }
-
-    onStatusChanged: {
-        if (status === "success")
-            KivoNav.push("assessment-complete", { assessment: root.assessment })
-    }
-
-    Timer {
-        id: infoTimer
-        objectName: "assessmentInfoTimer"
-        interval: 700
-        onTriggered: root.openInformation()
-    }
     Connections {
         id: firstFrame
         target: root.Window.window
-        enabled: root.view.hasVideo === true
         function onFrameSwapped() {
             firstFrame.enabled = false
-            infoTimer.start()
+            content.firstFrameShown()
         }
     }
 
@@ -97,7 +68,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        text: root.view.heading || ""
+                        text: content.view.heading
                     }
                 }
                 Item {
@@ -109,20 +80,20 @@ Item {
                     RoundedButton {
                         objectName: "assessmentInfoButton"
                         anchors.fill: parent
-                        visible: root.view.hasVideo === true
+                        visible: content.view.hasVideo
                         icon: "assets/icon_info.svg"
                         iconColor: KivoTheme.colors.iconsColor
                         hideShadow: KivoTheme.hideDropShadow
-                        onTapped: root.openInformation()
+                        onTapped: content.openInformation()
                     }
                 }
             }
         }
 
-        // Built once the texts are there, so that the first control is not replaced at once.
+        // Built once the assessment is there, so that the first control is not replaced at once.
         Loader {
             anchors.fill: parent
-            active: root.view.identity !== undefined
+            active: content.view.identity !== ""
             sourceComponent: answersComponent
         }
     }
@@ -131,7 +102,7 @@ Item {
         id: answersComponent
         AssessmentInputContent {
             objectName: "assessmentAnswers"
-            assessment: root.assessment
+            assessment: content.assessment
             question: Component {
                 Text {
                     objectName: "assessmentQuestion"
@@ -139,9 +110,8 @@ Item {
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     font: KivoTheme.fonts.headlineMedium
-                    text: AssessmentLayout.questionText(root.view.sideWord || "",
-                                                        root.assessment.isBilateral === true,
-                                                        root.view.question || "",
+                    text: AssessmentLayout.questionText(content.view.sideWord, content.view.isBilateral,
+                                                        content.view.question,
                                                         KivoTheme.colors.kivoBlack,
                                                         KivoTheme.colors.assessments)
                 }
@@ -152,17 +122,17 @@ Item {
                     role: "bodyLarge"
                     color: KivoTheme.colors.kivoGrey
                     horizontalAlignment: Text.AlignHCenter
-                    text: root.view.directions || ""
+                    text: content.view.directions
                 }
             }
             selectedValue: ""
-            actionText: root.view.actionText || ""
+            actionText: content.view.actionText
             hasAction: true
-            actionEnabled: root.view.isValid === true
-            status: root.status
-            identity: root.view.identity || ""
-            onValueChanged: (value) => input.invoke("addAnswer", value)
-            onPressed: root._act()
+            actionEnabled: content.view.isValid
+            status: content.view.status
+            identity: content.view.identity
+            onValueChanged: (value) => content.addAnswer(value)
+            onPressed: content.act()
         }
     }
 }

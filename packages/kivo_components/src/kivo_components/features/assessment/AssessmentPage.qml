@@ -1,43 +1,35 @@
 import QtQuick
 import Kivo
-import Kivo.State
 
 // Route "assessment": loads the assessment `assessmentId` and shows its answer screen, the
 // loading page meanwhile, or the error page.
 Item {
     id: root
     objectName: "assessmentPage"
-    property int assessmentId
+    // The route's argument: a 64-bit id as decimal text.
+    property string assessmentId
 
-    HolderWatch {
-        id: assessmentWatch
-        holder: "getAssessmentProvider"
-        args: [root.assessmentId]
+    AssessmentPageModel {
+        id: page
+        assessmentId: root.assessmentId
     }
-
-    // Opened by the host on this assessment, the page itself counts the start.
-    HolderWatch {
-        id: starter
-        holder: "assessmentStartProvider"
-    }
-    Component.onCompleted: starter.invoke("pageOpened", root.assessmentId, KivoNav.routeNames.length)
 
     AssessmentLoading {
         anchors.fill: parent
-        visible: assessmentWatch.status === "loading"
+        visible: page.display === AsyncDisplay.Loading
     }
     Loader {
         objectName: "assessmentPageError"
         anchors.fill: parent
-        active: assessmentWatch.status === "error"
+        active: page.display === AsyncDisplay.Error
         sourceComponent: ErrorScreen {}
     }
     Loader {
         objectName: "assessmentPageContent"
         anchors.fill: parent
-        active: assessmentWatch.status === "data"
+        active: page.display === AsyncDisplay.Data
         sourceComponent: AssessmentContent {
-            assessment: assessmentWatch.data
+            assessmentId: root.assessmentId
         }
     }
 }

@@ -30,9 +30,17 @@ AssessmentInputState AssessmentInputState::copyWith(const Changes& c) const {
     return next;
 }
 
-AssessmentInputState AssessmentInput::build(const api::Assessment& assessment) {
-    assessment_ = assessment;
-    return AssessmentInputState{.assessment = assessment};
+AssessmentInputState AssessmentInput::build(const std::int64_t& assessmentId) {
+    state::Ref r = ref();
+    auto loaded = watchLoadedAssessment(r, assessmentId);
+    assessment_ = loaded ? std::move(*loaded) : api::Assessment{.id = assessmentId};
+    return AssessmentInputState{.assessment = assessment_};
+}
+
+std::optional<api::Assessment> watchLoadedAssessment(state::Ref& ref, std::int64_t assessmentId) {
+    const auto value = ref.watch(getAssessmentProvider(assessmentId));
+    if (const auto* assessment = value.dataOrNull()) return *assessment;
+    return std::nullopt;
 }
 
 void AssessmentInput::addAnswer(std::optional<std::string> value) {
@@ -94,46 +102,59 @@ QCoro::Task<> AssessmentInput::submitAnswers(api::AssessmentValues values) {
     afterAssessmentSubmission(r);
 }
 
-std::string assessmentHeading(const api::Assessment& assessment) {
-    if (!hasVideo(assessment)) return "Question ";
-    return QString::fromStdString(assessment.label).toUpper().toStdString();
+QString assessmentHeading(const api::Assessment& assessment) {
+    if (!hasVideo(assessment)) return QStringLiteral("Question ");
+    return QString::fromStdString(assessment.label).toUpper();
 }
 
 AssessmentContentView assessmentContentView(const AssessmentInputState& state) {
     const auto& a = state.assessment;
     AssessmentContentView v;
+    // The identities are spelt "assesment..." on purpose: the names must stay as they are.
     if (a.isBilateral && state.answers.size() == 2) {
-        v.actionText = "Confirm Values";
-        v.sideWord = "Right";
-        v.identity = "assesment-right";
+        v.actionText = QStringLiteral("Confirm Values");
+        v.sideWord = QStringLiteral("Right");
+        v.identity = QStringLiteral("assesment-right");
     } else if (a.isBilateral) {
-        v.actionText = "Confirm Side";
-        v.sideWord = "Left";
-        v.identity = "assesment-left";
+        v.actionText = QStringLiteral("Confirm Side");
+        v.sideWord = QStringLiteral("Left");
+        v.identity = QStringLiteral("assesment-left");
     } else {
-        v.actionText = "Confirm";
-        v.sideWord = "";
-        v.identity = "assesment";
+        v.actionText = QStringLiteral("Confirm");
+        v.identity = QStringLiteral("assesment");
     }
     v.heading = assessmentHeading(a);
     v.hasVideo = hasVideo(a);
-    v.question = a.assessmentQuestion.empty() ? a.label : a.assessmentQuestion;
-    v.directions = v.hasVideo ? a.answeringDirections : a.assessmentQuestion;
+    v.question = QString::fromStdString(a.assessmentQuestion.empty() ? a.label : a.assessmentQuestion);
+    v.directions = QString::fromStdString(v.hasVideo ? a.answeringDirections : a.assessmentQuestion);
     v.isValid = state.isValid();
     v.status = state.status;
     v.mapValues = api::assessmentValuesToJson(state.mapValues());
+    v.isBilateral = a.isBilateral;
     return v;
 }
 
 AssessmentCompleteView assessmentCompleteView(const api::Assessment& assessment,
-                                              const std::string& startingPage) {
+                                              const std::string& startingPage,
+                                              std::optional<std::int64_t> nextAssessmentId) {
     return AssessmentCompleteView{.heading = assessmentHeading(assessment),
-                                  .showAllDone = startingPage == "assessment"};
+                                  .showAllDone = startingPage == "assessment",
+                                  .nextAssessmentId = nextAssessmentId,
+                                  .videoUrl = QString::fromStdString(assessment.assessmentVideo)};
 }
 
-AssessmentCompleteView buildAssessmentCompleteView(state::Ref& ref, const api::Assessment& a) {
-    return assessmentCompleteView(a,
-                                  ref.watch(moduleKeysManagerProvider.select(&ModuleKeys::startingPage)));
+AssessmentCompleteView buildAssessmentCompleteView(state::Ref& ref, const std::int64_t& assessmentId) {
+    const auto assessment = watchLoadedAssessment(ref, assessmentId);
+    return assessmentCompleteView(assessment.value_or(api::Assessment{.id = assessmentId}),
+                                  ref.watch(moduleKeysManagerProvider.select(&ModuleKeys::startingPage)),
+                                  ref.watch(nextAssessmentIdProvider(assessmentId)));
+}
+
+AssessmentInfoView assessmentInfoView(const api::Assessment& assessment) {
+    AssessmentInfoView v;
+    v.videoUrl = QString::fromStdString(assessment.assessmentVideo);
+    for (const auto& cue : assessment.cues) v.cues.push_back(QString::fromStdString(cue));
+    return v;
 }
 
 std::optional<std::int64_t> nextAssessmentId(

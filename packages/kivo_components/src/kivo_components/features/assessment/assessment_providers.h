@@ -1,18 +1,22 @@
 #pragma once
 // The single assessment: the assessment of a route, the answers given to it (once, or once
 // per side for a bilateral test) and their submission, what its screens show, and the next
-// assessment of the list.
+// assessment of the list. Every family is keyed by the assessment id.
 //
 //   getAssessmentProvider(id)           async: the assessment
-//   assessmentInputProvider(assessment) notifier AssessmentInput: answers and submission
-//   assessmentContentViewProvider(a)    the answer screen's texts, derived from the answers
-//   assessmentCompleteViewProvider(a)   the completion dialog's texts and buttons
+//   assessmentInputProvider(id)         notifier AssessmentInput: answers and submission, for
+//                                       the assessment getAssessmentProvider(id) holds
+//   assessmentContentViewProvider(id)   the answer screen's texts, derived from the answers
+//   assessmentCompleteViewProvider(id)  the completion dialog's texts and buttons
 //   nextAssessmentIdProvider(id)        the next single assessment of the same list category
+//
+// The screens' C++ side (what QML declares) is in assessment_screens.h.
 //
 // A submission that is running when its screen goes away still completes: the list is
 // invalidated and the submitted assessment counted, though nobody shows the result.
 
 #include "kivo_components/common_widgets/enums.h"
+#include "kivo_components/features/assessment/assessment_views.h"
 #include "kivo_components/persistence/module_keys.h"
 
 #include "assessments_repository/assessments_repository.h"
@@ -60,7 +64,9 @@ BOOST_DESCRIBE_STRUCT(AssessmentInputState, (), (assessment, answers, answer, st
 
 class AssessmentInput : public state::Notifier<AssessmentInputState> {
 public:
-    AssessmentInputState build(const api::Assessment& assessment);
+    // Starts with no answers, for the assessment of getAssessmentProvider(assessmentId) (a new
+    // value there starts again). While that is not loaded, the state holds only the id.
+    AssessmentInputState build(const std::int64_t& assessmentId);
 
     const api::Assessment& assessment() const { return assessment_; }
 
@@ -80,42 +86,16 @@ private:
 
 // The heading of an assessment's screens: its label in upper case when it has a video, else
 // "Question " (trailing blank included).
-std::string assessmentHeading(const api::Assessment& assessment);
+QString assessmentHeading(const api::Assessment& assessment);
 inline bool hasVideo(const api::Assessment& a) { return !a.assessmentVideo.empty(); }
-
-// What the answer screen shows for a state.
-struct AssessmentContentView {
-    KIVO_RECORD(AssessmentContentView)
-    std::string actionText{};  // "Confirm", "Confirm Side", "Confirm Values"
-    std::string sideWord{};    // "", "Left", "Right"
-    std::string identity{};    // of the answer control: a new one gives a fresh control
-    std::string heading{};
-    bool hasVideo = false;
-    std::string question{};    // the question, or the label when it is empty
-    std::string directions{};  // the answering directions with a video, else the question
-    bool isValid = false;      // the action is enabled
-    FormSubmissionStatus status = FormSubmissionStatus::initial;
-    platform::ordered_json mapValues = platform::ordered_json::object();  // for a custom action
-    bool operator==(const AssessmentContentView&) const = default;
-};
-BOOST_DESCRIBE_STRUCT(AssessmentContentView, (),
-                      (actionText, sideWord, identity, heading, hasVideo, question, directions,
-                       isValid, status, mapValues))
 
 AssessmentContentView assessmentContentView(const AssessmentInputState& state);
 
-// What the completion dialog shows.
-struct AssessmentCompleteView {
-    KIVO_RECORD(AssessmentCompleteView)
-    std::string heading{};
-    // The module was opened on this assessment: only "All Done", which closes the module.
-    bool showAllDone = false;
-    bool operator==(const AssessmentCompleteView&) const = default;
-};
-BOOST_DESCRIBE_STRUCT(AssessmentCompleteView, (), (heading, showAllDone))
-
 AssessmentCompleteView assessmentCompleteView(const api::Assessment& assessment,
-                                              const std::string& startingPage);
+                                              const std::string& startingPage,
+                                              std::optional<std::int64_t> nextAssessmentId = std::nullopt);
+
+AssessmentInfoView assessmentInfoView(const api::Assessment& assessment);
 
 // The next single assessment after `assessmentId` in the first category that lists it;
 // absent when it is that category's last entry or is not listed. Never wraps around or
@@ -132,19 +112,21 @@ QCoro::Task<api::Assessment> fetchAssessment(state::Ref ref, const std::int64_t&
 inline const state::FutureProviderFamily<std::int64_t, api::Assessment> getAssessmentProvider{
     "getAssessmentProvider", fetchAssessment};
 
-inline const state::NotifierProviderFamily<AssessmentInput, api::Assessment>
-    assessmentInputProvider{"assessmentInputProvider"};
+inline const state::NotifierProviderFamily<AssessmentInput, std::int64_t> assessmentInputProvider{
+    "assessmentInputProvider"};
 
-inline const state::ProviderFamily<api::Assessment, AssessmentContentView>
-    assessmentContentViewProvider{
-        "assessmentContentViewProvider", [](state::Ref& ref, const api::Assessment& a) {
-            return assessmentContentView(ref.watch(assessmentInputProvider(a)));
-        }};
+inline const state::ProviderFamily<std::int64_t, AssessmentContentView> assessmentContentViewProvider{
+    "assessmentContentViewProvider", [](state::Ref& ref, const std::int64_t& assessmentId) {
+        return assessmentContentView(ref.watch(assessmentInputProvider(assessmentId)));
+    }};
 
-AssessmentCompleteView buildAssessmentCompleteView(state::Ref& ref, const api::Assessment& a);
+// The loaded assessment of getAssessmentProvider(id), watched; absent while it loads or failed.
+std::optional<api::Assessment> watchLoadedAssessment(state::Ref& ref, std::int64_t assessmentId);
 
-inline const state::ProviderFamily<api::Assessment, AssessmentCompleteView>
-    assessmentCompleteViewProvider{"assessmentCompleteViewProvider", buildAssessmentCompleteView};
+AssessmentCompleteView buildAssessmentCompleteView(state::Ref& ref, const std::int64_t& assessmentId);
+
+inline const state::ProviderFamily<std::int64_t, AssessmentCompleteView> assessmentCompleteViewProvider{
+    "assessmentCompleteViewProvider", buildAssessmentCompleteView};
 
 std::optional<std::int64_t> buildNextAssessmentId(state::Ref& ref, const std::int64_t& assessmentId);
 

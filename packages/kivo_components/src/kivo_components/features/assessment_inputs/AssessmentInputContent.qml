@@ -12,8 +12,8 @@ import Kivo
 //       actionText: "Continue"
 //       hasAction: true                          // false: no action is offered
 //       actionEnabled: answer !== ""
-//       status: "initial"                        // FormSubmissionStatus name; "inProgress"
-//                                                // shows the small spinner instead of the action
+//       status: FormStatus.Initial               // FormStatus.InProgress shows the small
+//                                                // spinner instead of the action
 //       identity: String(assessment.id)          // a new identity gives a fresh control
 //       onValueChanged: (value) => ...           // every answer the control reports, unchanged
 //       onPressed: ...                           // the action button was pressed
@@ -32,7 +32,7 @@ Rectangle {
     property string actionText
     property bool hasAction: false
     property bool actionEnabled: true
-    property string status: "initial"
+    property int status: FormStatus.Initial
     property string identity
     readonly property real screenHeight: Window.height > 0 ? Window.height : height
     readonly property string controlName: KivoAnswers.controlFor(assessment ? assessment.assessmentType || "" : "")

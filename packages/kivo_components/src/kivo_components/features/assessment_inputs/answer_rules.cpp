@@ -1,6 +1,6 @@
 #include "kivo_components/features/assessment_inputs/answer_rules.h"
 
-#include "kivo_components/theme/theme_bridge.h"
+#include "kivo_components/theme/kivo_theme.h"
 #include "state/variant.h"
 
 #include <cmath>
@@ -38,7 +38,13 @@ double inputControlSpacing(double h) { return h >= kTallScreenHeight ? 36 : 24; 
 QSizeF discreteImageSize(double h) { return h < kTallScreenHeight ? QSizeF(375, 235) : QSizeF(430, 280); }
 
 ActionView inputActionView(const QString& status, bool hasAction) {
-    if (status == QLatin1String("inProgress")) return ActionView::spinner;
+    return inputActionView(status == QLatin1String("inProgress") ? FormSubmissionStatus::inProgress
+                                                                : FormSubmissionStatus::initial,
+                           hasAction);
+}
+
+ActionView inputActionView(FormSubmissionStatus status, bool hasAction) {
+    if (status == FormSubmissionStatus::inProgress) return ActionView::spinner;
     return hasAction ? ActionView::button : ActionView::none;
 }
 
@@ -160,8 +166,8 @@ std::vector<AvailableAssessmentValue> availableValuesFromVariant(const QVariantL
 
 // ---- QML -----------------------------------------------------------------------------------
 
-QString AnswerRulesBridge::actionView(const QString& status, bool hasAction) {
-    switch (inputActionView(status, hasAction)) {
+QString AnswerRulesBridge::actionView(FormStatus::Value status, bool hasAction) {
+    switch (inputActionView(fromQml(status), hasAction)) {
     case ActionView::spinner: return QStringLiteral("spinner");
     case ActionView::none: return QStringLiteral("none");
     case ActionView::button: break;

@@ -6,7 +6,7 @@
 //                                                       | "MultipleChoiceValues"
 //                                                       | "DiscreteSliderValues" | ""
 //   KivoAnswers.topSpacing(H), .controlSpacing(H), .discreteImageSize(H)
-//   KivoAnswers.actionView(status, hasAction)           "spinner" | "none" | "button"
+//   KivoAnswers.actionView(status, hasAction)           "spinner" | "none" | "button" (status: FormStatus)
 //   KivoAnswers.discretePosition(current, count), .discreteAnswer(values, v)
 //   KivoAnswers.videoSliderMax(durationMs), .videoSliderAnswer(v)
 //   KivoAnswers.dropDownExpansion(values, index, isOpen, selectedId)
@@ -14,6 +14,8 @@
 //   KivoAnswers.sliderColors(KivoTheme.colors), .choiceStyle(selected, KivoTheme.colors),
 //   KivoAnswers.dropDownBackground(selected, KivoTheme.colors)
 // The colour rules take the theme's colour map so that their bindings follow theme changes.
+
+#include "kivo_components/common_widgets/enums.h"
 
 #include "kivo_api/models/assessments/assessment_models.h"
 
@@ -55,6 +57,7 @@ enum class ActionView { spinner, none, button };
 // While submitting the spinner; otherwise the button when there is an action, else nothing.
 // `status` is the FormSubmissionStatus name ("initial", "inProgress", "success", "failure").
 ActionView inputActionView(const QString& status, bool hasAction);
+ActionView inputActionView(FormSubmissionStatus status, bool hasAction);
 
 // ---- discrete slider -----------------------------------------------------------------------
 
@@ -149,7 +152,7 @@ public:
     Q_INVOKABLE static qreal topSpacing(qreal h) { return inputTopSpacing(h); }
     Q_INVOKABLE static qreal controlSpacing(qreal h) { return inputControlSpacing(h); }
     Q_INVOKABLE static QSizeF discreteImageSize(qreal h) { return kivo::components::discreteImageSize(h); }
-    Q_INVOKABLE static QString actionView(const QString& status, bool hasAction);
+    Q_INVOKABLE static QString actionView(kivo::components::FormStatus::Value status, bool hasAction);
     // -1 when there are no values.
     Q_INVOKABLE static int discretePosition(qreal sliderValue, int count);
     // The answer text, or undefined.

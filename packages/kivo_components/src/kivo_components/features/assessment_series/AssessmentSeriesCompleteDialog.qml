@@ -1,5 +1,6 @@
 import QtQuick
 import Kivo
+import Kivo.State
 
 // The route "assessment-series-complete" (argument assessmentInfo, the series entry): a
 // full-screen dialog on assessmentCompleteBackground (assessmentsLight when unset) with the
@@ -9,6 +10,13 @@ Rectangle {
     id: root
     objectName: "assessmentSeriesCompleteDialog"
     property var assessmentInfo: ({})
+
+    // The run of the series below, which decides where "See All Assessments" leads.
+    HolderWatch {
+        id: run
+        holder: "assessmentSeriesProvider"
+        args: [root.assessmentInfo.serieId ?? 0]
+    }
 
     color: KivoTheme.colors.assessmentCompleteBackground ?? KivoTheme.colors.assessmentsLight
     // Nothing below reacts while the dialog is up.
@@ -98,6 +106,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 48
         text: "See All Assessments"
-        onClicked: KivoSeries.leaveCompletion()
+        onClicked: run.invoke("leaveCompletion")
     }
 }

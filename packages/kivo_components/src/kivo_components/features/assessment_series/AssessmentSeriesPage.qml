@@ -10,7 +10,8 @@ import Kivo.State
 Item {
     id: root
     objectName: "assessmentSeriesPage"
-    property int serieId
+    // The route's argument: a 64-bit id as decimal text.
+    property string serieId
 
     HolderWatch {
         id: series
@@ -22,20 +23,10 @@ Item {
     readonly property int number: run.currentNumberQuestion ?? 1
     readonly property int total: run.totalQuestions ?? 0
     readonly property string answer: run.currentAnswerQuestion ?? ""
-    readonly property string status: run.status ?? "initial"
+    readonly property int status: KivoSeries.formStatus(run.status ?? "initial")
     readonly property var assessment: run.currentAssessment ?? ({})
-    property string _previousStatus: "initial"
 
-    onStatusChanged: {
-        if (KivoSeries.opensCompletion(_previousStatus, status))
-            KivoNav.push("assessment-series-complete", { assessmentInfo: run.assessmentInfo })
-        _previousStatus = status
-    }
-
-    function back() {
-        if (KivoSeries.backCloses(root.number)) KivoNav.pop()
-        else series.invoke("setPreviousAssessment")
-    }
+    function back() { series.invoke("back") }
 
     KivoScaffold {
         anchors.fill: parent
@@ -131,7 +122,7 @@ Item {
                 objectName: "seriesEmptyBack"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "GO BACK"
-                onClicked: KivoNav.pop()
+                onClicked: series.invoke("leave")
             }
         }
     }
@@ -149,7 +140,7 @@ Item {
             onConfirmed: leaveDialog.closeWith(false)
             onCancelled: {
                 leaveDialog.closeWith(true)
-                KivoNav.pop()
+                series.invoke("leave")
             }
         }
     }

@@ -4,6 +4,8 @@
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/routing/routes.h"
 #include "kivo_components/services/assessments_repository_provider.h"
 
 #include "state/qml_bridge.h"
@@ -70,10 +72,42 @@ QCoro::Task<> AssessmentSeries::submitAnswers() {
         });
         co_return;
     }
+    // Still mounted: the series screen is there to show the completion dialog over.
+    const bool screenThere = mounted();
     update([](const AssessmentSeriesState& st) {
         return st.copyWith({.status = FormSubmissionStatus::success});
     });
     afterAssessmentSubmission(r);
+    if (!screenThere) co_return;
+    if (auto* nav = navigatorOf(r))
+        nav->push(namedRoute(QStringLiteral("assessment-series-complete"),
+                             {{QStringLiteral("assessmentInfo"), platform::toVariant(s.assessmentInfo)}}));
+}
+
+void AssessmentSeries::back() {
+    if (!mounted()) return;
+    if (seriesBackCloses(state().currentNumberQuestion)) {
+        leave();
+        return;
+    }
+    setPreviousAssessment();
+}
+
+void AssessmentSeries::leave() {
+    if (!mounted()) return;
+    if (auto* nav = navigatorOf(ref())) nav->pop();
+}
+
+void AssessmentSeries::leaveCompletion() {
+    if (!mounted()) return;
+    auto* nav = navigatorOf(ref());
+    if (!nav) return;
+    if (nav->routeNames().contains(QStringLiteral("assessments"))) {
+        nav->popUntil(QStringLiteral("assessments"));
+        return;
+    }
+    nav->pop();  // the dialog
+    nav->pop();  // the series screen
 }
 
 void registerAssessmentSeriesHolders() {
@@ -82,7 +116,10 @@ void registerAssessmentSeriesHolders() {
         .operation("setNextAssessment", &AssessmentSeries::setNextAssessment)
         .operation("setPreviousAssessment", &AssessmentSeries::setPreviousAssessment)
         .operation("submitAnswers", &AssessmentSeries::submitAnswers)
-        .operation("pressAction", &AssessmentSeries::pressAction);
+        .operation("pressAction", &AssessmentSeries::pressAction)
+        .operation("back", &AssessmentSeries::back)
+        .operation("leave", &AssessmentSeries::leave)
+        .operation("leaveCompletion", &AssessmentSeries::leaveCompletion);
 }
 
 }  // namespace kivo::components

@@ -9,6 +9,12 @@
 //     invoke("setPreviousAssessment")     back (drops the answer of the question left)
 //     invoke("submitAnswers")             "Complete" (a Completion)
 //     invoke("pressAction")               the action button: next or submit, by the state
+//     invoke("back")                      back: the previous question, or on question 1 the
+//                                         series screen closes
+//     invoke("leave")                     closes the series screen ("Leave Anyway")
+//     invoke("leaveCompletion")           "See All Assessments" of the completion dialog
+//
+// A successful submission opens the completion dialog while the series screen is there.
 //
 // A submission outlives the screen: when it succeeds after the screen went, the list is
 // still invalidated and the submitted assessment still counted.
@@ -38,6 +44,10 @@ public:
     // What the action button does: nothing without an answer or while submitting, the
     // submission once every question is answered, else the next question.
     QCoro::Task<> pressAction();
+    void back();
+    void leave();
+    // Back to the list when it is below, else the dialog and the series screen close.
+    void leaveCompletion();
 
     std::int64_t serieId() const { return serieId_; }
 

@@ -1,7 +1,5 @@
 #include "kivo_components/features/assessment_series/series_state.h"
 
-#include "kivo_components/routing/module_navigation.h"
-
 #include <charconv>
 
 namespace kivo::components {
@@ -101,14 +99,11 @@ QString seriesActionText(std::int64_t n, std::int64_t m) {
     return n == m ? QStringLiteral("Complete") : QStringLiteral("Continue");
 }
 
-void SeriesRulesBridge::leaveCompletion() {
-    auto& nav = ModuleNavigation::instance();
-    if (nav.routeNames().contains(QStringLiteral("assessments"))) {
-        nav.popUntil(QStringLiteral("assessments"));
-        return;
-    }
-    nav.pop();  // the dialog
-    nav.pop();  // the series screen
+FormStatus::Value SeriesRulesBridge::formStatus(const QString& name) {
+    for (auto s : {FormSubmissionStatus::initial, FormSubmissionStatus::inProgress,
+                   FormSubmissionStatus::success, FormSubmissionStatus::failure})
+        if (name == QString::fromStdString(platform::enumName(s))) return toQml(s);
+    return FormStatus::Initial;
 }
 
 }  // namespace kivo::components

@@ -8,8 +8,7 @@
 //   KivoSeries.backCloses(n)              back closes the screen (question 1) instead of
 //                                         going to the previous question
 //   KivoSeries.isEmpty(m)                 a series without questions
-//   KivoSeries.opensCompletion(prev, now) the status just became "success"
-//   KivoSeries.leaveCompletion()          closes the completion dialog and the series screen
+//   KivoSeries.formStatus(name)           the FormStatus of a status name
 
 #include "kivo_components/common_widgets/enums.h"
 
@@ -83,6 +82,8 @@ SeriesAction seriesAction(const AssessmentSeriesState& s);
 api::AssessmentValues seriesValues(const AssessmentSeriesState& s);
 
 QString seriesQuestionTitle(std::int64_t n, std::int64_t m);
+// Back on this question closes the series screen (question 1) instead of going back a question.
+inline bool seriesBackCloses(std::int64_t n) { return n < 2; }
 QString seriesActionText(std::int64_t n, std::int64_t m);
 
 class SeriesRulesBridge : public QObject {
@@ -95,13 +96,9 @@ public:
     Q_INVOKABLE static QString questionTitle(qint64 n, qint64 m) { return seriesQuestionTitle(n, m); }
     Q_INVOKABLE static QString actionText(qint64 n, qint64 m) { return seriesActionText(n, m); }
     Q_INVOKABLE static bool actionEnabled(const QString& answer) { return !answer.isEmpty(); }
-    Q_INVOKABLE static bool backCloses(qint64 n) { return n < 2; }
+    Q_INVOKABLE static bool backCloses(qint64 n) { return seriesBackCloses(n); }
     Q_INVOKABLE static bool isEmpty(qint64 m) { return m <= 0; }
-    Q_INVOKABLE static bool opensCompletion(const QString& previous, const QString& status) {
-        return status == QLatin1String("success") && previous != QLatin1String("success");
-    }
-    // Back to the list when it is below, else just the dialog and the series screen.
-    Q_INVOKABLE static void leaveCompletion();
+    Q_INVOKABLE static kivo::components::FormStatus::Value formStatus(const QString& name);
 };
 
 }  // namespace kivo::components

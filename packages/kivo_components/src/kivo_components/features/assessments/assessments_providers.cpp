@@ -2,7 +2,8 @@
 
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/persistence/usage_data_manager.h"
-#include "kivo_components/routing/module_navigation.h"
+#include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/routing/routes.h"
 #include "kivo_components/services/assessments_repository_provider.h"
 
 #include "state/qml_bridge.h"
@@ -51,7 +52,7 @@ QString AssessmentEntryOpener::open(std::optional<std::int64_t> assessmentId,
     setState(target);
     if (target.route.empty()) return {};
     const QString route = QString::fromStdString(target.route);
-    ModuleNavigation::instance().push(route, routeArguments(target));
+    if (auto* nav = navigatorOf(ref())) nav->push(namedRoute(route, routeArguments(target)));
     return route;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
-// The theme as QML sees it: the singleton KivoTheme of the "Kivo" module. The spine calls
-// apply() whenever the palette, the text theme or the app-wide keys change; every binding on
-// a KivoTheme property then re-evaluates (one `changed` signal notifies them all).
+// The theme as QML sees it: KivoTheme.<member> in any QML file of the module. It is an
+// attached object, so each item finds the theme of its own module through its context's
+// state container (kivoThemeProvider holds one per container); two modules in one process
+// have two themes. MyApp calls apply() whenever the palette, the text theme or the app-wide
+// keys change; every binding on a KivoTheme property then re-evaluates (one `changed` signal
+// notifies them all). QML that runs without a module (the gallery, component tests without a
+// container) gets a theme of its engine's own, with the defaults.
 
 #include "kivo_components/theme/app_theme.h"
 
@@ -18,10 +22,11 @@ QColor toQColor(Color c);
 // A role's style as a font: loaded family, pixel size (the base size when unset), weight.
 QFont toQFont(const TextStyle& style, const std::string& role);
 
-class ThemeBridge : public QObject {
+class KivoTheme : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(KivoTheme)
-    QML_SINGLETON
+    QML_ELEMENT
+    QML_UNCREATABLE("KivoTheme is reached as KivoTheme.<member>, the theme of the item's module")
+    QML_ATTACHED(KivoTheme)
 
     // The 42 palette fields by field name: colours as color, the two flags as bool,
     // ctaButtonRadius as a number; absent optional fields are missing (undefined in QML).
@@ -54,13 +59,11 @@ class ThemeBridge : public QObject {
     // Host keys whose values were unusable in the last applyHostTheme (they took defaults).
     Q_PROPERTY(QStringList faultyKeys READ faultyKeys NOTIFY changed)
 
-    // Not default-constructible, so that QML takes the shared instance from create().
-    ThemeBridge();
-
 public:
-    // The one instance every engine shares.
-    static ThemeBridge* instance();
-    static ThemeBridge* create(QQmlEngine*, QJSEngine* js);
+    explicit KivoTheme(QObject* parent = nullptr);
+
+    // The theme of the module whose QML created `object`.
+    static KivoTheme* qmlAttachedProperties(QObject* object);
 
     void apply(const ColorTheme& colors, const TextTheme& text, const std::string& primaryColor,
                bool isAppBarTransparent, const std::string& fontFamily);

@@ -1,6 +1,10 @@
-#include "kivo_components/theme/theme_bridge.h"
+#include "kivo_components/theme/kivo_theme.h"
+
+#include "kivo_components/theme/theme_providers.h"
 
 #include "kivo_components/utils/styles.h"
+
+#include "state/qml_bridge.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,23 +56,35 @@ QFont toQFont(const TextStyle& style, const std::string& role) {
     return f;
 }
 
-ThemeBridge::ThemeBridge() {
+KivoTheme::KivoTheme(QObject* parent) : QObject(parent) {
     app_ = deriveAppTheme(colors_, text_, kDefaultPrimaryColor, false, kDefaultFontFamily);
     rebuildMaps();
 }
 
-ThemeBridge* ThemeBridge::instance() {
-    static ThemeBridge* bridge = new ThemeBridge;
-    return bridge;
+KivoTheme* KivoTheme::qmlAttachedProperties(QObject* object) {
+    KivoTheme* theme = nullptr;
+    if (auto* container = state::contextContainer(object)) {
+        theme = container->read(kivoThemeProvider);
+    } else if (auto* engine = qmlEngine(object)) {
+        // No module around this QML: a theme of the engine's own, with the defaults.
+        static const QString name = QStringLiteral("kivoThemeWithoutModule");
+        theme = engine->findChild<KivoTheme*>(name, Qt::FindDirectChildrenOnly);
+        if (!theme) {
+            theme = new KivoTheme(engine);
+            theme->setObjectName(name);
+        }
+    }
+    // Shared by every item of the module: QML must never take it over.
+    if (theme) QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    return theme;
 }
 
-ThemeBridge* ThemeBridge::create(QQmlEngine*, QJSEngine* js) {
-    ThemeBridge* bridge = instance();
-    js->setObjectOwnership(bridge, QJSEngine::CppOwnership);
-    return bridge;
+KivoTheme* makeKivoTheme(state::Ref& ref) {
+    // Owned by the container, which outlives every screen of its module.
+    return new KivoTheme(ref.container());
 }
 
-void ThemeBridge::apply(const ColorTheme& colors, const TextTheme& text,
+void KivoTheme::apply(const ColorTheme& colors, const TextTheme& text,
                         const std::string& primaryColor, bool isAppBarTransparent,
                         const std::string& fontFamily) {
     colors_ = colors;
@@ -82,7 +98,7 @@ void ThemeBridge::apply(const ColorTheme& colors, const TextTheme& text,
     emit changed();
 }
 
-void ThemeBridge::applyHostTheme(const QVariant& colors, const QVariant& textStyles,
+void KivoTheme::applyHostTheme(const QVariant& colors, const QVariant& textStyles,
                                  const QString& primaryColor, bool isAppBarTransparent,
                                  const QString& fontFamily) {
     std::vector<std::string> faults;
@@ -93,12 +109,12 @@ void ThemeBridge::applyHostTheme(const QVariant& colors, const QVariant& textSty
     apply(palette, text, primaryColor.toStdString(), isAppBarTransparent, fontFamily.toStdString());
 }
 
-void ThemeBridge::reset() {
+void KivoTheme::reset() {
     faultyKeys_.clear();
     apply(ColorTheme{}, TextTheme{}, kDefaultPrimaryColor, false, kDefaultFontFamily);
 }
 
-void ThemeBridge::rebuildMaps() {
+void KivoTheme::rebuildMaps() {
     colorMap_.clear();
     boost::mp11::mp_for_each<boost::describe::describe_members<ColorTheme, boost::describe::mod_public>>(
         [&](auto d) {
@@ -112,7 +128,7 @@ void ThemeBridge::rebuildMaps() {
         });
 }
 
-QVariantMap ThemeBridge::colorScheme() const {
+QVariantMap KivoTheme::colorScheme() const {
     return {
         {QStringLiteral("primary"), toQColor(app_.primary)},
         {QStringLiteral("onPrimary"), toQColor(app_.onPrimary)},
@@ -128,21 +144,21 @@ QVariantMap ThemeBridge::colorScheme() const {
     };
 }
 
-QString ThemeBridge::iconUrl(const QString& asset, const QColor& color) {
+QString KivoTheme::iconUrl(const QString& asset, const QColor& color) {
     return QStringLiteral("image://kivoicon/%1?color=%2")
         .arg(asset, color.name(QColor::HexArgb).mid(1).toUpper());
 }
 
-QString ThemeBridge::assetUrl(const QString& asset) { return QStringLiteral("qrc:/Kivo/") + asset; }
+QString KivoTheme::assetUrl(const QString& asset) { return QStringLiteral("qrc:/Kivo/") + asset; }
 
-QFont ThemeBridge::withWeight(const QFont& font, int weight) {
+QFont KivoTheme::withWeight(const QFont& font, int weight) {
     QFont f = font;
     f.setWeight(static_cast<QFont::Weight>(weight));
     return f;
 }
 
-qreal ThemeBridge::smallRadius() const { return kSmallBorderRadiusCircular; }
-qreal ThemeBridge::mediumRadius() const { return kMediumBorderRadiusCircular; }
-qreal ThemeBridge::bigRadius() const { return kBigBorderRadiusCircular; }
+qreal KivoTheme::smallRadius() const { return kSmallBorderRadiusCircular; }
+qreal KivoTheme::mediumRadius() const { return kMediumBorderRadiusCircular; }
+qreal KivoTheme::bigRadius() const { return kBigBorderRadiusCircular; }
 
 }  // namespace kivo::components

@@ -1,0 +1,71 @@
+#include "state/qml_screen.h"
+
+#include <QQmlInfo>
+#include <QtQml/qqml.h>
+
+namespace kivo::state {
+
+AsyncDisplay::Value toAsyncDisplay(DisplayState state) {
+    switch (state) {
+    case DisplayState::Error: return AsyncDisplay::Error;
+    case DisplayState::Data: return AsyncDisplay::Data;
+    case DisplayState::Loading: break;
+    }
+    return AsyncDisplay::Loading;
+}
+
+ScreenModel::ScreenModel(QObject* parent) : QObject(parent) {}
+
+ScreenModel::~ScreenModel() { unbind(); }
+
+void ScreenModel::setContainer(Container* c) {
+    if (c == explicit_) return;
+    explicit_ = c;
+    emit containerChanged();
+    // Outside QML there is no completion to wait for.
+    if (complete_ || !qmlContext(this)) rebind();
+}
+
+void ScreenModel::componentComplete() {
+    complete_ = true;
+    rebind();
+}
+
+Container* ScreenModel::findContainer() const {
+    if (explicit_) return explicit_;
+    return contextContainer(this);
+}
+
+void ScreenModel::unbind() {
+    // Cancelled one by one and emptied first: a callback never sees a half-cleared list.
+    auto old = std::move(subscriptions_);
+    subscriptions_.clear();
+    for (auto& s : old) s.cancel();
+    bound_ = nullptr;
+}
+
+void ScreenModel::rebind() {
+    // Properties set one by one while QML creates the element: wait for all of them.
+    if (!complete_ && qmlContext(this)) return;
+    unbind();
+    bound_ = findContainer();
+    if (!bound_) {
+        if (qmlContext(this)) qmlWarning(this) << "no state container in this context";
+        return;
+    }
+    try {
+        bind();
+    } catch (...) {
+        warn(std::current_exception());
+    }
+}
+
+void ScreenModel::warn(const std::exception_ptr& error) const {
+    const QString text = QString::fromStdString(exceptionMessage(error));
+    if (qmlContext(this))
+        qmlWarning(this) << text;
+    else
+        qWarning("%s: %s", metaObject()->className(), qPrintable(text));
+}
+
+}  // namespace kivo::state
