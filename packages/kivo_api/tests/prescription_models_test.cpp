@@ -95,6 +95,8 @@ struct ExerciseReadCase {
     std::string failure;
 };
 
+void PrintTo(const ExerciseReadCase& c, std::ostream* os) { *os << c.name; }
+
 class PrescriptionReaderFailure : public testing::TestWithParam<ExerciseReadCase> {};
 
 TEST_P(PrescriptionReaderFailure, FailsTheWholeRecord) {

@@ -61,6 +61,8 @@ struct SegmentsFailureCase {
     std::string message;
 };
 
+void PrintTo(const SegmentsFailureCase& c, std::ostream* os) { *os << c.name; }
+
 class PrescriptionsSegmentsFailure : public ::testing::TestWithParam<SegmentsFailureCase> {};
 
 TEST_P(PrescriptionsSegmentsFailure, RaisesTheLabelledMessage) {

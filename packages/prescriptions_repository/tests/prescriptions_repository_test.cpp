@@ -158,6 +158,8 @@ struct StepCase {
     std::optional<std::int64_t> nextIndex, nextId, previousIndex, previousId;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 class PrescriptionSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(PrescriptionSteps, NextWrapsPreviousStops) {
