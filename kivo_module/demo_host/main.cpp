@@ -4,9 +4,13 @@
 //   --cache-dir DIR    the module's media file cache
 //   --self-test        load every QML file and build every screen once, then quit
 //   --gallery          show the component gallery
+//   --version          the module's version and its channel protocol's
 //   --tour, --measure-startup, --measure-content: see kivo_module/tour/host_hooks.h
+#include "demo_host/screen_saver_inhibitor.h"
 #include "kivo_module/kivo_module.h"
 #include "kivo_module/self_test.h"
+
+#include "kivo/kivo_version.h"
 
 #include "platform/channel/in_process_channel.h"
 #include "platform/channel/stdio_channel.h"
@@ -20,21 +24,33 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace kivo;
 
+#define KIVO_HOST_VERSION KIVO_MODULE_VERSION " (protocol " KIVO_PROTOCOL_VERSION ")"
+
 int main(int argc, char** argv) {
+    // Answered before the application object, which needs a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("kivo-host %s\n", KIVO_HOST_VERSION);
+            return 0;
+        }
+    }
     platform::selectMediaBackend();
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("kivo-host"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(KIVO_HOST_VERSION));
     // The host, not the last window, decides when the process ends.
     app.setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Embeds the Kivo module in a window."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption configOption(QStringLiteral("config"),
                                           QStringLiteral("Configuration sent with getResult."),
                                           QStringLiteral("file"));
@@ -55,7 +71,10 @@ int main(int argc, char** argv) {
     if (parser.isSet(selfTestOption)) return module::runSelfTest();
 
     module::runStartupChecks(/*includeVideoPlayer=*/false);
+    // While a timed exercise plays, the desktop's screen saver waits (when there is one).
+    host::ScreenSaverInhibitor screenSaver;
     module::ModuleOptions options;
+    options.device.keepScreenOn = [&screenSaver](bool on) { screenSaver.setInhibited(on); };
     options.checkVideoPlayerAfterFirstFrame = true;
     options.cacheDirectory = parser.value(cacheOption);
     if (parser.isSet(galleryOption))

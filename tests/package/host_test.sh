@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds one example host (examples/host-cpp with find_package, examples/host-c with
+# pkg-config) from a copy outside the repository against the installed package in WORK/prefix
+# (kivo_package_install), then runs it in a window: it must report the library's versions,
+# hand over a configuration, close the module and print the usage report; a refused
+# configuration must reach the host with the module's error text, and the report still.
+#   host_test.sh cpp|c WORK LIBDIR VERSION PROTOCOL_VERSION
+set -euo pipefail
+KIND="$1" WORK="$2" LIBDIR="$3" VERSION="$4" PROTOCOL="$5"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+PREFIX="$WORK/prefix"
+HOST_DIR="$WORK/host-$KIND"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+[ -f "$PREFIX/include/kivo/kivo_module.h" ] || fail "no installed package in $PREFIX"
+rm -rf "$HOST_DIR"
+mkdir -p "$HOST_DIR"
+cp -r "$ROOT/examples/host-$KIND" "$HOST_DIR/src"
+
+# Nothing of the build environment leaks in: the prefix is the only place to look.
+unset CMAKE_PREFIX_PATH PKG_CONFIG_PATH CPATH CPLUS_INCLUDE_PATH C_INCLUDE_PATH LIBRARY_PATH LD_LIBRARY_PATH
+case "$KIND" in
+    cpp)
+        cmake -S "$HOST_DIR/src" -B "$HOST_DIR/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_PREFIX_PATH="$PREFIX" >"$HOST_DIR/configure.log" 2>&1 \
+            || { cat "$HOST_DIR/configure.log" >&2; fail "configuring host-cpp against $PREFIX"; }
+        cmake --build "$HOST_DIR/build" >"$HOST_DIR/build.log" 2>&1 \
+            || { cat "$HOST_DIR/build.log" >&2; fail "building host-cpp"; }
+        HOST="$HOST_DIR/build/host-cpp"
+        ;;
+    c)
+        PKG_CONFIG_PATH="$PREFIX/$LIBDIR/pkgconfig" make -C "$HOST_DIR/src" >"$HOST_DIR/build.log" 2>&1 \
+            || { cat "$HOST_DIR/build.log" >&2; fail "building host-c with pkg-config"; }
+        HOST="$HOST_DIR/src/host-c"
+        ;;
+    *) fail "unknown host kind $KIND" ;;
+esac
+grep -q "$ROOT" "$HOST_DIR"/*.log && fail "the host's build refers to the repository"
+
+version="$("$HOST" --version)"
+[[ "$version" == "module $VERSION protocol $PROTOCOL"* ]] \
+    || fail "--version says '$version', expected module $VERSION protocol $PROTOCOL"
+
+# The host's window needs a display: the test run's, else a virtual one.
+display=()
+[ -n "${DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+report='{"assessmentsStarted":0,"assessmentsSubmitted":0,"exercisesViewed":0,"workoutsStarted":0,"workoutsCompleted":0}'
+
+# name | configuration | exit code | text expected on standard error
+cases=(
+    'accepted|{"apiKey":"k","userId":"u","apiBaseUrl":"http://127.0.0.1:9","startingPage":"directory"}|0|'
+    'refused|{"apiKey":"k","userId":"u","assessmentId":"12"}|1|the module refused the configuration: invalid configuration message: "assessmentId" must be an integer, got a text ("12")'
+)
+for c in "${cases[@]}"; do
+    IFS='|' read -r name config code error <<<"$c"
+    dir="$HOST_DIR/$name"
+    mkdir -p "$dir/cache"
+    printf '%s' "$config" >"$dir/config.json"
+    rc=0
+    timeout 90 "${display[@]}" "$HOST" --config "$dir/config.json" --cache-dir "$dir/cache" \
+        --close-when-configured >"$dir/out" 2>"$dir/err" </dev/null || rc=$?
+    [ "$rc" = "$code" ] || { cat "$dir/err" >&2; fail "$name: exit code $rc, expected $code"; }
+    [ "$(cat "$dir/out")" = "$report" ] || { cat "$dir/err" >&2; fail "$name: standard output is '$(cat "$dir/out")', expected the usage report $report"; }
+    if [ -n "$error" ]; then
+        grep -qF "$error" "$dir/err" || { cat "$dir/err" >&2; fail "$name: no '$error' on standard error"; }
+    elif grep -q refused "$dir/err"; then
+        cat "$dir/err" >&2; fail "$name: the configuration was refused"
+    fi
+done
+echo "host-$KIND: built against $PREFIX, configured, closed, usage report received"
