@@ -9,6 +9,7 @@ Item {
     property string text
     property string role: "headlineLarge"
     property color color: KivoTheme.textColor
+    property int wrapMode: Text.WordWrap
     implicitHeight: label.implicitHeight + 8
 
     Item {
@@ -26,6 +27,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             font: KivoTheme.fonts[root.role]
+            wrapMode: root.wrapMode
             color: "black"
             text: root.text
             style: Text.Outline
@@ -37,6 +39,7 @@ Item {
         objectName: "shadowedTitleText"
         width: root.width
         role: root.role
+        wrapMode: root.wrapMode
         color: root.color
         horizontalAlignment: Text.AlignHCenter
         text: root.text
