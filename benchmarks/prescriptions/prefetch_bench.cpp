@@ -1,11 +1,14 @@
 // The wait between two prescribed exercises (run under a display or xvfb-run):
 //   BM_NextExerciseVideo  from the end of the "get ready" preview to the first frame of the
 //                         next exercise's video: the exercise fetched from the demo backend on
-//                         loopback, its cached file looked up, a controller made and
-//                         initialised, its first frame drawn. With the video fetched into the
-//                         cache while the previous exercise played, vs without (it streams).
+//                         loopback, its cached file looked up, the player's exercise
+//                         machinery made (ExercisePlayerModel: video controller, countdown,
+//                         audio) and the video's first frame drawn. With the video fetched
+//                         into the cache while the previous exercise played, vs without (it
+//                         streams).
 // Counters: next_video_ms (prefetched), next_video_ref_ms (streamed), next_video_ratio.
 #include "kivo_components/common_widgets/media/media_holders.h"
+#include "kivo_components/exercise/exercise_screens.h"
 #include "kivo_components/features/prescriptions/prescriptions_providers.h"
 #include "kivo_components/persistence/module_keys_manager.h"
 
@@ -57,32 +60,41 @@ struct Run {
     kivo::state::Container container;
 };
 
-QCoro::Task<std::optional<QString>> exerciseVideoFile(kivo::state::Container& container,
-                                                      std::int64_t id, QString* url) {
-    const auto exercise = co_await container.future(getPrescribedExerciseProvider(id));
-    *url = QString::fromStdString(exercise.exerciseVideo);
-    const auto file = co_await container.future(cachedFileProvider(*url));
-    co_return file;
+struct NextExercise {
+    kivo::prescriptions::PrescribedExercise exercise;
+    std::optional<QString> file;
+};
+
+QCoro::Task<NextExercise> nextExercise(kivo::state::Container& container, std::int64_t id) {
+    NextExercise next;
+    next.exercise = co_await container.future(getPrescribedExerciseProvider(id));
+    const QString url = QString::fromStdString(next.exercise.exerciseVideo);
+    next.file = co_await container.future(cachedFileProvider(url));
+    co_return next;
 }
 
 // Milliseconds from the preview's end to the next video's first frame, or -1.
 double previewEndToFirstFrame(Run& run) {
     const auto start = std::chrono::steady_clock::now();
-    // Watched, as the player's page watches them.
+    // Watched, as the player's pages watch them.
     auto exerciseWatch = run.container.watch(getPrescribedExerciseProvider(kNextExercise), [] {});
-    QString url;
-    const auto file = kivo::test::await(exerciseVideoFile(run.container, kNextExercise, &url));
+    const NextExercise next = kivo::test::await(nextExercise(run.container, kNextExercise));
+    const QString url = QString::fromStdString(next.exercise.exerciseVideo);
     auto fileWatch = run.container.watch(cachedFileProvider(url), [] {});
-    auto controller = file ? VideoPlayerController::forFile(*file, videoPlayerOptions())
-                           : VideoPlayerController::forNetwork(QUrl(url), videoPlayerOptions());
-    controller->setLooping(true);
+    // What PrescriptionContent.qml makes.
+    ExercisePlayerModel player;
+    player.setKind(ExerciseKind::Prescription);
+    player.setDurationSeconds(static_cast<int>(next.exercise.recommendedDuration));
+    player.setNameAudioUrl(QString::fromStdString(next.exercise.exerciseAudioName));
+    player.setFormTipAudioUrl(QString::fromStdString(next.exercise.exerciseAudioCue));
+    player.setVideoUrl(url);
+    player.setVideoFile(next.file.value_or(QString()));
+    player.setContainer(&run.container);
+    if (!player.session()) return -1;
     std::optional<std::chrono::steady_clock::time_point> end;
-    QObject::connect(controller.get(), &VideoPlayerController::firstFrameArrived,
+    QObject::connect(&player.session()->video(), &VideoPlayerController::firstFrameArrived,
                      [&end] { if (!end) end = std::chrono::steady_clock::now(); });
-    auto init = controller->initialize();
-    controller->play();
     if (!kivo::test::waitUntil([&] { return end.has_value(); }, std::chrono::seconds(15))) return -1;
-    kivo::test::await(std::move(init));
     return std::chrono::duration<double, std::milli>(*end - start).count();
 }
 
@@ -101,8 +113,8 @@ void BM_NextExerciseVideo(benchmark::State& state) {
             if (prefetch) {
                 // What the player does while the previous exercise plays (not timed).
                 auto cache = run.container.read(fileCacheProvider);
-                QString url;
-                kivo::test::await(exerciseVideoFile(run.container, kNextExercise, &url));
+                const NextExercise next = kivo::test::await(nextExercise(run.container, kNextExercise));
+                const QString url = QString::fromStdString(next.exercise.exerciseVideo);
                 bool downloaded = false;
                 QObject::connect(cache.get(), &kivo::platform::FileCache::downloaded,
                                  [&downloaded] { downloaded = true; });

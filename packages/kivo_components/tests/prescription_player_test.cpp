@@ -11,6 +11,7 @@
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
+#include "kivo_components/services/keep_screen_on_provider.h"
 
 #include "platform/media/media_backend.h"
 #include "platform/navigation/navigator.h"
@@ -273,4 +274,24 @@ TEST_F(PlayerTest, LeavingWhileTheExerciseLoadsIsHarmless) {
     again.setPrescribedExerciseId(QStringLiteral("201"));
     again.setContainer(c.get());
     ASSERT_TRUE(waitUntil([&] { return again.display() == kivo::state::AsyncDisplay::Data; }));
+}
+
+TEST_F(PlayerTest, TheScreenStaysOnWhileTheExercisePlaysOrThePreviewCountsDown) {
+    serve({{201, 30}, {202, 30}});
+    start();
+    auto keep = c->read(keepScreenOnProvider);
+    {
+        auto player = open(201, "0");
+        ASSERT_TRUE(waitUntil([&] { return player.exercise->view().playing; }));
+        EXPECT_TRUE(keep->isOn());
+        player.steps->tapNext();  // the exercise pauses, the preview counts down
+        ASSERT_TRUE(routesBecome(kPreview));
+        auto get = preview();
+        EXPECT_TRUE(keep->isOn());
+        get->back();
+        EXPECT_FALSE(keep->isOn());
+        player.exercise->togglePlay();
+        EXPECT_TRUE(keep->isOn());
+    }  // the player leaves
+    EXPECT_FALSE(keep->isOn());
 }
