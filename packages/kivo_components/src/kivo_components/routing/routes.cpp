@@ -121,4 +121,10 @@ platform::Route reliefFlowRoute(std::int64_t reliefId) {
     return namedRoute(QStringLiteral("relief-flow"), idArgument("reliefId", reliefId));
 }
 
+platform::Route sessionBuilderRoute() { return namedRoute(QStringLiteral("session-builder")); }
+
+platform::Route sessionLoadingRoute() { return namedRoute(QStringLiteral("buildr-session-loading")); }
+
+platform::Route sessionOverviewRoute() { return namedRoute(QStringLiteral("buildr-session-overview")); }
+
 }  // namespace kivo::components

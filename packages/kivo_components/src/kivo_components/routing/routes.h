@@ -54,4 +54,8 @@ platform::Route prescriptionPreviewRoute(std::int64_t index,
 platform::Route reliefRoute(std::int64_t reliefId);
 platform::Route reliefFlowRoute(std::int64_t reliefId);
 
+platform::Route sessionBuilderRoute();
+platform::Route sessionLoadingRoute();
+platform::Route sessionOverviewRoute();
+
 }  // namespace kivo::components
