@@ -128,6 +128,16 @@ protected:
         f.settle(std::chrono::milliseconds(350));
     }
 
+    // Posts a usage event after whatever the test did and waits for it at the server: a
+    // request that the test's action would have sent is on its way before this one.
+    void waitForALaterRequest() {
+        container->read(usageDataManagerProvider.notifier()).incrementWorkoutsStarted();
+        ASSERT_TRUE(waitUntil([&] {
+            for (const auto& r : server.requests())
+                if (r.body.find("\"workout_started\"") != std::string::npos) return true;
+            return false;
+        }));
+    }
     std::vector<std::string> submissions() const {
         std::vector<std::string> out;
         for (const auto& r : server.requests())
@@ -327,7 +337,7 @@ Item {
     const QVariantMap values = f.root()->property("received").toMap();
     ASSERT_EQ(values.keys(), QStringList{"7"});
     EXPECT_EQ(values.value(QStringLiteral("7")).toString(), QStringLiteral("1"));
-    kivo::test::spin(std::chrono::milliseconds(200));
+    waitForALaterRequest();
     EXPECT_TRUE(submissions().empty());
     EXPECT_EQ(container->read(assessmentInputProvider(7)).status, FormSubmissionStatus::initial);
 }

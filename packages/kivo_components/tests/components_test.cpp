@@ -319,3 +319,34 @@ TEST_F(Components, GoBackOrCloseDecidesWhenCalled) {
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(nav.pops, 1);
 }
+
+namespace {
+QQuickItem* itemWithText(QQuickItem* item, const QString& text) {
+    if (item->property("text").toString() == text) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* hit = itemWithText(child, text)) return hit;
+    return nullptr;
+}
+}  // namespace
+
+// The placeholder of a screen missing from the build: its button goes back when there is a
+// page below, else closes the module, decided at the tap.
+TEST_F(Components, PlaceholderGoBackPopsOrCloses) {
+    kivo::test::FakeNavigator nav;
+    int closes = 0;
+    useModule(&nav, [&] { ++closes; });
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        UnavailableScreen { width: 390; height: 844 })")) << f.errors().toStdString();
+    QQuickItem* goBack = itemWithText(f.root(), QStringLiteral("GO BACK"));
+    ASSERT_NE(goBack, nullptr);
+    nav.setPages(false);
+    f.tap(goBack);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(nav.pops, 0);
+    nav.setPages(true);
+    f.tap(goBack);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(nav.pops, 1);
+}

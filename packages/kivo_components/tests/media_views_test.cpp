@@ -460,7 +460,14 @@ TEST_F(MediaViews, PlaceholdersScreenshot) {
             EmptyVideo { width: 390; height: 300 }
             VideoLoading { x: 16; width: 358; height: 200 }
         })")) << screen_.errors().toStdString();
-    screen_.grab("media-placeholders");
+    const QImage shot = screen_.grab("media-placeholders");
+    // The empty image's box is drawn in the theme's beige, at its place.
+    EXPECT_EQ(shot.pixelColor(96, 4), QColor(0xF9, 0xF7, 0xF4));
+    for (const char* name : {"emptyImageText", "emptyVideoText", "videoLoading"}) {
+        QQuickItem* item = screen_.find(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        EXPECT_TRUE(item->isVisible()) << name;
+    }
 }
 
 }  // namespace

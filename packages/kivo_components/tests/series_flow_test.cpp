@@ -18,6 +18,7 @@
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "wire_json.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,26 +43,18 @@ const QString kBackend = kivo::platform::selectMediaBackend();
 constexpr std::int64_t kSerie = 7;
 constexpr std::int64_t kEmptySerie = 8;
 
+using kivo::test::wire::envelope;
+
 ordered_json value(std::int64_t id, std::int64_t assessment, std::string description, std::string v) {
-    return {{"id", id}, {"description", description}, {"assessment_id", assessment}, {"value", v}};
+    return kivo::test::wire::assessmentValue(id, assessment, description, v);
 }
 
 ordered_json assessment(std::int64_t id, std::string label, std::string type, bool bilateral,
                         std::vector<ordered_json> values) {
-    return {{"id", id},
-            {"partner_id", 1},
-            {"label", label},
-            {"assessment_thumbnail", ""},
-            {"assessment_video", ""},
-            {"assessment_type", type},
-            {"assessment_series_id", kSerie},
-            {"cues", ordered_json::array()},
-            {"description", label + "."},
-            {"available_assessment_values", values},
-            {"is_bilateral", bilateral}};
+    return kivo::test::wire::assessment({.id = id, .label = label, .type = type, .seriesId = kSerie,
+                                         .description = label + ".", .values = values, .bilateral = bilateral,
+                                         .thumbnail = "", .video = ""});
 }
-
-std::string envelope(const ordered_json& result) { return ordered_json{{"result", result}}.dump(); }
 
 // The backend of a series of three: multiple choice, a two-sided discrete slider and a
 // drop-down, and a second series without assessments. Submissions answer with the scripted

@@ -93,7 +93,19 @@ public:
     }
 
     // A mouse click at the item's centre (or at a scene point).
-    void tap(QQuickItem* item) { tapAt(centreOf(item)); }
+    // A tap on an item waits until its centre is in the window and has stopped moving (a page
+    // sliding in under load is slower than any fixed wait).
+    void tap(QQuickItem* item) {
+        QPointF last(-1e9, -1e9);
+        waitUntil([&] {
+            const QPointF now = centreOf(item);
+            const bool still = now == last;
+            last = now;
+            if (!still) spin(std::chrono::milliseconds(20));
+            return still && QRectF(0, 0, view_->width(), view_->height()).contains(now);
+        }, std::chrono::seconds(5));
+        tapAt(centreOf(item));
+    }
     void tapAt(QPointF scenePoint) {
         QTest::mouseClick(view_.get(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
         spin(std::chrono::milliseconds(30));

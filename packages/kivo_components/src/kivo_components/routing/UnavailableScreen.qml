@@ -1,4 +1,5 @@
 import QtQuick
+import Kivo
 
 // Drawn for a route whose screen is not part of this build.
 Rectangle {

@@ -102,6 +102,8 @@ public:
     Q_INVOKABLE void openInformation();
     // The window drew the screen for the first time: with a video the sheet opens 700 ms later.
     Q_INVOKABLE void firstFrameShown();
+    // The timer behind that delay (read by tests).
+    const QTimer& informationTimer() const { return infoTimer_; }
 
 signals:
     void hasCustomActionChanged();
