@@ -92,4 +92,16 @@ platform::Route assessmentSeriesRoute(std::int64_t serieId) {
     return namedRoute(QStringLiteral("assessment-series"), idArgument("serieId", serieId));
 }
 
+platform::Route prescriptionsRoute() { return namedRoute(QStringLiteral("prescriptions")); }
+
+platform::Route sessionBuilderRoute() { return namedRoute(QStringLiteral("session-builder")); }
+
+platform::Route sessionsRoute() { return namedRoute(QStringLiteral("minis")); }
+
+platform::Route healthScoreRoute() { return namedRoute(QStringLiteral("health-score")); }
+
+platform::Route dashboardRoute() { return namedRoute(QStringLiteral("movement-health-dashboard")); }
+
+platform::Route directoryRoute() { return namedRoute(QStringLiteral("directory")); }
+
 }  // namespace kivo::components

@@ -41,5 +41,11 @@ platform::Route assessmentRoute(std::int64_t assessmentId);
 platform::Route assessmentInfoRoute(std::int64_t assessmentId);
 platform::Route assessmentCompleteRoute(std::int64_t assessmentId);
 platform::Route assessmentSeriesRoute(std::int64_t serieId);
+platform::Route prescriptionsRoute();
+platform::Route sessionBuilderRoute();
+platform::Route sessionsRoute();  // "minis"
+platform::Route healthScoreRoute();
+platform::Route dashboardRoute();  // "movement-health-dashboard"
+platform::Route directoryRoute();
 
 }  // namespace kivo::components
