@@ -103,8 +103,8 @@ StackScaffold {
                         objectName: "healthScoreOutOf"
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
-                        anchors.rightMargin: card.width * 0.1
-                        anchors.bottomMargin: card.width * 0.08
+                        anchors.rightMargin: card.width * 0.06
+                        anchors.bottomMargin: card.width * 0.04
                         role: "labelMedium"
                         color: KivoTheme.colors.kivoNavy
                         text: "/100"
