@@ -2,6 +2,7 @@
 
 #include "kivo_components/theme/fonts.h"
 #include "kivo_components/utils/icon_provider.h"
+#include "kivo_components/utils/rounded_image_provider.h"
 
 #include "state/qml_bridge.h"
 
@@ -13,6 +14,8 @@ void prepareEngine(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     if (!engine.imageProvider(QLatin1String(kIconProviderId)))
         engine.addImageProvider(QLatin1String(kIconProviderId), new IconImageProvider);
+    if (!engine.imageProvider(QLatin1String(kRoundedProviderId)))
+        engine.addImageProvider(QLatin1String(kRoundedProviderId), new RoundedImageProvider);
     loadFonts();
     // HolderWatch and friends: screens import Kivo.State.
     static const bool stateTypes = [] {
