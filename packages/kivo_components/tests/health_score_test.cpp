@@ -17,6 +17,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 using namespace kivo::components;
 using kivo::health_score::HealthScoreState;
@@ -51,7 +52,7 @@ public:
         server.get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             ++arrived_;
-            released_.wait(lock, [this] { return !holding_; });
+            released_.wait(lock, [&] { return !held_.count(req.path); });
             const auto it = answers_.find(req.path);
             res.status = it == answers_.end() ? 404 : it->second.first;
             res.set_content(it == answers_.end() ? "{}" : it->second.second, "application/json");
@@ -67,14 +68,15 @@ public:
         std::lock_guard lock(mutex_);
         answers_[path] = {status, std::move(body)};
     }
-    void hold() {
+    // Requests for `path` wait until released.
+    void hold(const std::string& path) {
         std::lock_guard lock(mutex_);
-        holding_ = true;
+        held_.insert(path);
     }
     void release() {
         {
             std::lock_guard lock(mutex_);
-            holding_ = false;
+            held_.clear();
         }
         released_.notify_all();
     }
@@ -93,7 +95,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable released_;
-    bool holding_ = false;
+    std::set<std::string> held_;
     int arrived_ = 0;
     std::map<std::string, std::pair<int, std::string>> answers_;
 
@@ -424,19 +426,11 @@ TEST_F(HealthScoreScreen, ANewUserIdFetchesAgainFromScratch) {
 TEST_F(HealthScoreScreen, LeavingWhileARequestRunsDropsItsAnswerAndReturningFetchesAgain) {
     for (int held = 0; held < 2; ++held) {
         start();
-        if (held == 1) backend.setScore(R"({"success":true,"result":{"movement_health_score":7}})");
-        backend.hold();
+        // Held at the score (first pass) or, with the score through, at the flags.
+        backend.hold(held == 0 ? "/api/v1/movement_health/score" : "/api/v1/body_segments/user_body_flags");
         const int before = backend.arrived();
         auto page = model<HealthScorePageModel>();
-        // Held at the score (first pass) or, with the score through, at the flags.
-        if (held == 1) {
-            backend.release();
-            ASSERT_TRUE(waitUntil([&] { return backend.arrived() == before + 1; }));
-            backend.hold();
-            ASSERT_TRUE(waitUntil([&] { return backend.arrived() == before + 2; }));
-        } else {
-            ASSERT_TRUE(waitUntil([&] { return backend.arrived() == before + 1; }));
-        }
+        ASSERT_TRUE(waitUntil([&] { return backend.arrived() == before + 1 + held; }));
         page.reset();  // the screen goes while its request is out
         ASSERT_TRUE(waitUntil([&] { return !container->exists(healthScoreControllerProvider); }));
         backend.release();
