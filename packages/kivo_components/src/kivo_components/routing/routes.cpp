@@ -127,4 +127,12 @@ platform::Route sessionLoadingRoute() { return namedRoute(QStringLiteral("buildr
 
 platform::Route sessionOverviewRoute() { return namedRoute(QStringLiteral("buildr-session-overview")); }
 
+platform::Route sessionsRoute() { return namedRoute(QStringLiteral("minis")); }
+
+platform::Route healthScoreRoute() { return namedRoute(QStringLiteral("health-score")); }
+
+platform::Route dashboardRoute() { return namedRoute(QStringLiteral("movement-health-dashboard")); }
+
+platform::Route directoryRoute() { return namedRoute(QStringLiteral("directory")); }
+
 }  // namespace kivo::components

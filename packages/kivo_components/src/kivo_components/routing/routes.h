@@ -57,5 +57,9 @@ platform::Route reliefFlowRoute(std::int64_t reliefId);
 platform::Route sessionBuilderRoute();
 platform::Route sessionLoadingRoute();
 platform::Route sessionOverviewRoute();
+platform::Route sessionsRoute();  // "minis"
+platform::Route healthScoreRoute();
+platform::Route dashboardRoute();  // "movement-health-dashboard"
+platform::Route directoryRoute();
 
 }  // namespace kivo::components
