@@ -92,4 +92,10 @@ platform::Route assessmentSeriesRoute(std::int64_t serieId) {
     return namedRoute(QStringLiteral("assessment-series"), idArgument("serieId", serieId));
 }
 
+platform::Route sessionBuilderRoute() { return namedRoute(QStringLiteral("session-builder")); }
+
+platform::Route sessionLoadingRoute() { return namedRoute(QStringLiteral("buildr-session-loading")); }
+
+platform::Route sessionOverviewRoute() { return namedRoute(QStringLiteral("buildr-session-overview")); }
+
 }  // namespace kivo::components

@@ -42,4 +42,8 @@ platform::Route assessmentInfoRoute(std::int64_t assessmentId);
 platform::Route assessmentCompleteRoute(std::int64_t assessmentId);
 platform::Route assessmentSeriesRoute(std::int64_t serieId);
 
+platform::Route sessionBuilderRoute();
+platform::Route sessionLoadingRoute();
+platform::Route sessionOverviewRoute();
+
 }  // namespace kivo::components
