@@ -31,7 +31,7 @@ const std::vector<RouteEntry>& routeTable() {
         {"buildr-session-loading", RouteKind::page,
          "features/workout/presentation/workout_buildr/SessionLoadingPage.qml"},
         {"buildr-session-overview", RouteKind::page,
-         "features/workout/presentation/workout_buildr/SessionDetailsPage.qml"},
+         "features/workout/presentation/session_overview/SessionDetailsPage.qml"},
         {"workout-session-screen", RouteKind::page,
          "features/workout/presentation/workout_exercise/SessionExercisesPage.qml"},
         {"minis", RouteKind::page, "features/workout/presentation/workout_pregenerated/SessionsPage.qml"},
@@ -97,5 +97,7 @@ platform::Route sessionBuilderRoute() { return namedRoute(QStringLiteral("sessio
 platform::Route sessionLoadingRoute() { return namedRoute(QStringLiteral("buildr-session-loading")); }
 
 platform::Route sessionOverviewRoute() { return namedRoute(QStringLiteral("buildr-session-overview")); }
+
+platform::Route sessionExercisesRoute() { return namedRoute(QStringLiteral("workout-session-screen")); }
 
 }  // namespace kivo::components

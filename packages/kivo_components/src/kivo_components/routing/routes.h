@@ -45,5 +45,6 @@ platform::Route assessmentSeriesRoute(std::int64_t serieId);
 platform::Route sessionBuilderRoute();
 platform::Route sessionLoadingRoute();
 platform::Route sessionOverviewRoute();
+platform::Route sessionExercisesRoute();
 
 }  // namespace kivo::components
