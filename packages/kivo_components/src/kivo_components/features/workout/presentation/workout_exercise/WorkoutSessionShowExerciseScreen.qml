@@ -9,27 +9,27 @@ Item {
     required property exerciseScreenView view
 
     CachedFileWatch {
-        id: file
+        id: fileWatch
         url: root.view.videoUrl
     }
 
     Rectangle {
         anchors.fill: parent
         color: "white"
-        visible: file.view === "loading"
+        visible: fileWatch.view === "loading"
     }
     Loader {
         anchors.fill: parent
-        active: file.view === "error"
+        active: fileWatch.view === "error"
         sourceComponent: ErrorScreen {}
     }
     Loader {
         objectName: "workoutSessionExerciseLoader"
         anchors.fill: parent
-        active: file.view === "player"
+        active: fileWatch.view === "player"
         sourceComponent: WorkoutSessionShowExerciseScreenContent {
             view: root.view
-            file: file.file
+            file: fileWatch.file
         }
     }
 }
