@@ -60,6 +60,14 @@ protected:
             << f.errors().toStdString();
         nav.push(namedRoute(QStringLiteral("session-builder")));
         nav.push(sessionOverviewRoute());
+        ASSERT_TRUE(slidIn(QStringLiteral("sessionDetailsPage")));
+    }
+    // The page has finished sliding in: taps land where its items are.
+    bool slidIn(const QString& name) {
+        return waitUntil([&] {
+            auto* page = f.find(name);
+            return page && page->isVisible() && page->width() > 0 && page->mapToScene(QPointF(0, 0)).x() == 0;
+        }, 10s);
     }
     QQuickItem* shown(const QString& name) {
         QQuickItem* item = nullptr;
@@ -104,8 +112,14 @@ TEST_F(SessionScreens, OverviewThenAOneExerciseSessionToItsCompletion) {
     f.settle(300ms);
     f.grab(QStringLiteral("workout-session-overview-video"));
     tap(QStringLiteral("kivoDialogClose"));
+    // The dialog has faded out: its backdrop no longer takes the taps.
+    ASSERT_TRUE(waitUntil([&] {
+        auto* card = f.find(QStringLiteral("kivoDialogCard"));
+        return !card || !card->isVisible();
+    }, 5s));
 
     tap(QStringLiteral("sessionDetailsGetStarted"));
+    ASSERT_TRUE(slidIn(QStringLiteral("sessionExercisesPage")));
     ASSERT_NE(shown(QStringLiteral("workoutSessionPhaseScreen")), nullptr);
     EXPECT_EQ(container->read(usageDataManagerProvider).workoutsStarted, 1);
     EXPECT_EQ(textOf(QStringLiteral("sessionPhaseNumber")), "Phase 1 / 1");
@@ -161,6 +175,7 @@ TEST_F(SessionScreens, OverviewThenAOneExerciseSessionToItsCompletion) {
 TEST_F(SessionScreens, AnEmptySessionShowsItsWayBack) {
     start(kivo::workout::workoutOf({{"A", 0, {"x"}}}));
     tap(QStringLiteral("sessionDetailsGetStarted"));
+    ASSERT_TRUE(slidIn(QStringLiteral("sessionExercisesPage")));
     ASSERT_NE(shown(QStringLiteral("workoutSessionEmptyText")), nullptr);
     f.grab(QStringLiteral("workout-session-empty"));
     tap(QStringLiteral("workoutSessionEmptyBack"));
