@@ -330,6 +330,10 @@ TEST_F(DemoBackendTest, ReliefFlowFollowsTheAnswers) {
     EXPECT_EQ(next(2, 13, {{"11", "{left_value: 1, right_value: 1}"}})["page"]["id"], 203);
     EXPECT_TRUE(next(2, 13, {{"11", "{left_value: 3, right_value: 3}"}})["node_id"].is_null());
 
+    // Flow 3 shows an infographic page.
+    EXPECT_EQ(next(3, 0, json::object()),
+              (json{{"node_id", 20}, {"page", {{"type", "Infographic"}, {"id", 1}}}}));
+
     postJson("/api/v1/relief/1/next_page", {{"current_node", 77}}, 400);
     postJson("/api/v1/relief/9/next_page", {{"current_node", 0}}, 404);
 }

@@ -9,17 +9,30 @@
 
 namespace kivo::components {
 
-void prepareEngine(QQmlEngine& engine) {
+namespace {
+
+void prepare(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     if (!engine.imageProvider(QLatin1String(kIconProviderId)))
         engine.addImageProvider(QLatin1String(kIconProviderId), new IconImageProvider);
-    loadFonts();
     // HolderWatch and friends: screens import Kivo.State.
     static const bool stateTypes = [] {
         state::registerQmlTypes("Kivo.State");
         return true;
     }();
     Q_UNUSED(stateTypes);
+}
+
+}  // namespace
+
+void prepareEngine(QQmlEngine& engine) {
+    prepare(engine);
+    loadFonts();
+}
+
+void prepareEngineForFirstFrame(QQmlEngine& engine) {
+    prepare(engine);
+    loadRegularFonts();
 }
 
 }  // namespace kivo::components

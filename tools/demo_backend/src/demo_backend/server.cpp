@@ -258,6 +258,10 @@ struct DemoServer::Impl {
         http.Post(".*", handler);
         http.Delete(".*", handler);
         http.set_payload_max_length(8 * 1024 * 1024);
+        // Headers and body leave in separate writes: without TCP_NODELAY the body waits for
+        // the client's delayed ACK (~40 ms per response). Set before binding, so every
+        // accepted socket inherits it.
+        http.set_tcp_nodelay(true);
     }
 
     ~Impl() {
