@@ -6,6 +6,7 @@
 //   --gallery          show the component gallery
 //   --version          the module's version and its channel protocol's
 //   --tour, --measure-startup, --measure-content: see kivo_module/tour/host_hooks.h
+#include "demo_host/screen_saver_inhibitor.h"
 #include "kivo_module/kivo_module.h"
 #include "kivo_module/self_test.h"
 
@@ -70,7 +71,10 @@ int main(int argc, char** argv) {
     if (parser.isSet(selfTestOption)) return module::runSelfTest();
 
     module::runStartupChecks(/*includeVideoPlayer=*/false);
+    // While a timed exercise plays, the desktop's screen saver waits (when there is one).
+    host::ScreenSaverInhibitor screenSaver;
     module::ModuleOptions options;
+    options.device.keepScreenOn = [&screenSaver](bool on) { screenSaver.setInhibited(on); };
     options.checkVideoPlayerAfterFirstFrame = true;
     options.cacheDirectory = parser.value(cacheOption);
     if (parser.isSet(galleryOption))

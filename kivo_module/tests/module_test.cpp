@@ -3,6 +3,7 @@
 #include "kivo_components/persistence/module_keys_manager.h"
 #include "kivo_components/persistence/usage_data_manager.h"
 #include "kivo_components/routing/routes.h"
+#include "kivo_components/services/keep_screen_on_provider.h"
 #include "kivo_components/theme/kivo_theme.h"
 #include "kivo_components/theme/theme_providers.h"
 
@@ -135,6 +136,22 @@ TEST_F(ModuleFixture, ClosingSendsTheUsageReport) {
     EXPECT_EQ(reports_.front(),
               R"({"assessmentsStarted":1,"assessmentsSubmitted":1,"exercisesViewed":0,)"
               R"("workoutsStarted":0,"workoutsCompleted":0})");
+}
+
+// The host's keep-screen-on gets a request while one is held, and closing ends it even while
+// an exercise is still on screen.
+TEST_F(ModuleFixture, ClosingReleasesTheHostsKeepScreenOn) {
+    auto calls = std::make_shared<std::vector<bool>>();  // the module outlives this body
+    module::ModuleOptions options;
+    options.device.keepScreenOn = [calls](bool on) { calls->push_back(on); };
+    startModule(std::move(options));
+    auto keep = container().read(components::keepScreenOnProvider);
+    auto exercise = keep->acquire();
+    EXPECT_EQ(*calls, std::vector<bool>{true});
+    module_->exit();
+    EXPECT_EQ(*calls, (std::vector<bool>{true, false}));
+    exercise.reset();  // the screen goes afterwards
+    EXPECT_EQ(*calls, (std::vector<bool>{true, false}));
 }
 
 // The fetch branch against a real backend on loopback.

@@ -32,9 +32,32 @@ inline void stop(QProcess& p, int graceMs = 5000) {
 
 class DemoBackend {
 public:
-    // Starts kivo-demo-backend on a free port; false (with error()) when it does not come up.
-    bool start() {
-        QStringList args{"--port", "0"};
+    // Starts kivo-demo-backend on a free port (with `extra` options); false (with error())
+    // when it does not come up.
+    bool start(QStringList extra = {}) {
+        extra_ = extra;
+        return launch(0);
+    }
+    // Ends the process: its port refuses connections until restart().
+    void stop() { kivo::e2e::stop(process_); }
+    // Starts it again on the same port with the same options.
+    bool restart() {
+        stop();
+        return launch(port_);
+    }
+    // A request to a control endpoint; true on status 200.
+    bool post(const std::string& path, const json& body, const std::string& method = "POST") const {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_connection_timeout(std::chrono::seconds(2));
+        const auto res = method == "DELETE" ? client.Delete(path.c_str())
+                                            : client.Post(path.c_str(), body.dump(), "application/json");
+        return res && res->status == 200;
+    }
+
+private:
+    bool launch(int port) {
+        QStringList args{"--port", QString::number(port)};
+        args << extra_;
         if (QDir(QStringLiteral(KIVO_DEMO_MEDIA_DIR)).exists())
             args << "--media-dir" << QStringLiteral(KIVO_DEMO_MEDIA_DIR);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -53,7 +76,9 @@ public:
         port_ = m.captured(2).toInt();
         return true;
     }
-    ~DemoBackend() { stop(process_); }
+
+public:
+    ~DemoBackend() { kivo::e2e::stop(process_); }
 
     QString baseUrl() const { return baseUrl_; }
     QString error() const { return error_; }
@@ -75,6 +100,7 @@ private:
         return false;
     }
     QProcess process_;
+    QStringList extra_;
     QString baseUrl_;
     QString error_;
     int port_ = 0;

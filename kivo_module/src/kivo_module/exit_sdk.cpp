@@ -1,6 +1,7 @@
 #include "kivo_module/exit_sdk.h"
 
 #include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/services/keep_screen_on_provider.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
 
@@ -11,6 +12,11 @@ void exitSDK(state::Container& container) {
         const std::string report = container.read(components::usageDataManagerProvider).toJson();
         auto service = container.read(components::invokeMethodChannelProvider);
         service->sendData(QString::fromStdString(report));
+    } catch (...) {
+    }
+    try {
+        // The screen goes back to its own timeout whatever is still on screen.
+        container.read(components::keepScreenOnProvider)->releaseAll();
     } catch (...) {
     }
     try {

@@ -79,7 +79,8 @@ int runStartupChecks(bool includeVideoPlayer) {
 // The platform services the module was given, closing through the module's own signal.
 class KivoModule::Services : public platform::WindowPlatformServices {
 public:
-    explicit Services(KivoModule* module) : module_(module) {}
+    Services(KivoModule* module, platform::DeviceHooks hooks)
+        : platform::WindowPlatformServices(nullptr, std::move(hooks)), module_(module) {}
     void requestClose() override {
         platform::WindowPlatformServices::requestClose();
         if (module_) emit module_->closeRequested();
@@ -90,7 +91,7 @@ private:
 };
 
 KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, QObject* parent)
-    : QObject(parent), services_(std::make_unique<Services>(this)) {
+    : QObject(parent), services_(std::make_unique<Services>(this, options.device)) {
     // Portrait only, transparent status bar (applied again once the window exists).
     services_->lockPortraitUp();
     services_->setStatusBarTransparent();

@@ -33,6 +33,8 @@ struct ModuleOptions {
     QString mainQml;
     // Run the video player start-up check once the first frame is drawn.
     bool checkVideoPlayerAfterFirstFrame = false;
+    // The host's keep-screen-on and audio session, where the window system has none.
+    platform::DeviceHooks device;
 };
 
 // Start-up checks of the platform facilities the module relies on: file-system paths, the

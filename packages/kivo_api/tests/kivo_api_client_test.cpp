@@ -1,16 +1,21 @@
+#include "kivo_api/envelope_client.h"
 #include "kivo_api/kivo_api.h"
 #include "kivo_api/resources/configuration_resource.h"
+
+#include "platform/json_limits.h"
 
 #include "loopback.h"
 #include "qt_test_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 using kivo::api::ApiClientError;
 using kivo::api::ClientOptions;
+using kivo::api::EnvelopeClient;
 using kivo::api::HttpResponse;
 using kivo::api::KivoApi;
 using kivo::api::QueryParameters;
@@ -239,3 +244,183 @@ INSTANTIATE_TEST_SUITE_P(
                              R"(GET /theme/ returned invalid response "{"other":{}}")"},
         ConfigurationFailure{200, "not json", "GET /theme/ returned invalid response \"not json\""},
         ConfigurationFailure{200, "", "GET /theme/ returned invalid response \"\""}));
+
+// --- Hostile and broken backends ------------------------------------------------------------
+
+namespace {
+
+// Serves `total` bytes in pieces of `piece`, pausing `pause` before each, and counts what
+// went out; stops when the client goes away.
+struct StreamedBody {
+    std::size_t total = 0;
+    std::size_t piece = 1;
+    std::chrono::milliseconds pause{0};
+    bool announceLength = true;
+    std::shared_ptr<std::atomic<std::size_t>> sent = std::make_shared<std::atomic<std::size_t>>(0);
+
+    void serve(TestServer& server) const {
+        const StreamedBody self = *this;
+        server.get(".*", [self](const httplib::Request&, httplib::Response& res) {
+            auto provide = [self](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= self.total) return false;
+                std::this_thread::sleep_for(self.pause);
+                const std::string chunk(std::min(self.piece, self.total - offset), ' ');
+                if (!sink.write(chunk.data(), chunk.size())) return false;
+                *self.sent += chunk.size();
+                return true;
+            };
+            if (self.announceLength)
+                res.set_content_provider(self.total, "application/json",
+                                         [provide](std::size_t offset, std::size_t,
+                                                   httplib::DataSink& sink) {
+                                             return provide(offset, sink);
+                                         });
+            else
+                res.set_chunked_content_provider(
+                    "application/json", [provide](std::size_t offset, httplib::DataSink& sink) {
+                        if (!provide(offset, sink)) sink.done();
+                        return true;
+                    });
+        });
+    }
+};
+
+std::string transportFailureOf(QCoro::Task<HttpResponse> task) {
+    try {
+        await(std::move(task));
+        return "no failure";
+    } catch (const TransportError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("not a transport error: ") + e.what();
+    }
+}
+
+}  // namespace
+
+// The transfer time-out restarts with every byte: a backend that trickles one byte at a time
+// keeps a request alive until the overall deadline ends it.
+TEST(KivoApiClient, ATrickleIsEndedByTheDeadline) {
+    TestServer server;
+    StreamedBody trickle{.total = 100, .piece = 1, .pause = std::chrono::milliseconds(50)};
+    trickle.serve(server);
+    KivoApi api("secret-key", server.baseUrl(),
+                ClientOptions{.transferTimeout = std::chrono::milliseconds(1000),
+                              .deadline = std::chrono::milliseconds(400)});
+    try {
+        await(api.get("/trickle"));
+        FAIL() << "no failure";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.code(), QNetworkReply::TimeoutError);
+        EXPECT_STREQ(e.what(), "Operation did not finish within its deadline of 400 ms");
+    }
+    EXPECT_LT(*trickle.sent, 100u);
+    // The deadline is one constant for every request, and the shorter of the two by far.
+    EXPECT_GT(kivo::api::kDefaultRequestDeadline, kivo::api::kDefaultTransferTimeout);
+    EXPECT_EQ(ClientOptions{}.deadline, kivo::api::kDefaultRequestDeadline);
+}
+
+TEST(KivoApiClient, TheDeadlineLeavesAStalledHeadToTheTransferTimeOut) {
+    TestServer server;
+    StreamedBody slow{.total = 10, .piece = 10, .pause = std::chrono::milliseconds(600)};
+    slow.serve(server);
+    EnvelopeClient client("k", server.baseUrl(),
+                          ClientOptions{.transferTimeout = std::chrono::milliseconds(150),
+                                        .deadline = std::chrono::milliseconds(5000)});
+    EXPECT_EQ(transportFailureOf(client.get("/x")), "Operation timed out after 150 ms");
+}
+
+struct OversizedCase {
+    const char* name;
+    bool announceLength;
+};
+
+class KivoApiOversizedBody : public testing::TestWithParam<OversizedCase> {};
+
+// A body over the limit fails while it streams in, announced or not, and is not read on.
+TEST_P(KivoApiOversizedBody, FailsAsATransportErrorWithoutReadingTheRest) {
+    TestServer server;
+    const std::size_t total = std::size_t(256) << 20;  // 256 MiB
+    StreamedBody huge{.total = total, .piece = 64 << 10, .announceLength = GetParam().announceLength};
+    huge.serve(server);
+    KivoApi api("k", server.baseUrl(), ClientOptions{.maxResponseBytes = 1 << 20});
+    EXPECT_EQ(transportFailureOf(api.get("/huge")), "Response body larger than 1048576 bytes");
+    // What the socket buffers held when the client let go, not the body.
+    EXPECT_LT(*huge.sent, total / 8) << *huge.sent;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KivoApiOversizedBody,
+                         testing::Values(OversizedCase{"announced", true},
+                                         OversizedCase{"chunked", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KivoApiClient, ABodyOfExactlyTheLimitIsRead) {
+    TestServer server;
+    StreamedBody body{.total = 4096, .piece = 1000, .announceLength = false};
+    body.serve(server);
+    KivoApi api("k", server.baseUrl(), ClientOptions{.maxResponseBytes = 4096});
+    EXPECT_EQ(await(api.get("/x")).body, std::string(4096, ' '));
+    EXPECT_EQ(ClientOptions{}.maxResponseBytes, kivo::api::kDefaultMaxResponseBytes);
+}
+
+TEST(KivoApiClient, ABodyCutOffAfterItsHeadIsATransportError) {
+    TestServer server;
+    server.get(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(1000, "application/json",
+                                 [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) return false;  // ends the connection
+                                     sink.write(R"({"result":)", 10);
+                                     return true;
+                                 });
+    });
+    KivoApi api("k", server.baseUrl());
+    try {
+        await(api.get("/cut"));
+        FAIL() << "no failure";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.code(), QNetworkReply::RemoteHostClosedError) << e.what();
+    }
+}
+
+// Copying a parsed value recurses per level: a result nested 100 000 levels deep is refused
+// while it is parsed, with the endpoint's ordinary error.
+TEST(ConfigurationResource, ADeeplyNestedResultIsAnInvalidResponse) {
+    TestServer server;
+    const std::string body =
+        R"({"result":{"theme":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    server.getFixed("/api/v1/sdk_configuration", 200, body);
+    KivoApi api("k", server.baseUrl());
+    try {
+        await(api.configurationResource().getConfiguration());
+        FAIL() << "no failure";
+    } catch (const ApiClientError& e) {
+        EXPECT_EQ(e.cause(), "GET /theme/ returned invalid response \"" + body + "\"");
+    }
+}
+
+TEST(JsonRead, ANumberBeyondADoubleIsInvalidJson) {
+    try {
+        kivo::api::json::parse(R"({"result":[1e999]})");
+        FAIL() << "no failure";
+    } catch (const kivo::api::JsonReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("Invalid JSON: "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("number overflow"), std::string::npos) << e.what();
+    }
+}
+
+TEST(JsonRead, RefusesNestingDeeperThanTheLimit) {
+    const std::size_t limit = kivo::platform::kMaxJsonDepth;
+    const auto nested = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    EXPECT_EQ(kivo::api::json::parse(nested(limit)).dump(), nested(limit));
+    try {
+        kivo::api::json::parse(nested(limit + 1));
+        FAIL() << "no failure";
+    } catch (const kivo::api::JsonReadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Invalid JSON: parse error at line 1, column " + std::to_string(limit + 1) +
+                      ": syntax error while parsing value - nested deeper than " +
+                      std::to_string(limit) + " levels");
+    }
+}

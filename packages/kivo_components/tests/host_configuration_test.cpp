@@ -1,5 +1,7 @@
 #include "kivo_components/services/host_configuration.h"
 
+#include "platform/json_limits.h"
+
 #include <gtest/gtest.h>
 
 using namespace kivo::components;
@@ -139,6 +141,7 @@ TEST_P(HostConfigurationErrors, NameTheKeyAndWhatWasWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HostConfigurationErrors,
     ::testing::Values(BadCase{"not json", "not valid JSON"}, BadCase{"[1]", "JSON object"},
+                      BadCase{R"({"assessmentId":33666e3236})", "number overflow parsing"},
                       BadCase{"\"text\"", "JSON object"},
                       BadCase{R"({"assessmentId":"12"})", "\"assessmentId\" must be an integer"},
                       BadCase{R"({"assessmentId":12.0})", "\"assessmentId\" must be an integer"},
@@ -158,6 +161,37 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{R"({"dashboard_items":"minis"})", "\"dashboard_items\""},
                       BadCase{R"({"dashboard_items":["a",2]})", "element 1 must be a text"},
                       BadCase{R"({"fetchConfiguration":"true"})", "\"fetchConfiguration\""}));
+
+// Copying a parsed value recurses per level: a message nested 100 000 levels deep would
+// overflow the stack when its theme or categories are kept. It is refused as invalid JSON.
+TEST(HostConfigurationErrors, DeeplyNestedMessagesAreRefusedAsInvalidJson) {
+    const auto deep = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    const std::size_t d = 100000;
+    const std::string cases[] = {
+        R"({"theme":{"colors":{"kivo_navy":)" + deep(d) + "}}}",
+        R"({"theme":{"text_styles":{"labelSmall":)" + deep(d) + "}}}",
+        R"({"workout_categories":)" + deep(d) + "}",
+        R"({"dashboard_items":)" + deep(d) + "}",
+        R"({"fetchConfiguration":true,"apiBaseUrl":"http://b","apiKey":"k","x":)" + deep(d) + "}",
+        R"({"theme":{"colors":{"a":)" + deep(kivo::platform::kMaxJsonDepth) + "}}}",
+    };
+    const ModuleKeys before = configured();
+    for (const std::string& text : cases) {
+        try {
+            applyHost(before, text);
+            FAIL() << "accepted " << text.substr(0, 60);
+        } catch (const ConfigurationError& e) {
+            EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("nested deeper than"), std::string::npos) << e.what();
+        }
+    }
+    // Up to the limit a theme value is kept as it came.
+    const std::string fits = deep(kivo::platform::kMaxJsonDepth - 3);
+    const ModuleKeys k = applyHost(before, R"({"theme":{"colors":{"a":)" + fits + "}}}");
+    EXPECT_EQ((*k.colorTheme)["a"].dump(), fits);
+}
 
 TEST(HostConfigurationFetch, NeedsBaseUrlAndKeyAsTexts) {
     const auto ok = parseHostMessage(

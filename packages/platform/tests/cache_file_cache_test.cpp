@@ -12,6 +12,8 @@
 #include <QNetworkCookieJar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -435,6 +437,133 @@ TEST_F(FileCacheTest, SurvivesAKilledProcessInTheMiddleOfADownload) {
 }  // namespace
 
 namespace {
+
+// Skipping the syncs would pass every other test: the order is what makes a power cut safe.
+TEST_F(FileCacheTest, ACommitSyncsTheFileThenTheFolderBeforeTheIndexRow) {
+    server_.getFixed("/s.mp4", 200, bytes(3000), "video/mp4");
+    const QUrl u = url("/s.mp4");
+    const QString finalPath = dir() + "/" + FileCache::fileNameFor(u);
+    struct Call {
+        kivo::platform::CacheSync what;
+        QString path;
+        bool finalFileThere;
+        bool indexed;
+    };
+    std::vector<Call> calls;
+    // What another process would see in the index right now.
+    const auto indexedElsewhere = [this](const QUrl& u) {
+        bool found = false;
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "reader");
+            reader.setDatabaseName(dir() + "/index.sqlite");
+            reader.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (reader.open()) {
+                QSqlQuery q(reader);
+                q.prepare("SELECT 1 FROM entries WHERE url = ?");
+                q.addBindValue(QString::fromUtf8(u.toEncoded()));
+                found = q.exec() && q.next();
+            }
+        }
+        QSqlDatabase::removeDatabase("reader");
+        return found;
+    };
+    FileCacheOptions options;
+    options.sync = [&](int fd, kivo::platform::CacheSync what, const QString& path) {
+        EXPECT_GE(fd, 0);
+        calls.push_back({what, path, QFileInfo::exists(finalPath), indexedElsewhere(u)});
+        return true;
+    };
+    FileCache cache(dir(), options);
+    ASSERT_EQ(await(cache.download(u)), finalPath);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].what, kivo::platform::CacheSync::file);
+    EXPECT_TRUE(calls[0].path.startsWith(dir() + "/" + FileCache::temporaryPrefix()));
+    EXPECT_FALSE(calls[0].finalFileThere);
+    EXPECT_FALSE(calls[0].indexed);
+    EXPECT_EQ(calls[1].what, kivo::platform::CacheSync::folder);
+    EXPECT_EQ(calls[1].path, QDir(dir()).absolutePath());
+    EXPECT_TRUE(calls[1].finalFileThere);
+    EXPECT_FALSE(calls[1].indexed);
+    EXPECT_TRUE(FileCache(dir()).lookupNow(u).has_value());
+
+    // A sync that fails keeps the file out of the cache.
+    calls.clear();
+    FileCacheOptions failing;
+    failing.sync = [](int, kivo::platform::CacheSync what, const QString&) {
+        return what != kivo::platform::CacheSync::folder;
+    };
+    QTemporaryDir other;
+    FileCache refusing(other.path(), failing);
+    server_.getFixed("/t.mp4", 200, bytes(3000), "video/mp4");
+    EXPECT_EQ(await(refusing.download(url("/t.mp4"))), std::nullopt);
+    EXPECT_TRUE(payloadFiles(other.path()).isEmpty()) << payloadFiles(other.path()).join(',').toStdString();
+
+    // Without syncing (a benchmark's choice) nothing is called.
+    FileCacheOptions unsynced;
+    unsynced.syncToDisk = false;
+    unsynced.sync = [&](int, kivo::platform::CacheSync, const QString&) {
+        ADD_FAILURE() << "synced although syncToDisk is false";
+        return true;
+    };
+    QTemporaryDir third;
+    EXPECT_TRUE(FileCache(third.path(), unsynced).store(u, "abc").has_value());
+}
+
+// An index that another process holds locked is not corrupt: files and index stay.
+TEST_F(FileCacheTest, ALockedIndexIsLeftAloneAndTheCacheStreams) {
+    server_.getFixed("/a.mp4", 200, bytes(1000), "video/mp4");
+    QString cached;
+    {
+        FileCache cache(dir());
+        cached = *await(cache.download(url("/a.mp4")));
+    }
+    const QString name = QStringLiteral("locker");
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        locker.setDatabaseName(dir() + "/index.sqlite");
+        ASSERT_TRUE(locker.open());
+        QSqlQuery q(locker);
+        ASSERT_TRUE(q.exec("PRAGMA locking_mode=EXCLUSIVE"));
+        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+        ASSERT_TRUE(q.exec("UPDATE entries SET last_used = last_used"));
+
+        FileCache blocked(dir(), FileCacheOptions{.busyTimeout = std::chrono::milliseconds(100)});
+        EXPECT_FALSE(blocked.isUsable());
+        EXPECT_EQ(blocked.lookupNow(url("/a.mp4")), std::nullopt);
+        EXPECT_TRUE(QFile::exists(cached));
+        q.exec("COMMIT");
+    }
+    QSqlDatabase::removeDatabase(name);
+    FileCache after(dir());
+    ASSERT_TRUE(after.isUsable());
+    EXPECT_EQ(after.lookupNow(url("/a.mp4")), cached);
+}
+
+// Without a length the limit can only be met while the body streams: the download stops at
+// the first byte too many instead of reading on.
+TEST_F(FileCacheTest, AnUnannouncedBodyOverTheLimitStopsWhileItStreams) {
+    const std::size_t total = std::size_t(256) << 20;
+    auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+    server_.get("/endless.mp4", [sent, total](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("video/mp4", [sent, total](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= total) {
+                sink.done();
+                return true;
+            }
+            static const std::string piece(64 << 10, 'e');
+            if (!sink.write(piece.data(), piece.size())) return false;
+            *sent += piece.size();
+            return true;
+        });
+    });
+    FileCache cache(dir(), FileCacheOptions{.sizeLimit = 1 << 20});
+    QString reason;
+    QObject::connect(&cache, &FileCache::downloadFailed, [&](const QUrl&, const QString& why) { reason = why; });
+    EXPECT_EQ(await(cache.download(url("/endless.mp4"))), std::nullopt);
+    EXPECT_EQ(reason, QStringLiteral("larger than the cache size limit"));
+    EXPECT_LT(*sent, total / 8) << *sent;
+    EXPECT_TRUE(payloadFiles(dir()).isEmpty());
+}
 
 TEST_F(FileCacheTest, StoresBytesObtainedElsewhere) {
     FileCache cache(dir(), FileCacheOptions{.sizeLimit = 1000});

@@ -84,17 +84,19 @@ TEST(MethodChannel, ReplacedHandlerTakesLaterCallsAndRunningCallsFinish) {
     std::vector<QString> seen;
     // The first handler is still suspended when it is replaced: its captures must survive.
     const QString firstTag = QStringLiteral("first");
-    channel.module().setMethodCallHandler([&seen, firstTag](MethodCall call) -> QCoro::Task<MethodResult> {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(20);
-        co_await timer;
+    // The first call goes on once the second has been answered (not after a time).
+    auto gate = std::make_shared<kivo::platform::Completion<bool>>();
+    auto reached = std::make_shared<bool>(false);
+    channel.module().setMethodCallHandler([&seen, firstTag, gate, reached](MethodCall call) -> QCoro::Task<MethodResult> {
+        *reached = true;
+        auto opened = gate->wait();
+        co_await std::move(opened);
         seen.push_back(firstTag + QLatin1Char(':') + call.method);
         co_return MethodResult::success(firstTag);
     });
     auto early = std::make_shared<std::optional<MethodReply>>();
     collect(channel.host().invokeMethod(QStringLiteral("a")), early);
-    kivo::test::spin(std::chrono::milliseconds(5));  // the call has reached the first handler
+    ASSERT_TRUE(waitUntil([&] { return *reached; }));  // the call has reached the first handler
 
     channel.module().setMethodCallHandler([&seen](MethodCall call) -> QCoro::Task<MethodResult> {
         seen.push_back(QStringLiteral("second:") + call.method);
@@ -102,6 +104,8 @@ TEST(MethodChannel, ReplacedHandlerTakesLaterCallsAndRunningCallsFinish) {
     });
     EXPECT_EQ(await(channel.host().invokeMethod(QStringLiteral("b"))),
               MethodReply::success(QStringLiteral("second")));
+    EXPECT_FALSE(early->has_value());
+    gate->complete(true);
     ASSERT_TRUE(waitUntil([&] { return early->has_value(); }));
     EXPECT_EQ(**early, MethodReply::success(QStringLiteral("first")));
     EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("second:b"), QStringLiteral("first:a")}));

@@ -1,4 +1,5 @@
 #include "platform/channel/stdio_channel.h"
+#include "platform/json_limits.h"
 
 #include "qt_test_helpers.h"
 
@@ -38,6 +39,8 @@ protected:
         ASSERT_EQ(::pipe(toModule_), 0);
         ASSERT_EQ(::pipe(fromModule_), 0);
         ::fcntl(fromModule_[0], F_SETFL, ::fcntl(fromModule_[0], F_GETFL) | O_NONBLOCK);
+        // Lines larger than a pipe holds are written piecewise while the module reads.
+        ::fcntl(toModule_[1], F_SETFL, ::fcntl(toModule_[1], F_GETFL) | O_NONBLOCK);
         module_ = std::make_unique<StdioChannel>(toModule_[0], fromModule_[1]);
         module_->channel().setMethodCallHandler([this](MethodCall call) -> QCoro::Task<MethodResult> {
             calls_.push_back(call);
@@ -56,12 +59,18 @@ protected:
         for (int fd : {toModule_[0], fromModule_[0], fromModule_[1]}) ::close(fd);
     }
 
-    void send(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(::write(toModule_[1], text.data(), text.size()), ssize_t(text.size()));
-    }
+    void send(const std::string& line) { sendRaw(line + "\n"); }
     void sendRaw(const std::string& bytes) {
-        ASSERT_EQ(::write(toModule_[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        std::size_t done = 0;
+        const bool written = waitUntil([&] {
+            while (done < bytes.size()) {
+                const ssize_t n = ::write(toModule_[1], bytes.data() + done, bytes.size() - done);
+                if (n <= 0) return false;  // full: let the module read
+                done += std::size_t(n);
+            }
+            return true;
+        }, std::chrono::seconds(30));
+        ASSERT_TRUE(written) << done << " of " << bytes.size() << " bytes written";
     }
     void closeInput() {
         if (toModule_[1] >= 0) ::close(toModule_[1]);
@@ -147,6 +156,7 @@ TEST_F(StdioChannelTest, MalformedLinesGetAnErrorAndReachNoHandler) {
         {"not JSON", "getResult please", nullptr, "not valid JSON"},
         {"truncated JSON", R"({"id":1,"method":"getResult")", nullptr, "not valid JSON"},
         {"invalid UTF-8", "{\"id\":1,\"method\":\"get\xff\"}", nullptr, "not valid JSON"},
+        {"number overflow", R"({"id":1,"method":"getResult","arguments":1e999})", nullptr, "number overflow"},
         {"array", R"([1,"getResult"])", nullptr, "not a JSON object"},
         {"text", R"("getResult")", nullptr, "not a JSON object"},
         {"no id", R"({"method":"getResult","arguments":"{}"})", nullptr, "no \"id\""},
@@ -173,6 +183,78 @@ TEST_F(StdioChannelTest, MalformedLinesGetAnErrorAndReachNoHandler) {
     // The channel goes on working after bad lines.
     send(R"({"id":10,"method":"getResult","arguments":"{}"})");
     EXPECT_EQ(nextLine(), R"({"id":10,"result":null})");
+}
+
+// Copying or printing a parsed value recurses per level: a deep line must be refused before
+// anything holds it, with the ordinary error, and the channel must go on.
+TEST_F(StdioChannelTest, DeeplyNestedLinesAreRefusedLikeInvalidJson) {
+    const auto nested = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    const std::size_t limit = kivo::platform::kMaxJsonDepth;
+    struct Case {
+        const char* name;
+        std::string line;
+    };
+    const std::vector<Case> refused = {
+        {"deep arguments", R"({"id":1,"method":"getResult","arguments":)" + nested(100000) + "}"},
+        {"one level too deep", R"({"id":1,"method":"getResult","arguments":)" + nested(limit) + "}"},
+        {"deep reply", R"({"id":1,"result":)" + nested(100000) + "}"},
+        {"deep text in an object", std::string(100000, '{') + R"("a":1)"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        send(c.line);
+        const auto reply = ordered_json::parse(nextLine());
+        EXPECT_TRUE(reply["id"].is_null());
+        const std::string message = reply["error"]["message"].get<std::string>();
+        EXPECT_NE(message.find("not valid JSON"), std::string::npos) << message;
+        EXPECT_NE(message.find("nested deeper than " + std::to_string(limit)), std::string::npos)
+            << message;
+    }
+    EXPECT_TRUE(calls_.empty());
+    // The limit itself is fine (the whole line nests one level more than its arguments).
+    send(R"({"id":2,"method":"getResult","arguments":)" + nested(limit - 1) + "}");
+    EXPECT_EQ(nextLine(), R"({"id":2,"error":{"message":"the argument is an array, not text"}})");
+    // Brackets inside texts are not nesting.
+    send(R"({"id":3,"method":"getResult","arguments":")" + std::string(5000, '[') + R"(\"[{"})");
+    EXPECT_EQ(nextLine(), R"({"id":3,"result":null})");
+}
+
+TEST_F(StdioChannelTest, TooLongLinesAreAnsweredAndDroppedAndTheNextLineIsRead) {
+    module_->setMaxLineLength(1000);
+    EXPECT_EQ(module_->maxLineLength(), 1000);
+    // A line without its newline is refused as soon as it outgrows the limit...
+    sendRaw(R"({"id":1,"method":"getResult","arguments":")" + std::string(4000, 'x'));
+    const auto reply = ordered_json::parse(nextLine());
+    EXPECT_TRUE(reply["id"].is_null());
+    EXPECT_NE(reply["error"]["message"].get<std::string>().find("longer than 1000 bytes"),
+              std::string::npos)
+        << reply.dump();
+    // ...the rest of it is skipped without another answer, up to its newline...
+    sendRaw(std::string(5000, 'y') + "\"}\n");
+    // ...and the next line is a call like any other.
+    send(R"({"id":2,"method":"getResult","arguments":"{}"})");
+    EXPECT_EQ(nextLine(), R"({"id":2,"result":null})");
+    ASSERT_EQ(calls_.size(), 1u);
+
+    // A long line that arrives whole, with lines around it in the same write.
+    sendRaw(R"({"id":3,"method":"a"})" "\n" + std::string(3000, ' ') + "{}\n" +
+            R"({"id":4,"method":"b"})" "\n");
+    EXPECT_EQ(nextLine(), R"({"id":3,"result":null})");
+    EXPECT_NE(nextLine().find("longer than 1000 bytes"), std::string::npos);
+    EXPECT_EQ(nextLine(), R"({"id":4,"result":null})");
+    EXPECT_TRUE(noOutputFor(std::chrono::milliseconds(30)));
+    EXPECT_EQ(calls_.size(), 3u);
+}
+
+TEST_F(StdioChannelTest, DefaultLineLimitRefusesAHugeLineAndKeepsWorking) {
+    EXPECT_EQ(module_->maxLineLength(), kivo::platform::kMaxStdioLineLength);
+    sendRaw(std::string(kivo::platform::kMaxStdioLineLength + 4096, 'z'));
+    EXPECT_NE(nextLine().find("longer than"), std::string::npos);
+    send("");
+    send(R"({"id":5,"method":"getResult","arguments":"{}"})");
+    EXPECT_EQ(nextLine(), R"({"id":5,"result":null})");
 }
 
 TEST_F(StdioChannelTest, ModuleCallIsWrittenAndItsReplyMatchedById) {

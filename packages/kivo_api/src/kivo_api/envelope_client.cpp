@@ -7,6 +7,8 @@ EnvelopeClient::EnvelopeClient(const std::string& apiKey, const std::string& api
     : _base(detail::parseBaseUrl(apiBaseUrl)),
       _authorization(QByteArray("Apikey ") + QByteArray::fromStdString(apiKey)),
       _transferTimeout(options.transferTimeout),
+      _deadline(options.deadline),
+      _maxResponseBytes(options.maxResponseBytes),
       _network(detail::networkOrShared(options.network)) {}
 
 QUrl EnvelopeClient::requestUrl(const std::string& path, const QueryParameters& query) const {
@@ -37,6 +39,8 @@ QCoro::Task<HttpResponse> EnvelopeClient::get(const std::string& path,
     request.url = requestUrl(path, query);
     request.headers = {{"authorization", _authorization}};
     request.transferTimeout = _transferTimeout;
+    request.deadline = _deadline;
+    request.maxResponseBytes = _maxResponseBytes;
     return checkStatus(detail::send(_network, std::move(request)), path);
 }
 

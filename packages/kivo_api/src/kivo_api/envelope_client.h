@@ -68,6 +68,8 @@ private:
     QUrl _base;
     QByteArray _authorization;
     std::chrono::milliseconds _transferTimeout;
+    std::chrono::milliseconds _deadline;
+    qint64 _maxResponseBytes;
     QPointer<QNetworkAccessManager> _network;
 };
 

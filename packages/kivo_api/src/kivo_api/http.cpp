@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QString>
+#include <QTimer>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -55,6 +56,19 @@ Charset charsetOf(std::string_view contentType) {
     return Charset::utf8;
 }
 
+constexpr qint64 kReadBufferBytes = qint64(1) << 20;
+
+struct Progress {
+    enum class Stop { none, tooLarge, pastDeadline };
+    Stop stop = Stop::none;
+    QByteArray body;
+};
+
+RequestLimits& processLimits() {
+    static RequestLimits limits;
+    return limits;
+}
+
 struct DeleteLater {
     void operator()(QNetworkReply* reply) const {
         if (reply) reply->deleteLater();
@@ -62,6 +76,10 @@ struct DeleteLater {
 };
 
 }  // namespace
+
+RequestLimits defaultRequestLimits() { return processLimits(); }
+
+void setDefaultRequestLimits(RequestLimits limits) { processLimits() = limits; }
 
 std::string HttpResponse::header(std::string_view name) const {
     for (const auto& [k, v] : headers)
@@ -141,19 +159,67 @@ QCoro::Task<HttpResponse> send(QPointer<QNetworkAccessManager> network, HttpRequ
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         request.method == "POST" ? network->post(req, request.body) : network->get(req));
-    co_await reply.get();
+    QNetworkReply* raw = reply.get();
+    // Qt stops reading the socket while this much waits unread, so memory stays bounded
+    // between two turns of the event loop too.
+    raw->setReadBufferSize(kReadBufferBytes);
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        if (reply->error() == QNetworkReply::OperationCanceledError ||
-            reply->error() == QNetworkReply::TimeoutError) {
-            // The only thing that cancels our requests is the transfer time-out.
+    // The body is taken as it arrives, so that a body over the limit is refused at its first
+    // byte too many (or at its announced length) instead of being held whole.
+    auto progress = std::make_shared<Progress>();
+    const qint64 limit = request.maxResponseBytes;
+    const auto refuse = [raw, progress](Progress::Stop why) {
+        if (progress->stop != Progress::Stop::none) return;
+        progress->stop = why;
+        progress->body = QByteArray();
+        raw->abort();
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, limit, refuse] {
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit) refuse(Progress::Stop::tooLarge);
+    });
+    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, progress, limit, refuse] {
+        if (progress->stop != Progress::Stop::none) return;
+        const QByteArray chunk = raw->read(std::max<qint64>(0, limit - progress->body.size()) + 1);
+        progress->body.append(chunk);
+        if (progress->body.size() > limit) refuse(Progress::Stop::tooLarge);
+    });
+    // The transfer time-out restarts with every byte; the deadline does not.
+    auto* deadline = new QTimer(raw);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, raw,
+                     [refuse] { refuse(Progress::Stop::pastDeadline); });
+    deadline->start(request.deadline);
+
+    co_await raw;
+    deadline->stop();
+
+    switch (progress->stop) {
+        case Progress::Stop::tooLarge:
+            throw TransportError(QNetworkReply::UnknownContentError,
+                                 "Response body larger than " + std::to_string(limit) + " bytes");
+        case Progress::Stop::pastDeadline:
             throw TransportError(QNetworkReply::TimeoutError,
-                                 "Operation timed out after " +
-                                     std::to_string(request.transferTimeout.count()) + " ms");
-        }
-        throw TransportError(reply->error(), reply->errorString().toStdString());
+                                 "Operation did not finish within its deadline of " +
+                                     std::to_string(request.deadline.count()) + " ms");
+        case Progress::Stop::none: break;
     }
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        // The only other thing that cancels our requests is the transfer time-out.
+        throw TransportError(QNetworkReply::TimeoutError,
+                             "Operation timed out after " +
+                                 std::to_string(request.transferTimeout.count()) + " ms");
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // No status, or a connection that ended after the head: the response is not whole.
+    if (!status.isValid() || error == QNetworkReply::RemoteHostClosedError)
+        throw TransportError(error, reply->errorString().toStdString());
+
+    progress->body.append(reply->read(std::max<qint64>(0, limit - progress->body.size()) + 1));
+    if (progress->body.size() > limit)
+        throw TransportError(QNetworkReply::UnknownContentError,
+                             "Response body larger than " + std::to_string(limit) + " bytes");
 
     HttpResponse response;
     response.statusCode = status.toInt();
@@ -161,7 +227,7 @@ QCoro::Task<HttpResponse> send(QPointer<QNetworkAccessManager> network, HttpRequ
     response.headers.reserve(static_cast<std::size_t>(pairs.size()));
     for (const auto& [name, value] : pairs)
         response.headers.emplace_back(name.toStdString(), value.toStdString());
-    response.body = decodeBody(reply->readAll(), response.header("content-type"));
+    response.body = decodeBody(progress->body, response.header("content-type"));
     co_return response;
 }
 

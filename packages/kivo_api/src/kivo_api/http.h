@@ -1,7 +1,7 @@
 #pragma once
 // The HTTP layer shared by both REST clients: one request on the module's network manager,
-// with a transfer time-out, redirects kept on the configured origin, and the body decoded to
-// UTF-8 text.
+// with a transfer time-out, an overall deadline, a limit on the body's size, redirects kept
+// on the configured origin, and the body decoded to UTF-8 text.
 
 #include <QByteArray>
 #include <QNetworkReply>
@@ -23,19 +23,44 @@ namespace kivo::api {
 
 // Every request gives up after this long without progress and fails as a TransportError.
 inline constexpr std::chrono::milliseconds kDefaultTransferTimeout{30'000};
+// ... and after this long in all, however steadily bytes trickle in, so that no screen waits
+// for ever on a backend that answers one byte every few seconds.
+inline constexpr std::chrono::milliseconds kDefaultRequestDeadline{60'000};
+// A body larger than this fails as a TransportError while it arrives; the rest is not read.
+// The largest answer of the wire formats (the whole catalogue) is far below a megabyte.
+inline constexpr qint64 kDefaultMaxResponseBytes = qint64(16) << 20;
+
+// The limits a ClientOptions starts from.
+struct RequestLimits {
+    std::chrono::milliseconds transferTimeout = kDefaultTransferTimeout;
+    std::chrono::milliseconds deadline = kDefaultRequestDeadline;
+    qint64 maxResponseBytes = kDefaultMaxResponseBytes;
+};
+// The constants above, unless setDefaultRequestLimits() chose others for the process (a test
+// that drives the whole module with a short deadline). Both belong to the GUI thread, like
+// every request.
+RequestLimits defaultRequestLimits();
+void setDefaultRequestLimits(RequestLimits limits);
 
 // Query parameters in the order they are sent; keys may repeat.
 using QueryParameters = std::vector<std::pair<std::string, std::string>>;
 
 struct ClientOptions {
-    std::chrono::milliseconds transferTimeout = kDefaultTransferTimeout;
+    std::chrono::milliseconds transferTimeout = defaultRequestLimits().transferTimeout;
+    std::chrono::milliseconds deadline = defaultRequestLimits().deadline;
+    qint64 maxResponseBytes = defaultRequestLimits().maxResponseBytes;
     // The manager that carries the requests; the module's shared one when null. It must
     // outlive every request sent through it.
     QNetworkAccessManager* network = nullptr;
 };
 
-// A request that never produced an HTTP response (connection refused, unknown host,
-// time-out, TLS failure). Its text is Qt's error text; it never holds a header or the key.
+// A request that never produced a whole HTTP response (connection refused, unknown host,
+// time-out, deadline passed, body cut off or over the size limit, TLS failure). Its text is
+// Qt's error text or one of ours:
+//   "Operation timed out after <transfer time-out> ms"
+//   "Operation did not finish within its deadline of <deadline> ms"
+//   "Response body larger than <limit> bytes"
+// It never holds a header or the key.
 class TransportError : public std::runtime_error {
 public:
     TransportError(QNetworkReply::NetworkError code, const std::string& text)
@@ -63,6 +88,8 @@ struct HttpRequest {
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     std::chrono::milliseconds transferTimeout = kDefaultTransferTimeout;
+    std::chrono::milliseconds deadline = kDefaultRequestDeadline;
+    qint64 maxResponseBytes = kDefaultMaxResponseBytes;
 };
 
 // Sends one request; throws TransportError when no HTTP response arrives. Takes everything by

@@ -1,5 +1,7 @@
 #include "kivo_api/json_read.h"
 
+#include "platform/json_limits.h"
+
 #include <limits>
 
 namespace kivo::api::json {
@@ -22,7 +24,7 @@ const char* typeName(const ordered_json& value) {
 
 ordered_json parse(const std::string& text) {
     try {
-        return ordered_json::parse(text);
+        return platform::parseJson(text);
     } catch (const ordered_json::parse_error& e) {
         // Drop nlohmann's "[json.exception.parse_error.101] " tag.
         std::string message = e.what();

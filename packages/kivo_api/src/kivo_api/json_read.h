@@ -25,7 +25,8 @@ namespace json {
 // Name of a value's JSON type as the error texts show it ("integer", "float", "string", ...).
 const char* typeName(const ordered_json& value);
 
-// Parses JSON text; throws JsonReadError("Invalid JSON: ...") on a syntax error.
+// Parses JSON text; throws JsonReadError("Invalid JSON: ...") on a syntax error and on nesting
+// deeper than platform::kMaxJsonDepth.
 ordered_json parse(const std::string& text);
 
 const ordered_json& requireObject(const ordered_json& value);

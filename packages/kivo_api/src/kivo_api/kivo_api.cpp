@@ -12,6 +12,8 @@ KivoApi::KivoApi(std::string apiKey, const std::string& apiBaseUrl, ClientOption
     : _base(detail::parseBaseUrl(apiBaseUrl)),
       _authorization(QByteArray("Apikey ") + QByteArray::fromStdString(apiKey)),
       _transferTimeout(options.transferTimeout),
+      _deadline(options.deadline),
+      _maxResponseBytes(options.maxResponseBytes),
       _network(detail::networkOrShared(options.network)) {}
 
 KivoApi::~KivoApi() = default;
@@ -31,6 +33,8 @@ QCoro::Task<HttpResponse> KivoApi::get(const std::string& path,
     request.url = requestUrl(path, query);
     request.headers = {{"Authorization", _authorization}};
     request.transferTimeout = _transferTimeout;
+    request.deadline = _deadline;
+    request.maxResponseBytes = _maxResponseBytes;
     return detail::send(_network, std::move(request));
 }
 
@@ -42,6 +46,8 @@ QCoro::Task<HttpResponse> KivoApi::post(const std::string& path, const std::stri
                        {"content-type", "application/json; charset=utf-8"}};
     request.body = QByteArray::fromStdString(body);
     request.transferTimeout = _transferTimeout;
+    request.deadline = _deadline;
+    request.maxResponseBytes = _maxResponseBytes;
     return detail::send(_network, std::move(request));
 }
 

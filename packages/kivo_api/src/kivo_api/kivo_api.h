@@ -59,6 +59,8 @@ private:
     QUrl _base;
     QByteArray _authorization;  // "Apikey " + key; never logged or put into a text
     std::chrono::milliseconds _transferTimeout;
+    std::chrono::milliseconds _deadline;
+    qint64 _maxResponseBytes;
     QPointer<QNetworkAccessManager> _network;
 
     mutable std::unique_ptr<AssessmentsResource> _assessmentsResource;

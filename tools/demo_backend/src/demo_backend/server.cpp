@@ -158,6 +158,7 @@ struct Fault {
     bool truncate = false;
     int delayMs = 0;
     bool close = false;
+    int trickleMs = 0;  // one byte of the answer, then this pause, and so on
     std::optional<int> times;  // absent: until reset
 
     bool matches(const httplib::Request& req) const {
@@ -169,7 +170,8 @@ struct Fault {
         auto opt = [](const auto& v) { return v ? json(*v) : json(nullptr); };
         return {{"id", id},           {"path", path},         {"method", opt(method)},
                 {"status", opt(status)}, {"body", opt(body)}, {"truncate", truncate},
-                {"delay_ms", delayMs}, {"close", close},      {"times", opt(times)}};
+                {"delay_ms", delayMs}, {"close", close},      {"trickle_ms", trickleMs},
+                {"times", opt(times)}};
     }
 };
 
@@ -200,6 +202,11 @@ Fault parseFault(const json& j) {
             return v.is_number_integer() && v.get<long>() >= 0 && v.get<long>() <= 120000;
         })) {
         f.delayMs = j.at("delay_ms").get<int>();
+    }
+    if (optField("trickle_ms", [](const json& v) {
+            return v.is_number_integer() && v.get<long>() >= 0 && v.get<long>() <= 10000;
+        })) {
+        f.trickleMs = j.at("trickle_ms").get<int>();
     }
     if (optField("times", [](const json& v) { return v.is_number_integer() && v.get<long>() >= 1; })) {
         f.times = j.at("times").get<int>();
@@ -305,6 +312,7 @@ struct DemoServer::Impl {
             }
         }
         if (fault && fault->truncate && !closed) truncate(res, fault->close);
+        if (fault && fault->trickleMs > 0 && !closed) trickle(res, fault->trickleMs);
         if (!control) {
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -326,6 +334,19 @@ struct DemoServer::Impl {
         res.set_content_provider(full.size(), type, [half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
             if (offset == 0 && !half.empty()) sink.write(half.data(), half.size());
             return false;
+        });
+    }
+
+    // The answer one byte at a time, `ms` apart, until it is out or the client has gone.
+    static void trickle(httplib::Response& res, int ms) {
+        if (res.content_provider_) return;  // already streamed (truncate with close)
+        const std::string full = res.body;
+        std::string type = res.get_header_value("Content-Type");
+        if (type.empty()) type = kJson;
+        res.body.clear();
+        res.set_content_provider(full.size(), type, [full, ms](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return offset < full.size() && sink.write(full.data() + offset, 1);
         });
     }
 

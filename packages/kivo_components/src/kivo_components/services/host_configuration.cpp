@@ -1,5 +1,7 @@
 #include "kivo_components/services/host_configuration.h"
 
+#include "platform/json_limits.h"
+
 namespace kivo::components {
 
 namespace {
@@ -93,7 +95,7 @@ const std::string kRecord = "invalid backend configuration: ";
 HostMessage parseHostMessage(const std::string& text) {
     ordered_json msg;
     try {
-        msg = ordered_json::parse(text);
+        msg = platform::parseJson(text);
     } catch (const ordered_json::parse_error& e) {
         throw ConfigurationError(kMessage + "not valid JSON (" + e.what() + ")");
     }

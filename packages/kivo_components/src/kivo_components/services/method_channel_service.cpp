@@ -26,6 +26,19 @@ bool isHttpUrl(const std::string& text) {
            !url.host().isEmpty();
 }
 
+// The host's call completes normally whatever the fetch gave, so the host team learns from
+// this one line why its theme did not change. The key never reaches the log, even when a
+// backend echoes it back in its answer.
+void warnFetchFailed(const HostMessage& msg, const std::string& why) {
+    QString text = QString::fromStdString(why);
+    if (text.size() > 300) text = text.left(300) + QStringLiteral("...");
+    if (!msg.apiKey.empty()) text.replace(QString::fromStdString(msg.apiKey), QStringLiteral("***"));
+    QString base = QString::fromStdString(msg.apiBaseUrl);
+    if (!msg.apiKey.empty()) base.replace(QString::fromStdString(msg.apiKey), QStringLiteral("***"));
+    qWarning("kivo: the configuration fetch from %s failed; the module keys stay as they were: %s",
+             qPrintable(base), qPrintable(text));
+}
+
 // The fetch branch from the moment the request starts: every failure leaves the keys as they
 // were and the host's call completes normally.
 QCoro::Task<MethodResult> fetchAndApply(QPointer<state::Container> container, HostMessage msg) {
@@ -38,10 +51,17 @@ QCoro::Task<MethodResult> fetchAndApply(QPointer<state::Container> container, Ho
                 .arg(QString::fromUtf8(e.what())));
     }
     std::optional<ordered_json> record;
+    std::string failure;
     try {
         auto fetched = co_await client->configurationResource().getConfiguration();
         record = std::move(fetched);
+    } catch (const std::exception& e) {
+        failure = e.what();
     } catch (...) {
+        failure = "unknown failure";
+    }
+    if (!failure.empty()) {
+        warnFetchFailed(msg, failure);
         co_return MethodResult::success();
     }
     if (!container) co_return MethodResult::success();
@@ -49,7 +69,10 @@ QCoro::Task<MethodResult> fetchAndApply(QPointer<state::Container> container, Ho
         applyToKeys(*container, updateFromConfigurationRecord(record ? &*record : nullptr,
                                                               msg.apiBaseUrl, msg.apiKey,
                                                               msg.userId));
+    } catch (const std::exception& e) {
+        warnFetchFailed(msg, e.what());
     } catch (...) {
+        warnFetchFailed(msg, "unknown failure");
     }
     co_return MethodResult::success();
 }

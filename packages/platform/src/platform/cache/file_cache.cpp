@@ -1,31 +1,37 @@
 #include "platform/cache/file_cache.h"
 
+#include "platform/channel/completion.h"
 #include "platform/network.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QThread>
 
 #include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroSignal>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -54,27 +60,116 @@ QString nextConnectionName() {
     return QStringLiteral("kivo-file-cache-%1").arg(counter.fetch_add(1));
 }
 
-// fsync of the directory makes a rename durable across a power cut.
-void syncDirectory(const QString& dir) {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Takes a flock on `fd`, trying until `timeout` has passed.
+bool lockWithin(int fd, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (int pause = 1;; pause = std::min(pause * 2, 20)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        QThread::msleep(static_cast<unsigned long>(pause));
     }
+}
+
+// A download's temporary file: a fresh ".part-" name, held under an exclusive flock for as
+// long as it is open, so that a sweep in any process can tell it from a dead writer's.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (fd_ < 0) return;
+        if (!path_.isEmpty()) ::unlink(native(path_).constData());
+        ::close(fd_);
+    }
+
+    bool create(const QString& dir, QString* reason) {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            QString name = FileCache::temporaryPrefix();
+            for (int i = 0; i < 12; ++i)
+                name += QLatin1Char("abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)]);
+            const QString path = dir + QLatin1Char('/') + name;
+            const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                *reason = QStringLiteral("cannot create a file in the cache: ") + errnoText();
+                return false;
+            }
+            // A sweep may have taken the new name for a dead writer's between open and lock:
+            // then the file is unlinked or locked by the sweep, and another name is tried.
+            struct stat st {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+                ::close(fd);
+                continue;
+            }
+            fd_ = fd;
+            path_ = path;
+            return true;
+        }
+        *reason = QStringLiteral("cannot create a file in the cache");
+        return false;
+    }
+
+    bool write(const char* data, qint64 size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, data, std::size_t(size));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    int fd() const { return fd_; }
+    const QString& path() const { return path_; }
+    // After a rename the name is no longer ours to remove; the lock stays until destruction.
+    void renamed() { path_.clear(); }
+
+private:
+    int fd_ = -1;
+    QString path_;
+};
+
+bool defaultSync(int fd, CacheSync, const QString&) {
+    while (::fsync(fd) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+// Why an index could not be opened: only real corruption is worth throwing the index away.
+enum class OpenResult { ok, corrupt, unavailable };
+
+bool isCorruption(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok) return false;
+    const int primary = code & 0xFF;
+    return primary == 11 /* SQLITE_CORRUPT */ || primary == 26 /* SQLITE_NOTADB */;
 }
 
 }  // namespace
 
 namespace detail {
 
-// One running download; everyone who asks for the same URL waits on the same job.
-class DownloadJob : public QObject {
-    Q_OBJECT
-public:
+// One running download; everyone who asks for the same URL waits on the same job. Waiters
+// are Completions: one that completes after the application's last event loop turn is still
+// resumed (a signal awaited through QCoro would leave its frame suspended for ever).
+struct DownloadJob {
     bool done = false;
     std::optional<QString> path;
-signals:
-    void finished();
+    std::vector<Completion<std::optional<QString>>> waiters;
+
+    void finish(std::optional<QString> result) {
+        done = true;
+        path = std::move(result);
+        for (auto& waiter : std::exchange(waiters, {})) waiter.complete(path);
+    }
 };
 
 struct FileCacheState {
@@ -82,23 +177,50 @@ struct FileCacheState {
     FileCacheOptions options;
     QString connectionName;
     bool usable = false;
+    int lockFd = -1;
     qint64 clock = 0;  // last-used stamps only ever grow, so LRU order is exact
     std::map<QString, std::shared_ptr<DownloadJob>> jobs;
     std::vector<QPointer<QNetworkReply>> replies;
     std::optional<QSqlQuery> selectQuery;
     std::optional<QSqlQuery> touchQuery;
-
     ~FileCacheState() {
-        // Running downloads resume, find their cache gone and clean up after themselves.
+        abortDownloads();
+        closeIndex();
+        if (lockFd >= 0) ::close(lockFd);
+    }
+
+    // Running downloads resume, find their reply aborted and end their waiters.
+    void abortDownloads() {
         const auto running = replies;
         for (const auto& reply : running)
             if (reply) reply->abort();
-        closeIndex();
     }
 
     QSqlDatabase db() const { return QSqlDatabase::database(connectionName, false); }
 
     QString indexPath() const { return dir + QLatin1Char('/') + kIndexName; }
+    QString pathOf(const QString& file) const { return dir + QLatin1Char('/') + file; }
+
+    bool sync(int fd, CacheSync what, const QString& path) const {
+        if (!options.syncToDisk) return true;
+        return options.sync ? options.sync(fd, what, path) : defaultSync(fd, what, path);
+    }
+
+    // The folder lock: held around every change of the visible files.
+    class FolderLock {
+    public:
+        explicit FolderLock(const FileCacheState& s)
+            : fd_(s.lockFd >= 0 && lockWithin(s.lockFd, s.options.busyTimeout) ? s.lockFd : -1) {}
+        ~FolderLock() {
+            if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+        }
+        FolderLock(const FolderLock&) = delete;
+        FolderLock& operator=(const FolderLock&) = delete;
+        explicit operator bool() const { return fd_ >= 0; }
+
+    private:
+        int fd_;
+    };
 
     void closeIndex() {
         selectQuery.reset();
@@ -112,90 +234,128 @@ struct FileCacheState {
         }
     }
 
-    bool exec(const QString& sql) {
-        QSqlQuery q(db());
-        return q.exec(sql);
+    // Runs one statement; on failure records whether the index looked corrupt.
+    bool exec(QSqlQuery& q, const QString& sql, OpenResult* result) {
+        if (q.exec(sql)) return true;
+        *result = isCorruption(q.lastError()) ? OpenResult::corrupt : OpenResult::unavailable;
+        qWarning("file cache: %s failed in %s: %s", qPrintable(sql), qPrintable(dir),
+                 qPrintable(q.lastError().text()));
+        return false;
     }
 
-    bool openIndex() {
+    OpenResult openIndex() {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         d.setDatabaseName(indexPath());
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!d.open()) return false;
-        {
-            QSqlQuery q(d);
-            if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
-                q.value(0).toString().toLower() != QLatin1String("wal"))
-                return false;
+        d.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(options.busyTimeout.count())));
+        if (!d.open()) {
+            qWarning("file cache: cannot open the index in %s: %s", qPrintable(dir),
+                     qPrintable(d.lastError().text()));
+            return isCorruption(d.lastError()) ? OpenResult::corrupt : OpenResult::unavailable;
         }
-        if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL"))) return false;
-        if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
-                                 " url TEXT PRIMARY KEY NOT NULL,"
-                                 " file TEXT NOT NULL,"
-                                 " size INTEGER NOT NULL,"
-                                 " last_used INTEGER NOT NULL)")))
-            return false;
-        if (!exec(QStringLiteral(
-                "CREATE INDEX IF NOT EXISTS entries_last_used ON entries(last_used)")))
-            return false;
-        {
-            QSqlQuery q(d);
-            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() ||
-                q.value(0).toString() != QLatin1String("ok"))
-                return false;
-        }
-        {
-            QSqlQuery q(d);
-            if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(last_used), 0) FROM entries")) ||
-                !q.next())
-                return false;
-            clock = q.value(0).toLongLong();
-        }
+        OpenResult result = OpenResult::ok;
+        QSqlQuery q(d);
+        if (!exec(q, QStringLiteral("PRAGMA journal_mode=WAL"), &result)) return result;
+        if (!q.next() || q.value(0).toString().toLower() != QLatin1String("wal"))
+            return OpenResult::unavailable;
+        q.finish();
+        if (!exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"), &result) ||
+            !exec(q, QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
+                                    " url TEXT PRIMARY KEY NOT NULL,"
+                                    " file TEXT NOT NULL,"
+                                    " size INTEGER NOT NULL,"
+                                    " last_used INTEGER NOT NULL)"),
+                  &result) ||
+            !exec(q, QStringLiteral("CREATE INDEX IF NOT EXISTS entries_last_used ON entries(last_used)"),
+                  &result) ||
+            !exec(q, QStringLiteral("PRAGMA quick_check"), &result))
+            return result;
+        if (!q.next()) return OpenResult::unavailable;
+        if (q.value(0).toString() != QLatin1String("ok")) return OpenResult::corrupt;
+        q.finish();
+        if (!exec(q, QStringLiteral("SELECT COALESCE(MAX(last_used), 0) FROM entries"), &result))
+            return result;
+        if (!q.next()) return OpenResult::unavailable;
+        clock = q.value(0).toLongLong();
+        q.finish();
         selectQuery.emplace(d);
         touchQuery.emplace(d);
-        return selectQuery->prepare(
-                   QStringLiteral("SELECT file, size FROM entries WHERE url = ?")) &&
-               touchQuery->prepare(
-                   QStringLiteral("UPDATE entries SET last_used = ? WHERE url = ?"));
+        if (!selectQuery->prepare(QStringLiteral("SELECT file, size FROM entries WHERE url = ?")) ||
+            !touchQuery->prepare(QStringLiteral("UPDATE entries SET last_used = ? WHERE url = ?")))
+            return OpenResult::unavailable;
+        return OpenResult::ok;
     }
 
     void open() {
         if (!QDir().mkpath(dir)) return;
-        if (openIndex()) {
-            usable = true;
-        } else {
+        lockFd = ::open(native(dir + QLatin1Char('/') + FileCache::lockFileName()).constData(),
+                        O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lockFd < 0) {
+            qWarning("file cache: cannot create the lock file in %s: %s", qPrintable(dir),
+                     qPrintable(errnoText()));
+            sweepTemporaryFiles();
+            return;
+        }
+        OpenResult result = openIndex();
+        if (result == OpenResult::corrupt) {
             // A damaged index is worth less than a working module: start over empty.
-            qWarning("file cache: index in %s unreadable, recreating it", qPrintable(dir));
+            qWarning("file cache: the index in %s is corrupt, recreating it", qPrintable(dir));
             closeIndex();
-            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-                QFile::remove(indexPath() + QLatin1String(suffix));
-            usable = openIndex();
-            if (!usable) {
-                qWarning("file cache: cannot create an index in %s", qPrintable(dir));
-                closeIndex();
+            if (FolderLock lock{*this}) {
+                for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                    QFile::remove(indexPath() + QLatin1String(suffix));
+                result = openIndex();
+            } else {
+                result = OpenResult::unavailable;
             }
         }
-        sweep();
+        usable = result == OpenResult::ok;
+        if (!usable) {
+            // A full disk, an I/O error or someone else's lock: the files and the index stay
+            // for a later start; this one streams.
+            qWarning("file cache: the index in %s is not available; videos stream instead",
+                     qPrintable(dir));
+            closeIndex();
+        }
+        sweepTemporaryFiles();
+        if (usable) sweepUnindexedFiles();
     }
 
-    // Removes unfinished downloads and files the index does not know (a rename whose
-    // transaction never committed, an entry lost with a recreated index).
-    void sweep() {
+    // Temporary files whose writer is gone: their lock is free. A live writer, in this
+    // process or another, holds its lock until it has renamed or removed its file.
+    void sweepTemporaryFiles() {
+        const QDir d(dir);
+        const auto names = d.entryList({FileCache::temporaryPrefix() + QLatin1Char('*')},
+                                       QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            const QByteArray path = native(d.filePath(name));
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0) continue;
+            struct stat held {}, named {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                ::lstat(path.constData(), &named) == 0 && held.st_ino == named.st_ino &&
+                held.st_dev == named.st_dev)
+                ::unlink(path.constData());
+            ::close(fd);
+        }
+    }
+
+    // Files the index does not know: under the folder lock no commit is half done, so these
+    // are what a crash between a rename and its index row left, or what a lost index knew.
+    void sweepUnindexedFiles() {
+        FolderLock lock{*this};
+        if (!lock) return;
         std::set<QString> known;
-        if (usable) {
+        {
             QSqlQuery q(db());
             if (!q.exec(QStringLiteral("SELECT file FROM entries"))) return;
             while (q.next()) known.insert(q.value(0).toString());
         }
         const QDir d(dir);
         const auto names = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& name : names) {
-            if (name.startsWith(FileCache::temporaryPrefix())) {
+        for (const QString& name : names)
+            if (storedNamePattern().match(name).hasMatch() && !known.count(name))
                 QFile::remove(d.filePath(name));
-            } else if (storedNamePattern().match(name).hasMatch() && !known.count(name)) {
-                QFile::remove(d.filePath(name));
-            }
-        }
     }
 
     qint64 nextStamp() {
@@ -203,49 +363,63 @@ struct FileCacheState {
         return clock;
     }
 
-    void removeEntry(const QString& key) {
+    bool removeEntry(const QString& key) {
         QSqlQuery q(db());
         q.prepare(QStringLiteral("DELETE FROM entries WHERE url = ?"));
         q.addBindValue(key);
-        q.exec();
+        return q.exec();
+    }
+
+    // The stored entry of `key` when its file is there and of its size; nothing otherwise.
+    std::optional<std::pair<QString, qint64>> storedEntry(const QString& key) {
+        QSqlQuery& q = *selectQuery;
+        q.addBindValue(key);
+        if (!q.exec())
+            throw FileCacheError("file cache lookup failed: " + q.lastError().text().toStdString());
+        if (!q.next()) {
+            q.finish();
+            return std::nullopt;
+        }
+        std::pair<QString, qint64> entry{q.value(0).toString(), q.value(1).toLongLong()};
+        q.finish();
+        return entry;
     }
 
     std::optional<QString> lookup(const QUrl& url) {
         if (!usable || !isDownloadable(url)) return std::nullopt;
         const QString key = keyFor(url);
-        QSqlQuery& q = *selectQuery;
-        q.addBindValue(key);
-        if (!q.exec())
-            throw FileCacheError("file cache lookup failed: " +
-                                 q.lastError().text().toStdString());
-        if (!q.next()) {
-            q.finish();
-            return std::nullopt;
-        }
-        const QString file = q.value(0).toString();
-        const qint64 size = q.value(1).toLongLong();
-        q.finish();
-        if (file != FileCache::fileNameFor(url)) {
-            removeEntry(key);
-            return std::nullopt;
-        }
-        const QString path = dir + QLatin1Char('/') + file;
-        const QFileInfo info(path);
-        if (!info.isFile() || info.size() != size) {
-            removeEntry(key);
-            QFile::remove(path);
-            return std::nullopt;
+        const QString expected = FileCache::fileNameFor(url);
+        const auto intact = [&](const std::pair<QString, qint64>& entry) {
+            const QFileInfo info(pathOf(entry.first));
+            return entry.first == expected && info.isFile() && info.size() == entry.second;
+        };
+        auto entry = storedEntry(key);
+        if (!entry) return std::nullopt;
+        if (!intact(*entry)) {
+            // Gone or changed behind the index, or being replaced by another process right
+            // now: look again under the lock, and drop the entry only if it is still broken.
+            FolderLock lock{*this};
+            if (!lock) return std::nullopt;
+            entry = storedEntry(key);
+            if (!entry) return std::nullopt;
+            if (!intact(*entry)) {
+                removeEntry(key);
+                if (entry->first == expected) QFile::remove(pathOf(entry->first));
+                return std::nullopt;
+            }
         }
         QSqlQuery& t = *touchQuery;
         t.addBindValue(nextStamp());
         t.addBindValue(key);
-        t.exec();
+        t.exec();  // a lost stamp only makes eviction less exact
         t.finish();
-        return path;
+        return pathOf(expected);
     }
 
-    // Moves a complete download into place and enters it in the index, atomically.
-    std::optional<QString> commit(const QUrl& url, const QString& tempPath, qint64 size,
+    // Moves a complete, synced temporary file into place and enters it in the index. Under
+    // the folder lock: rename, sync the folder, then the row. A crash anywhere leaves either
+    // nothing visible or a visible file without a row, which the next sweep removes.
+    std::optional<QString> commit(const QUrl& url, TemporaryFile& temp, qint64 size,
                                   QString* reason) {
         if (!usable) {
             *reason = QStringLiteral("the cache index is not available");
@@ -253,40 +427,50 @@ struct FileCacheState {
         }
         const QString key = keyFor(url);
         const QString file = FileCache::fileNameFor(url);
-        const QString path = dir + QLatin1Char('/') + file;
+        const QString path = pathOf(file);
+        FolderLock lock{*this};
+        if (!lock) {
+            *reason = QStringLiteral("the cache folder is locked by another process");
+            return std::nullopt;
+        }
+        if (::rename(native(temp.path()).constData(), native(path).constData()) != 0) {
+            *reason = QStringLiteral("cannot move the download into place: ") + errnoText();
+            return std::nullopt;
+        }
+        temp.renamed();
+        const int dirFd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool synced = dirFd >= 0 && sync(dirFd, CacheSync::folder, dir);
+        if (dirFd >= 0) ::close(dirFd);
         QSqlDatabase d = db();
-        if (!d.transaction()) {
+        bool entered = false;
+        if (!synced) {
+            *reason = QStringLiteral("cannot sync the cache folder");
+        } else if (!d.transaction()) {
             *reason = d.lastError().text();
-            return std::nullopt;
+        } else {
+            QSqlQuery q(d);
+            q.prepare(QStringLiteral(
+                "INSERT OR REPLACE INTO entries (url, file, size, last_used) VALUES (?, ?, ?, ?)"));
+            q.addBindValue(key);
+            q.addBindValue(file);
+            q.addBindValue(size);
+            q.addBindValue(nextStamp());
+            if (!q.exec()) {
+                *reason = q.lastError().text();
+                d.rollback();
+            } else if (!d.commit()) {
+                *reason = d.lastError().text();
+                d.rollback();
+            } else {
+                entered = true;
+            }
         }
-        QSqlQuery q(d);
-        q.prepare(QStringLiteral(
-            "INSERT OR REPLACE INTO entries (url, file, size, last_used) VALUES (?, ?, ?, ?)"));
-        q.addBindValue(key);
-        q.addBindValue(file);
-        q.addBindValue(size);
-        q.addBindValue(nextStamp());
-        if (!q.exec()) {
-            *reason = q.lastError().text();
-            d.rollback();
-            return std::nullopt;
-        }
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(tempPath).toStdString(),
-                                QFile::encodeName(path).toStdString(), ec);
-        if (ec) {
-            *reason = QString::fromStdString(ec.message());
-            d.rollback();
-            return std::nullopt;
-        }
-        if (options.syncToDisk) syncDirectory(dir);
-        if (!d.commit()) {
-            *reason = d.lastError().text();
-            d.rollback();
+        if (!entered) {
+            // Still under the lock: nobody saw the file, and an older row for the URL now
+            // points at a missing file, which a lookup treats as a miss.
             QFile::remove(path);
             return std::nullopt;
         }
-        evict(key);
         return path;
     }
 
@@ -298,8 +482,12 @@ struct FileCacheState {
     }
 
     // Least recently used entries go until the cache fits its limit; `keep` (the entry
-    // just added) stays.
+    // just added) stays. Rows first, files second, both under the folder lock, so that a
+    // download of the same URL in another process cannot slip in between.
     void evict(const QString& keep) {
+        if (totalSize() <= options.sizeLimit) return;
+        FolderLock lock{*this};
+        if (!lock) return;
         qint64 total = totalSize();
         while (total > options.sizeLimit) {
             QSqlQuery q(db());
@@ -315,16 +503,14 @@ struct FileCacheState {
             q.finish();
             if (victims.empty()) return;
             QSqlDatabase d = db();
-            d.transaction();
+            if (!d.transaction()) return;
             for (const auto& v : victims) removeEntry(v.first);
             if (!d.commit()) {
                 d.rollback();
                 return;
             }
-            // Index first, files second: a crash in between leaves only orphans for sweep().
             for (const auto& v : victims)
-                if (storedNamePattern().match(v.second).hasMatch())
-                    QFile::remove(dir + QLatin1Char('/') + v.second);
+                if (storedNamePattern().match(v.second).hasMatch()) QFile::remove(pathOf(v.second));
         }
     }
 };
@@ -346,8 +532,7 @@ void finishJob(const std::weak_ptr<FileCacheState>& weak, const QPointer<FileCac
         if (it != state->jobs.end() && it->second == job) state->jobs.erase(it);
         std::erase_if(state->replies, [](const auto& r) { return !r || r->isFinished(); });
     }
-    job->done = true;
-    job->path = path;
+    job->finish(path);
     // A cache being destroyed reports nothing more; its waiters still hear the end.
     if (open && owner) {
         if (path)
@@ -355,7 +540,6 @@ void finishJob(const std::weak_ptr<FileCacheState>& weak, const QPointer<FileCac
         else
             emit owner->downloadFailed(url, reason);
     }
-    emit job->finished();
 }
 
 // Free coroutine: it holds the cache only weakly, so a cache destroyed mid-download is
@@ -373,13 +557,13 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
         timeout = state->options.transferTimeout;
     }
 
-    auto file = std::make_unique<QTemporaryFile>(dir + QLatin1Char('/') +
-                                                 FileCache::temporaryPrefix() +
-                                                 QStringLiteral("XXXXXX"));
-    if (!file->open()) {
-        finishJob(weak, owner, job, url, std::nullopt,
-                  QStringLiteral("cannot create a file in the cache: ") + file->errorString());
-        co_return;
+    auto file = std::make_shared<TemporaryFile>();
+    {
+        QString reason;
+        if (!file->create(dir, &reason)) {
+            finishJob(weak, owner, job, url, std::nullopt, reason);
+            co_return;
+        }
     }
 
     // A plain request: no credentials, cookies or headers of the REST clients, and an
@@ -395,25 +579,28 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
     request.setTransferTimeout(static_cast<int>(timeout.count()));
 
     QPointer<QNetworkReply> reply = sharedNetworkAccessManager()->get(request);
+    // Qt stops reading the socket while this much waits unread.
+    reply->setReadBufferSize(qint64(1) << 20);
     if (auto state = weak.lock()) state->replies.push_back(reply);
 
     auto failure = std::make_shared<QString>();
     auto written = std::make_shared<qint64>(0);
-    QTemporaryFile* sink = file.get();
-    const auto drain = [reply, sink, failure, written, limit]() {
+    const auto drain = [reply, file, failure, written, limit]() {
         if (!reply || !failure->isEmpty()) return;
-        const QByteArray chunk = reply->readAll();
+        // Never more than one byte past the limit: a body without a length that goes on for
+        // ever is stopped there, not held.
+        const QByteArray chunk = reply->read(std::max<qint64>(0, limit - *written) + 1);
         if (chunk.isEmpty()) return;
         if (*written + chunk.size() > limit) {
             *failure = QStringLiteral("larger than the cache size limit");
-        } else if (sink->write(chunk) != chunk.size()) {
-            *failure = QStringLiteral("cannot write to the cache: ") + sink->errorString();
+        } else if (!file->write(chunk.constData(), chunk.size())) {
+            *failure = QStringLiteral("cannot write to the cache: ") + errnoText();
         } else {
             *written += chunk.size();
         }
         if (!failure->isEmpty()) reply->abort();
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, sink, [reply, failure, limit] {
+    const auto announced = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, failure, limit] {
         if (!reply) return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > limit && failure->isEmpty()) {
@@ -421,7 +608,7 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
             reply->abort();
         }
     });
-    QObject::connect(reply, &QIODevice::readyRead, sink, drain);
+    const auto arrived = QObject::connect(reply, &QIODevice::readyRead, reply, drain);
 
     co_await reply.data();
 
@@ -429,8 +616,10 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
         finishJob(weak, owner, job, url, std::nullopt, QStringLiteral("download cancelled"));
         co_return;
     }
-    drain();
-    QObject::disconnect(reply, nullptr, sink, nullptr);
+    while (failure->isEmpty() && reply->bytesAvailable() > 0) drain();
+    // The slots hold the file: let it go with this frame, not with the reply.
+    QObject::disconnect(announced);
+    QObject::disconnect(arrived);
     reply->deleteLater();
 
     QString reason = *failure;
@@ -445,24 +634,18 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
                      .arg(received)
                      .arg(length.toLongLong());
     if (reason.isEmpty() && received == 0) reason = QStringLiteral("empty body");
-    const bool sync = [&] {
-        auto st = weak.lock();
-        return !st || st->options.syncToDisk;
-    }();
-    if (reason.isEmpty() && (!file->flush() || (sync && ::fsync(file->handle()) != 0)))
-        reason = QStringLiteral("cannot write to the cache: ") + file->errorString();
 
     auto state = weak.lock();
     if (reason.isEmpty() && !state) reason = QStringLiteral("cache closed");
+    if (reason.isEmpty() && !state->sync(file->fd(), CacheSync::file, file->path()))
+        reason = QStringLiteral("cannot write to the cache: ") + errnoText();
     if (!reason.isEmpty()) {
         state.reset();
         finishJob(weak, owner, job, url, std::nullopt, reason);
         co_return;  // the temporary file removes itself
     }
-    file->close();
-    const QString tempPath = file->fileName();
-    auto path = state->commit(url, tempPath, received, &reason);
-    if (path) file->setAutoRemove(false);
+    auto path = state->commit(url, *file, received, &reason);
+    if (path) state->evict(keyFor(url));
     state.reset();
     file.reset();
     finishJob(weak, owner, job, url, path, reason);
@@ -473,9 +656,17 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
 FileCache::FileCache(const QString& directory, FileCacheOptions options, QObject* parent)
     : QObject(parent), state_(std::make_shared<detail::FileCacheState>()) {
     state_->dir = QDir(directory).absolutePath();
-    state_->options = options;
+    state_->options = std::move(options);
     state_->connectionName = nextConnectionName();
     state_->open();
+    // A download still running when the application quits would leave its waiters
+    // suspended for ever; ending it lets them finish while the event loop is still there.
+    if (auto* app = QCoreApplication::instance()) {
+        std::weak_ptr<detail::FileCacheState> weak = state_;
+        connect(app, &QCoreApplication::aboutToQuit, this, [weak] {
+            if (auto state = weak.lock()) state->abortDownloads();
+        });
+    }
 }
 
 FileCache::~FileCache() = default;
@@ -514,10 +705,16 @@ std::shared_ptr<DownloadJob> startOrJoin(const std::shared_ptr<FileCacheState>& 
 }
 
 QCoro::Task<std::optional<QString>> awaitJob(std::shared_ptr<DownloadJob> job) {
-    if (!job->done) co_await qCoro(job.get(), &DownloadJob::finished);
-    // QCoro 0.8 moves from an lvalue given to co_return: return a copy, or the next waiter
-    // of the same job would find the path emptied.
-    std::optional<QString> path = job->path;
+    if (job->done) {
+        // QCoro 0.8 moves from an lvalue given to co_return: return a copy, or the next
+        // waiter of the same job would find the path emptied.
+        std::optional<QString> path = job->path;
+        co_return path;
+    }
+    Completion<std::optional<QString>> done;
+    job->waiters.push_back(done);
+    auto waiting = done.wait();
+    std::optional<QString> path = co_await std::move(waiting);
     co_return path;
 }
 }  // namespace
@@ -536,15 +733,13 @@ std::optional<QString> FileCache::store(const QUrl& url, const QByteArray& data)
     if (!isDownloadable(url) || !state_->usable || data.isEmpty() ||
         data.size() > state_->options.sizeLimit)
         return std::nullopt;
-    QTemporaryFile file(state_->dir + QLatin1Char('/') + temporaryPrefix() +
-                        QStringLiteral("XXXXXX"));
-    if (!file.open() || file.write(data) != data.size() || !file.flush() ||
-        (state_->options.syncToDisk && ::fsync(file.handle()) != 0))
-        return std::nullopt;
-    file.close();
+    TemporaryFile file;
     QString reason;
-    auto path = state_->commit(url, file.fileName(), data.size(), &reason);
-    if (path) file.setAutoRemove(false);
+    if (!file.create(state_->dir, &reason) || !file.write(data.constData(), data.size()) ||
+        !state_->sync(file.fd(), CacheSync::file, file.path()))
+        return std::nullopt;
+    auto path = state_->commit(url, file, data.size(), &reason);
+    if (path) state_->evict(keyFor(url));
     return path;
 }
 
@@ -573,6 +768,7 @@ QString FileCache::fileNameFor(const QUrl& url) {
 
 QString FileCache::temporaryPrefix() { return QStringLiteral(".part-"); }
 
+QString FileCache::lockFileName() { return kIndexName + QStringLiteral(".lock"); }
+
 }  // namespace kivo::platform
 
-#include "file_cache.moc"

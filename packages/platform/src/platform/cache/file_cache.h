@@ -2,12 +2,23 @@
 // A persistent on-disk cache of downloaded files keyed by URL (videos and pictures).
 //
 // The index is an SQLite database (WAL) in the cache directory; the files sit next to it,
-// named by the SHA-256 of their URL. A file only becomes visible through lookup() once its
-// whole body has arrived, been flushed to disk and renamed into place in the same
-// transaction that enters it in the index, so a download that fails, is cut off or dies
-// with its process leaves nothing behind that a lookup would return.
+// named by the SHA-256 of their URL. A download streams into a temporary ".part-" file that
+// its writer holds locked; once whole it is synced, renamed into place, the folder synced,
+// and only then entered in the index. So an indexed file is always complete, and a download
+// that fails, is cut off or dies with its process leaves nothing a lookup would return.
 //
-// Everything runs on the thread that created the cache (the GUI thread).
+// Several processes may use one folder at once. Every change of the folder's visible files
+// (commit, eviction, dropping a broken entry, the sweep of leftovers) holds the folder's lock
+// file (index.sqlite.lock), so under that lock a visible file without an index row is a
+// leftover of a crash. The sweep at opening removes such files and the temporary files whose
+// writer is gone (their lock is free), never a file another live process is writing.
+//
+// Only a corrupt index ("not a database", "corrupt") is rebuilt. A full disk, an I/O error
+// or an index locked by someone else leaves the index and every file alone: the cache is
+// then unusable for this object and every use streams from the network.
+//
+// Everything runs on the thread that created the cache (the GUI thread). Downloads still
+// running when the application is about to quit are aborted, so no waiting frame outlives it.
 
 #include <QObject>
 #include <QString>
@@ -16,6 +27,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,6 +37,11 @@ namespace kivo::platform {
 // Default size limit of the cache: least recently used files go first beyond it.
 inline constexpr qint64 kDefaultFileCacheSizeLimit = qint64(1) << 30;  // 1 GiB
 
+// What a sync call flushes: a downloaded file before its rename, or the cache folder after it.
+enum class CacheSync { file, folder };
+// Flushes `fd` to the disk; true on success. The default is fsync(2).
+using CacheSyncFunction = std::function<bool(int fd, CacheSync what, const QString& path)>;
+
 struct FileCacheOptions {
     qint64 sizeLimit = kDefaultFileCacheSizeLimit;
     // A download that receives nothing for this long is abandoned (and retried on next use).
@@ -32,6 +49,10 @@ struct FileCacheOptions {
     // fsync every file and the directory before a file enters the index. Only a benchmark
     // that fills thousands of entries turns this off.
     bool syncToDisk = true;
+    // Replaces fsync (tests record the order of the calls).
+    CacheSyncFunction sync;
+    // How long the index and the folder's lock are waited for when another process holds them.
+    std::chrono::milliseconds busyTimeout = std::chrono::seconds(5);
 };
 
 // Raised by lookup() when the index cannot be read.
@@ -47,9 +68,10 @@ struct FileCacheState;
 class FileCache : public QObject {
     Q_OBJECT
 public:
-    // Opens (or creates) the cache in `directory`. Never fails: an index that cannot be
-    // opened is recreated empty; if even that fails the cache works as an always-empty one
-    // (isUsable() is false) and every use streams from the network.
+    // Opens (or creates) the cache in `directory`. Never fails: a corrupt index is recreated
+    // empty; an index that cannot be opened for any other reason (full disk, I/O error,
+    // locked) is left as it is, and the cache works as an always-empty one (isUsable() is
+    // false) and every use streams from the network.
     explicit FileCache(const QString& directory, FileCacheOptions options = {},
                        QObject* parent = nullptr);
     ~FileCache() override;
@@ -91,8 +113,11 @@ public:
     // The file name (no directory) that `url` is stored under: the SHA-256 hex digest of
     // the encoded URL, plus the URL's extension when it is 1-5 letters or digits.
     static QString fileNameFor(const QUrl& url);
-    // Name prefix of the in-progress download files, removed when a cache opens.
+    // Name prefix of the in-progress download files; a cache that opens removes those whose
+    // writer is gone.
     static QString temporaryPrefix();
+    // The folder's lock file (next to the index).
+    static QString lockFileName();
 
 signals:
     void downloaded(const QUrl& url, const QString& path);

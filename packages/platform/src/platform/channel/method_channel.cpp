@@ -2,20 +2,51 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <exception>
+#include <unordered_set>
 
 namespace kivo::platform {
 
 namespace detail {
 
+namespace {
+
+// Waiters whose turn of the event loop has not come yet. Owners that die after the last turn
+// (the module's objects go after the application's event loop has ended) still complete
+// their waiters; those are resumed when the application object goes, or their frames leak.
+std::unordered_set<void*>& pendingResumes() {
+    static std::unordered_set<void*> pending;
+    return pending;
+}
+
+void resumeIfPending(std::coroutine_handle<> handle) {
+    if (pendingResumes().erase(handle.address())) handle.resume();
+}
+
+void resumeAllPending() {
+    while (!pendingResumes().empty()) {
+        void* address = *pendingResumes().begin();
+        resumeIfPending(std::coroutine_handle<>::from_address(address));
+    }
+}
+
+}  // namespace
+
 void resumeLater(std::coroutine_handle<> handle) {
     auto* app = QCoreApplication::instance();
-    if (!app) {
+    if (!app || QCoreApplication::closingDown()) {
         handle.resume();
         return;
     }
-    QMetaObject::invokeMethod(app, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    static QPointer<QCoreApplication> drainedBy;
+    if (drainedBy != app) {
+        drainedBy = app;
+        qAddPostRoutine(resumeAllPending);
+    }
+    pendingResumes().insert(handle.address());
+    QMetaObject::invokeMethod(app, [handle] { resumeIfPending(handle); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<MethodResult> runHandler(MethodChannel::Handler handler, MethodCall call) {

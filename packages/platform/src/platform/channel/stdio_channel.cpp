@@ -1,5 +1,7 @@
 #include "platform/channel/stdio_channel.h"
 
+#include "platform/json_limits.h"
+
 #include <QFileDevice>
 #include <QIODevice>
 #include <QSocketNotifier>
@@ -10,6 +12,8 @@
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
+
+#include <utility>
 
 namespace kivo::platform {
 
@@ -131,28 +135,44 @@ void StdioChannel::readFromDevice() {
     }
 }
 
+// Every byte is looked at once: a line is searched for its newline only in the bytes that
+// just arrived, and a line over the limit is answered and skipped instead of kept.
 void StdioChannel::takeBytes(const QByteArray& bytes) {
-    pending_.append(bytes);
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = pending_.indexOf('\n', start);
-        if (end < 0) break;
-        QByteArray line = pending_.mid(start, end - start);
-        start = end + 1;
-        handleLine(line);
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype newline = bytes.indexOf('\n', from);
+        const qsizetype end = newline < 0 ? bytes.size() : newline;
+        if (skippingLine_) {
+            if (newline < 0) return;
+            skippingLine_ = false;
+        } else if (pending_.size() + (end - from) > maxLineLength_) {
+            pending_ = QByteArray();
+            writeError(nullptr, QStringLiteral("the line is longer than %1 bytes; it was dropped")
+                                    .arg(maxLineLength_));
+            if (newline < 0) {
+                skippingLine_ = true;
+                return;
+            }
+        } else {
+            pending_.append(bytes.constData() + from, end - from);
+            if (newline < 0) return;
+            const QByteArray line = std::exchange(pending_, QByteArray());
+            handleLine(line);
+        }
+        from = end + 1;
     }
-    pending_.remove(0, start);
 }
 
 void StdioChannel::endOfInput() {
     if (!inputOpen_) return;
-    // A last line without its newline still counts.
-    if (!pending_.trimmed().isEmpty()) {
+    // A last line without its newline still counts (unless it was refused).
+    if (!skippingLine_ && !pending_.trimmed().isEmpty()) {
         const QByteArray line = pending_;
         pending_.clear();
         handleLine(line);
     }
     pending_.clear();
+    skippingLine_ = false;
     inputOpen_ = false;
     if (notifier_) notifier_->setEnabled(false);
     if (inputDevice_) inputDevice_->disconnect(this);
@@ -172,7 +192,7 @@ void StdioChannel::handleLine(const QByteArray& raw) {
 
     ordered_json message;
     try {
-        message = ordered_json::parse(line.constBegin(), line.constEnd());
+        message = parseJson(std::string_view(line.constData(), std::size_t(line.size())));
     } catch (const ordered_json::parse_error& e) {
         writeError(nullptr, QStringLiteral("the line is not valid JSON: %1").arg(parseErrorText(e.what())));
         return;

@@ -14,7 +14,9 @@
 // succeeds with a result text writes "result":"<text>". When no handler is registered the
 // reply is an error that also carries "notImplemented":true; the host may reply the same way.
 // A malformed call is answered with an error naming the fault ("id":null when no id could
-// be read) and reaches no handler. Blank lines are ignored. A reply that matches no waiting
+// be read) and reaches no handler. A line longer than maxLineLength() bytes (default
+// kMaxStdioLineLength, 1 MiB) or nested deeper than kMaxJsonDepth is answered with an error
+// ("id":null) and dropped unread; reading goes on after its newline. Blank lines are ignored. A reply that matches no waiting
 // call is dropped with a warning on stderr (answering it could be mistaken for a reply).
 //
 // Input is read on the GUI thread without blocking it (QSocketNotifier on a descriptor, or
@@ -35,6 +37,9 @@ class QSocketNotifier;
 class QTimer;
 
 namespace kivo::platform {
+
+// Longest line the channel reads; configuration messages are a few kilobytes.
+inline constexpr qsizetype kMaxStdioLineLength = qsizetype(1) << 20;
 
 class StdioChannel : public QObject {
     Q_OBJECT
@@ -59,6 +64,10 @@ public:
     // Zero: calls to the host complete with success as soon as their line is written.
     void setReplyTimeout(std::chrono::milliseconds timeout) { replyTimeout_ = timeout; }
     std::chrono::milliseconds replyTimeout() const { return replyTimeout_; }
+
+    // Lines longer than this (without their newline) are refused and skipped.
+    void setMaxLineLength(qsizetype bytes) { maxLineLength_ = bytes; }
+    qsizetype maxLineLength() const { return maxLineLength_; }
 
     bool isInputOpen() const { return inputOpen_; }
     int waitingCallCount() const { return int(waiting_.size()); }
@@ -100,7 +109,9 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     bool inputOpen_ = true;
     bool outputBroken_ = false;
-    QByteArray pending_;
+    QByteArray pending_;          // the line read so far, without its newline
+    bool skippingLine_ = false;   // inside a refused line, until its newline
+    qsizetype maxLineLength_ = kMaxStdioLineLength;
 
     qint64 nextId_ = 1;
     std::map<qint64, std::unique_ptr<Waiting>> waiting_;

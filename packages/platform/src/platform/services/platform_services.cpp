@@ -20,4 +20,13 @@ void WindowPlatformServices::requestClose() {
     if (window_) window_->close();
 }
 
+void WindowPlatformServices::setKeepScreenOn(bool on) {
+    if (hooks_.keepScreenOn) hooks_.keepScreenOn(on);
+}
+
+bool WindowPlatformServices::configureAudioSession(const AudioSessionConfiguration& configuration) {
+    // Desktop sound servers mix every stream: there is no session to configure.
+    return hooks_.configureAudioSession ? hooks_.configureAudioSession(configuration) : true;
+}
+
 }  // namespace kivo::platform

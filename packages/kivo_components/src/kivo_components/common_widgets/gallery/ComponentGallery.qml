@@ -2,14 +2,15 @@ import QtQuick
 import Kivo
 
 // Every shared component in its states, one page at a time ("frames", "buttons", "cards",
-// "feedback", "lists", "panels", "dialog"). `panelsOpen` opens the first panel and tile;
-// the dialog page opens the dialog. Shadows follow KivoTheme.hideDropShadow.
+// "feedback", "lists", "panels", "dialog", "exercise"). `panelsOpen` opens the first panel
+// and tile; the dialog page opens the dialog; the exercise page plays a timed exercise
+// (made when the page shows, gone when it leaves). Shadows follow KivoTheme.hideDropShadow.
 Rectangle {
     id: root
     objectName: "componentGallery"
     property string page: "buttons"
     property bool panelsOpen: false
-    readonly property var pages: ["frames", "buttons", "cards", "feedback", "lists", "panels", "dialog"]
+    readonly property var pages: ["frames", "buttons", "cards", "feedback", "lists", "panels", "dialog", "exercise"]
     width: 390
     height: 844
     color: KivoTheme.colors.kivoBeige
@@ -50,8 +51,14 @@ Rectangle {
         }
     }
 
+    Loader {
+        anchors.fill: parent
+        active: root.page === "exercise"
+        sourceComponent: GalleryExercisePlayer {}
+    }
+
     Flickable {
-        visible: root.page !== "frames"
+        visible: root.page !== "frames" && root.page !== "exercise"
         anchors.fill: parent
         contentHeight: pageColumn.height + 48
         Column {

@@ -1,0 +1,26 @@
+import QtQuick
+import Kivo
+
+// The countdown of a timed exercise in the minutes format, 55 high; it grows and shrinks
+// over 500 ms as it is shown and hidden (hidden while the cue list shows).
+Item {
+    id: root
+    objectName: "exerciseTimer"
+    required property ExercisePlayerModel player
+    property color color: KivoTheme.colors.prescriptions
+    property bool shown: !player.view.showCues
+    width: parent ? parent.width : 300
+    height: shown ? 55 : 0
+    clip: true
+    Behavior on height { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
+
+    KivoText {
+        objectName: "exerciseTimerText"
+        anchors.centerIn: parent
+        role: "displayMedium"
+        color: root.color
+        text: root.player.timerText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

@@ -1,0 +1,117 @@
+// One real exercise: the real video controller, the audio player on QtAudioBackend with the
+// module's synthesised cue assets, the steady clock. Without an audio device the items keep
+// their time silently, so the playlist still advances item by item.
+#include "media_fixture.h"
+
+#include "exercise/exercise_session.h"
+
+#include "platform/media/media_backend.h"
+#include "platform/services/keep_screen_on.h"
+
+#include "qt_test_helpers.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace kivo;
+using exercise::ExerciseMachine;
+using exercise::ExerciseScreenKind;
+using exercise::ExerciseSession;
+using kivo::test::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kBackend = platform::selectMediaBackend();
+
+class RecordingServices : public platform::PlatformServices {
+public:
+    void lockPortraitUp() override {}
+    void setStatusBarTransparent() override {}
+    void requestClose() override {}
+    void setKeepScreenOn(bool on) override { screenOn.push_back(on); }
+    std::vector<bool> screenOn;
+};
+
+std::string assetBytes(const QString& name) {
+    QFile f(QStringLiteral(":/Kivo/assets/audio/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+class ExerciseSessionTest : public test::MediaTest {};
+
+}  // namespace
+
+TEST_F(ExerciseSessionTest, PlaysAnExerciseWithTheRealPlayersAndAdvancesThePlaylist) {
+    // A short spoken item for the name: it ends before the first cue.
+    const std::string spokenName = assetBytes(QStringLiteral("audio-half-way.mp3"));
+    ASSERT_FALSE(spokenName.empty()) << "the synthesised assets are missing";
+    ASSERT_FALSE(assetBytes(QStringLiteral("audio-countdown.mp3")).empty());
+    server_.getFixed("/audio/name\\.mp3", 200, spokenName, "audio/mpeg");
+    server_.getFixed("/audio/tip\\.mp3", 404, "no such tip", "text/plain");
+    QTemporaryDir videoDir;
+    const QString videoFile = videoDir.filePath(QStringLiteral("clip.mp4"));
+    {
+        QFile f(videoFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(test::MediaFiles::get().clip()));
+    }
+
+    RecordingServices services;
+    auto keep = std::make_shared<platform::KeepScreenOn>(&services);
+    bool ended = false;
+    // D = 8: the half-way sound at second 4, the countdown sound at 3.
+    ExerciseSession session(ExerciseSession::Options{
+        .input = {ExerciseScreenKind::prescription, 8, url("/audio/name.mp3").toStdString(),
+                  url("/audio/tip.mp3").toStdString()},
+        .videoUrl = QUrl(url("/media/clip1.mp4")),
+        .videoFile = videoFile,
+        .settings = [this] { return container_.read(exercise::prescriptionAudioSettingsControllerProvider); },
+        .services = &services,
+        .keepScreenOn = keep,
+        .audioResolver = exercise::cachedAudioResolver(container_.read(components::fileCacheProvider)),
+        .onEnd = [&] { ended = true; },
+    });
+    std::vector<qint64> seconds;
+    QObject::connect(&session, &ExerciseSession::secondsChanged, [&](qint64 s) { seconds.push_back(s); });
+    std::vector<int> indexes;
+    std::vector<int> failed;
+    auto& audio = session.audio();
+    QObject::connect(&audio, &platform::AudioPlayer::currentIndexChanged, [&](int i) { indexes.push_back(i); });
+    QObject::connect(&audio, &platform::AudioPlayer::itemFailed, [&](int i, const QString&) { failed.push_back(i); });
+
+    ASSERT_TRUE(waitUntil([&] { return session.videoState() != ExerciseSession::VideoState::loading; }, 20s));
+    ASSERT_EQ(session.videoState(), ExerciseSession::VideoState::ready);
+    EXPECT_TRUE(session.running());
+    EXPECT_TRUE(session.video().isLooping());
+    EXPECT_EQ(services.screenOn, std::vector<bool>{true});
+
+    // The name, fetched into the file cache first, plays: its position moves.
+    ASSERT_TRUE(waitUntil([&] { return audio.currentIndex() == 0 && audio.position() > 300; }, 10s));
+    const qint64 early = audio.position();
+    ASSERT_TRUE(waitUntil([&] { return audio.currentIndex() != 0 || audio.position() > early + 200; }));
+    EXPECT_TRUE(cached(url("/audio/name.mp3")));
+
+    // The missing tip is skipped; the half-way sound plays at second 4 and the countdown
+    // sound takes over at 3.
+    ASSERT_TRUE(waitUntil([&] { return audio.isCompleted(); }, 10s));
+    EXPECT_EQ(failed, std::vector<int>{1});
+    ASSERT_TRUE(waitUntil([&] { return audio.currentIndex() == 2 && audio.position() > 300; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return audio.currentIndex() == 3 && audio.position() > 300; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 10s));
+    EXPECT_EQ(seconds, (std::vector<qint64>{7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(services.screenOn, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(session.video().isPlaying()) << "the video keeps looping after the end";
+
+    // The countdown sound is heard to its end, then the player is done.
+    ASSERT_TRUE(waitUntil([&] { return audio.isCompleted(); }, 10s));
+    EXPECT_EQ(indexes, (std::vector<int>{1, 2, 3, 4}));
+    const auto& items = session.machine().playlist().items();
+    EXPECT_EQ(items, (std::vector<QUrl>{QUrl(url("/audio/name.mp3")), QUrl(url("/audio/tip.mp3")),
+                                        ExerciseMachine::halfWaySoundUrl(),
+                                        ExerciseMachine::countdownSoundUrl()}));
+}
