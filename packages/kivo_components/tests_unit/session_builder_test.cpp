@@ -240,6 +240,7 @@ TEST(BuildrSessionInput, WhileLoadingNothingIsSelectedAndTapsChangeNothing) {
     EXPECT_TRUE(c->read(buildrSessionInputControllerProvider).isLoading());
     EXPECT_FALSE(c->read(validWorkoutBuildrProvider));
     backend.releaseRequests();
+    ASSERT_TRUE(kivo::test::waitUntil([&] { return c->read(buildrSessionInputControllerProvider).hasData(); }));
 }
 
 TEST(BuildrSessionInput, DroppedWhileItsRequestRunsAndFetchedAfreshLater) {
@@ -255,4 +256,8 @@ TEST(BuildrSessionInput, DroppedWhileItsRequestRunsAndFetchedAfreshLater) {
     auto again = c->watch(buildrSessionInputControllerProvider, [] {});
     ASSERT_TRUE(kivo::test::waitUntil([&] { return c->read(buildrSessionInputControllerProvider).hasData(); }));
     EXPECT_EQ(c->read(buildrSessionInputControllerProvider).value(), backend.questions());
+    // The dropped build asked nothing more after its answer.
+    EXPECT_EQ(backend.paths(), (std::vector<std::string>{"/api/v1/workout_templates/attributes",
+                                                         "/api/v1/workout_templates/attributes",
+                                                         "/api/v1/exercises/equipment"}));
 }

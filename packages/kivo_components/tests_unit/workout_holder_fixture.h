@@ -8,6 +8,7 @@
 
 #include "workout_fixtures.h"
 
+#include "kivo_api/envelope_client.h"
 #include "platform/channel/completion.h"
 #include "state/container.h"
 
@@ -60,7 +61,11 @@ public:
             res.set_content(it == answers_.end() ? "{}" : it->second.second, "application/json");
             --active_;
         });
-        server.postFixed("/api/v1/events", 200, R"({"result": {}})");
+        server.post("/api/v1/events", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_content(R"({"result": {}})", "application/json");
+            ++eventsAnswered_;
+        });
     }
 
     // Ends every wait and request still open and lets their coroutines finish, so that no
@@ -73,7 +78,15 @@ public:
             std::lock_guard lock(mutex_);
             return active_ == 0;
         }, std::chrono::seconds(5));
-        test::spin(std::chrono::milliseconds(50));
+        // One more round trip on the module's network manager: the answers sent before it
+        // have reached their coroutines by the time it is back.
+        try {
+            api::EnvelopeClient client("", server.baseUrl());
+            const auto sentinel = test::await(client.get("/sentinel"));
+            (void)sentinel;
+        } catch (const std::exception&) {
+        }
+        test::spin(std::chrono::milliseconds(10));
     }
 
     void answer(const std::string& path, int status, std::string body) {
@@ -100,6 +113,11 @@ public:
         return out;
     }
     Questions questions() const { return buildWorkoutQuestions(attributes, equipment); }
+    // User events the backend has answered.
+    int eventsAnswered() {
+        std::lock_guard lock(mutex_);
+        return eventsAnswered_;
+    }
 
     std::unique_ptr<state::Container> container(std::vector<state::Override> more = {}) {
         components::ModuleKeys keys;
@@ -133,6 +151,7 @@ private:
     std::condition_variable held_;
     bool holding_ = false;
     int active_ = 0;  // GET handlers running
+    int eventsAnswered_ = 0;
     std::map<std::string, std::pair<int, std::string>> answers_;
 
 public:

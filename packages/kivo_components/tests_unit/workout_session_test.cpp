@@ -52,6 +52,13 @@ struct Session {
                               });
         published.push_back(describe(state()));
     }
+    // Each completion posts a user event: let those requests end with the test.
+    ~Session() {
+        const auto completions = std::count_if(published.begin(), published.end(), [](const std::string& p) {
+            return p.rfind("complete", 0) == 0;
+        });
+        kivo::test::waitUntil([&] { return backend.eventsAnswered() >= completions; });
+    }
     WorkoutSessionController& controller() { return c->read(workoutSessionControllerProvider.notifier()); }
     WorkoutSessionState state() { return c->read(workoutSessionControllerProvider); }
     SessionCall on(SessionEvent e) { return controller().handle(e); }

@@ -35,7 +35,7 @@ const std::vector<RouteEntry>& routeTable() {
         {"buildr-session-loading", RouteKind::page,
          "features/workout/presentation/workout_buildr/SessionLoadingPage.qml"},
         {"buildr-session-overview", RouteKind::page,
-         "features/workout/presentation/workout_buildr/SessionDetailsPage.qml"},
+         "features/workout/presentation/session_overview/SessionDetailsPage.qml"},
         {"workout-session-screen", RouteKind::page,
          "features/workout/presentation/workout_exercise/SessionExercisesPage.qml"},
         {"minis", RouteKind::page, "features/workout/presentation/workout_pregenerated/SessionsPage.qml"},
@@ -134,5 +134,6 @@ platform::Route healthScoreRoute() { return namedRoute(QStringLiteral("health-sc
 platform::Route dashboardRoute() { return namedRoute(QStringLiteral("movement-health-dashboard")); }
 
 platform::Route directoryRoute() { return namedRoute(QStringLiteral("directory")); }
+platform::Route sessionExercisesRoute() { return namedRoute(QStringLiteral("workout-session-screen")); }
 
 }  // namespace kivo::components

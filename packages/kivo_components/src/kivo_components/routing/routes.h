@@ -61,5 +61,6 @@ platform::Route sessionsRoute();  // "minis"
 platform::Route healthScoreRoute();
 platform::Route dashboardRoute();  // "movement-health-dashboard"
 platform::Route directoryRoute();
+platform::Route sessionExercisesRoute();
 
 }  // namespace kivo::components

@@ -5,9 +5,11 @@
 namespace kivo::components {
 
 QCoro::Task<workout::Questions> BuildrSessionInputController::build() {
-    const WorkoutRepositoryPtr repository = ref().watch(workoutRepositoryProvider);
-    // One after the other, the attributes first.
+    const state::Ref ref = this->ref();
+    const WorkoutRepositoryPtr repository = ref.watch(workoutRepositoryProvider);
+    // One after the other, the attributes first; a builder dropped meanwhile asks no more.
     workout::TemplateAttributes attributes = co_await repository->fetchTemplateAttributes();
+    if (!ref.mounted()) throw state::DisposedError("the builder was dropped while it loaded");
     std::vector<workout::Equipment> equipment = co_await repository->fetchEquipment();
     workout::Questions questions = workout::buildWorkoutQuestions(attributes, equipment);
     co_return questions;
