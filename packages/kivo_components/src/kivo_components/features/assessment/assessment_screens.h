@@ -25,9 +25,6 @@
 
 namespace kivo::components {
 
-// An id as QML hands it over: decimal text; absent when it is not a whole number.
-std::optional<std::int64_t> parseId(const QString& text);
-
 // The screens of one assessment: its id (the route's argument) as their input.
 class AssessmentScreenModel : public state::ScreenModel {
     Q_OBJECT
