@@ -44,7 +44,8 @@ struct AnswerControlShown {
     Q_PROPERTY(QString identity MEMBER identity)
     Q_PROPERTY(QVariantMap assessment MEMBER assessment)
     Q_PROPERTY(QString selectedValue MEMBER selectedValue)
-    Q_PROPERTY(kivo::components::AnswerControl::Value control MEMBER control)
+    // An AnswerControl value (an int, for the same reason as FormStatus in the views).
+    Q_PROPERTY(int control READ controlValue)
     Q_PROPERTY(QString videoUrl READ videoUrl)
     Q_PROPERTY(QVariantList availableAssessmentValues READ availableAssessmentValues)
 
@@ -54,6 +55,7 @@ public:
     QString selectedValue{};
     AnswerControl::Value control = AnswerControl::None;
 
+    int controlValue() const { return control; }
     QString videoUrl() const { return assessment.value(QStringLiteral("assessmentVideo")).toString(); }
     QVariantList availableAssessmentValues() const {
         return assessment.value(QStringLiteral("availableAssessmentValues")).toList();

@@ -28,7 +28,8 @@ struct AssessmentSeriesView {
     Q_PROPERTY(QString answer MEMBER answer)
     Q_PROPERTY(QString identity MEMBER identity)
     Q_PROPERTY(bool isEmpty MEMBER isEmpty)
-    Q_PROPERTY(kivo::components::FormStatus::Value status MEMBER status)
+    // A FormStatus value (an int: the 6.4 QML compiler cannot read an enum from a value type).
+    Q_PROPERTY(int status READ formStatus)
 
 public:
     QString questionTitle{};  // "QUESTION n/m"
@@ -39,6 +40,8 @@ public:
     QString identity{};       // of the answer control: the current assessment's id
     bool isEmpty = false;     // a series without questions
     FormStatus::Value status = FormStatus::Initial;
+
+    int formStatus() const { return status; }
     bool operator==(const AssessmentSeriesView&) const = default;
 };
 
@@ -59,7 +62,7 @@ public:
 
 AssessmentSeriesCompleteView assessmentSeriesCompleteView(const AssessmentSeriesState& state);
 
-class SeriesScreenModel : public state::ScreenModel {
+class SeriesScreenModel : public kivo::state::ScreenModel {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QString serieId READ serieId WRITE setSerieId NOTIFY serieIdChanged)
@@ -81,7 +84,7 @@ private:
 };
 
 // Route "assessment-series".
-class AssessmentSeriesPageModel : public SeriesScreenModel {
+class AssessmentSeriesPageModel : public kivo::components::SeriesScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(kivo::components::AssessmentSeriesView view READ view NOTIFY viewChanged)
@@ -115,7 +118,7 @@ private:
 };
 
 // Route "assessment-series-complete".
-class AssessmentSeriesCompleteModel : public SeriesScreenModel {
+class AssessmentSeriesCompleteModel : public kivo::components::SeriesScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(kivo::components::AssessmentSeriesCompleteView view READ view NOTIFY viewChanged)

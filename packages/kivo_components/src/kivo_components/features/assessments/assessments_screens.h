@@ -26,7 +26,7 @@ public:
 };
 
 // Route "assessments".
-class AssessmentsPageModel : public state::ScreenModel {
+class AssessmentsPageModel : public kivo::state::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(kivo::state::AsyncDisplay::Value display READ display NOTIFY displayChanged)
