@@ -136,4 +136,8 @@ platform::Route dashboardRoute() { return namedRoute(QStringLiteral("movement-he
 platform::Route directoryRoute() { return namedRoute(QStringLiteral("directory")); }
 platform::Route sessionExercisesRoute() { return namedRoute(QStringLiteral("workout-session-screen")); }
 
+platform::Route assessmentSeriesCompleteRoute(std::int64_t serieId) {
+    return namedRoute(QStringLiteral("assessment-series-complete"), idArgument("serieId", serieId));
+}
+
 }  // namespace kivo::components

@@ -62,5 +62,6 @@ platform::Route healthScoreRoute();
 platform::Route dashboardRoute();  // "movement-health-dashboard"
 platform::Route directoryRoute();
 platform::Route sessionExercisesRoute();
+platform::Route assessmentSeriesCompleteRoute(std::int64_t serieId);
 
 }  // namespace kivo::components
