@@ -114,6 +114,7 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
     components::prepareEngine(*engine_);
+    engine_->setUiLanguage(MyApp::supportedLocales().constFirst().name());
     state::setContextContainer(engine_->rootContext(), container_.get());
     app_ = new MyApp(*container_, this);
     engine_->rootContext()->setContextProperty(QStringLiteral("myApp"), app_);
