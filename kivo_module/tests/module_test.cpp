@@ -1,7 +1,7 @@
 #include "module_fixture.h"
 
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/keep_screen_on_provider.h"
 #include "kivo_components/theme/kivo_theme.h"
@@ -10,6 +10,7 @@
 #include "request_gate.h"
 #include "test_server.h"
 
+#include <QQmlApplicationEngine>
 #include <QQmlProperty>
 
 #include <atomic>
@@ -70,6 +71,11 @@ TEST_F(ModuleFixture, MissingIdShowsTheMissingKeysText) {
     EXPECT_EQ(QQmlProperty::read(find("emptyKeysText"), "text").toString(),
               "apiKey & userId params are required");
     grab("module-empty-keys");
+}
+
+TEST_F(ModuleFixture, SupportsOneLocaleEnglishUnitedStates) {
+    EXPECT_EQ(module::MyApp::supportedLocales(), QList<QLocale>{QLocale(QLocale::English, QLocale::UnitedStates)});
+    EXPECT_EQ(module_->engine().uiLanguage(), QStringLiteral("en_US"));
 }
 
 TEST_F(ModuleFixture, SameStartingPageKeepsTheStackAnotherDiscardsIt) {

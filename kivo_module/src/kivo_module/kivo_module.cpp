@@ -124,6 +124,7 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
     fontsReady_ = container_->listen(myAppProvider, [](const AppInputs&, const AppInputs&) {
         components::loadFonts();
     });
+    engine_->setUiLanguage(MyApp::supportedLocales().constFirst().name());
     state::setContextContainer(engine_->rootContext(), container_.get());
     app_ = new MyApp(*container_, this);
     engine_->rootContext()->setContextProperty(QStringLiteral("myApp"), app_);

@@ -5,8 +5,8 @@
 #include "kivo_components/features/assessment/assessment_holders.h"
 #include "kivo_components/features/assessment/assessment_providers.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 
 #include "state/qml_bridge.h"
 

@@ -7,8 +7,8 @@
 #include "kivo_components/features/assessment/assessment_holders.h"
 #include "kivo_components/features/assessment/assessment_providers.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 

@@ -2,8 +2,8 @@
 // 127.0.0.1 through a real AssessmentsRepository.
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/assessments_repository_provider.h"

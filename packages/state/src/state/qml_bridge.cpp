@@ -174,7 +174,7 @@ QVariant HolderWatch::invoke(const QString& operation, const QVariant& a1, const
 
 void registerQmlTypes(const char* uri, int versionMajor, int versionMinor) {
     qmlRegisterType<HolderWatch>(uri, versionMajor, versionMinor, "HolderWatch");
-    qmlRegisterUncreatableType<Container>(uri, versionMajor, versionMinor, "StateContainer",
+    qmlRegisterUncreatableType<Container>(uri, versionMajor, versionMinor, "Container",
                                           QStringLiteral("the state container is made by C++"));
     qmlRegisterUncreatableType<Completion>(uri, versionMajor, versionMinor, "Completion",
                                            QStringLiteral("returned by HolderWatch.invoke"));

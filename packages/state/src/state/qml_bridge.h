@@ -7,7 +7,7 @@
 //       KIVO_EXPOSE(assessmentsProvider);
 //       KIVO_EXPOSE(assessmentSeriesProvider).operation("addAnswer", &AssessmentSeries::addAnswer);
 //   }
-//   kivo::state::registerQmlTypes("Kivo");            // HolderWatch, StateContainer, Completion
+//   kivo::state::registerQmlTypes("Kivo");            // HolderWatch, Container, Completion
 //   kivo::state::setContextContainer(engine.rootContext(), &container);
 //
 //   HolderWatch { id: series; holder: "assessmentSeriesProvider"; args: [serieId] }
@@ -369,7 +369,7 @@ private:
     bool complete_ = false;
 };
 
-// Registers HolderWatch, StateContainer (uncreatable) and Completion (uncreatable) under uri.
+// Registers HolderWatch, Container (uncreatable) and Completion (uncreatable) under uri.
 void registerQmlTypes(const char* uri, int versionMajor = 1, int versionMinor = 0);
 
 // Gives a QML context (and the items created in it) its container or scope.

@@ -125,12 +125,12 @@ QImage renderShadow(QSize imageSize, QRectF shape, double cornerRadius, double b
     return image;
 }
 
-ShadowPainter::ShadowPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+KivoShadowPainter::KivoShadowPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-    connect(this, &ShadowPainter::paramsChanged, this, [this] { update(); });
+    connect(this, &KivoShadowPainter::paramsChanged, this, [this] { update(); });
 }
 
-void ShadowPainter::paint(QPainter* painter) {
+void KivoShadowPainter::paint(QPainter* painter) {
     const QSize size(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height())));
     const QRectF shape = QRectF(margin_ + dx_ - spread_, margin_ + dy_ - spread_,
                                 width() - 2 * margin_ + 2 * spread_, height() - 2 * margin_ + 2 * spread_);

@@ -23,6 +23,7 @@ const std::vector<RouteEntry>& routeTable() {
         {"assessment", RouteKind::page, "features/assessment/AssessmentPage.qml"},
         {"assessment-complete", RouteKind::fullScreenDialog,
          "features/assessment/AssessmentCompleteDialog.qml"},
+        // AssessmenInfoDialog is spelt so on purpose: the name must stay as it is.
         {"assessment-info", RouteKind::bottomSheet, "features/assessment/AssessmenInfoDialog.qml"},
         {"prescriptions", RouteKind::page, "features/prescriptions/PrescriptionsPage.qml"},
         {"prescription", RouteKind::page, "features/prescription/PrescriptionPage.qml"},

@@ -64,7 +64,7 @@ Item {
                         anchors.centerIn: parent
                         width: parent.width - 16
                         role: "titleMedium"
-                        color: KivoTheme.colors.assessmentLabelMedium ?? KivoTheme.colors.assessments
+                        color: KivoTheme.colorOr(KivoTheme.colors.assessmentLabelMedium, KivoTheme.colors.assessments)
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
                         maximumLineCount: 1

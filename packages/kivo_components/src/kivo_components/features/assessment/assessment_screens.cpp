@@ -1,7 +1,7 @@
 #include "kivo_components/features/assessment/assessment_screens.h"
 
 #include "kivo_components/features/assessment/assessment_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 

@@ -51,7 +51,7 @@ Rectangle {
         hasAction: root.hasAction
     }
 
-    color: KivoTheme.colors.assessmentsBackground ?? "white"
+    color: KivoTheme.colorOr(KivoTheme.colors.assessmentsBackground, "white")
 
     Flickable {
         id: flick

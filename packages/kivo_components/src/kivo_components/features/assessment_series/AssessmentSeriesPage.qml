@@ -46,7 +46,7 @@ Item {
                         objectName: "seriesQuestionTitle"
                         anchors.centerIn: parent
                         role: "titleMedium"
-                        color: KivoTheme.colors.assessmentLabelMedium ?? KivoTheme.colors.assessments
+                        color: KivoTheme.colorOr(KivoTheme.colors.assessmentLabelMedium, KivoTheme.colors.assessments)
                         text: series.view.questionTitle
                     }
                 }
@@ -124,7 +124,7 @@ Item {
             content: "If you leave now, your responses won't be saved."
             confirmText: "Stay and Finish"
             cancelText: "Leave Anyway"
-            colorActions: KivoTheme.colors.ctaButtonActivated ?? KivoTheme.colors.assessments
+            colorActions: KivoTheme.colorOr(KivoTheme.colors.ctaButtonActivated, KivoTheme.colors.assessments)
             colorTexts: KivoTheme.colors.kivoNavy
             onConfirmed: leaveDialog.closeWith(false)
             onCancelled: {

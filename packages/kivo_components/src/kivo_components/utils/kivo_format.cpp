@@ -1,4 +1,4 @@
-#include "kivo_components/utils/format_bridge.h"
+#include "kivo_components/utils/kivo_format.h"
 
 #include "kivo_components/utils/text_helpers.h"
 
@@ -7,12 +7,12 @@
 
 namespace kivo::components {
 
-QString FormatBridge::toMinutesFormat(int seconds) { return components::toMinutesFormat(seconds); }
-QString FormatBridge::toCapitalized(const QString& text) { return components::toCapitalized(text); }
-QString FormatBridge::toTitleCase(const QString& text) { return components::toTitleCase(text); }
-QStringList FormatBridge::controlledSplit(const QString& text) { return components::controlledSplit(text); }
+QString KivoFormat::toMinutesFormat(int seconds) { return components::toMinutesFormat(seconds); }
+QString KivoFormat::toCapitalized(const QString& text) { return components::toCapitalized(text); }
+QString KivoFormat::toTitleCase(const QString& text) { return components::toTitleCase(text); }
+QStringList KivoFormat::controlledSplit(const QString& text) { return components::controlledSplit(text); }
 
-QVariantList FormatBridge::generateListText(const QString& side, bool showSide, const QString& text) {
+QVariantList KivoFormat::generateListText(const QString& side, bool showSide, const QString& text) {
     QVariantList out;
     for (const TextRun& run : components::generateListText(side, showSide, text))
         out.push_back(QVariantMap{{QStringLiteral("text"), run.text},
@@ -20,7 +20,7 @@ QVariantList FormatBridge::generateListText(const QString& side, bool showSide, 
     return out;
 }
 
-QString FormatBridge::generateListRichText(const QString& side, bool showSide, const QString& text,
+QString KivoFormat::generateListRichText(const QString& side, bool showSide, const QString& text,
                                            const QColor& color, const QColor& highlightColor) {
     QString html;
     for (const TextRun& run : components::generateListText(side, showSide, text)) {
@@ -32,11 +32,11 @@ QString FormatBridge::generateListRichText(const QString& side, bool showSide, c
     return html;
 }
 
-QString FormatBridge::addBreakLinesToList(const QStringList& items) {
+QString KivoFormat::addBreakLinesToList(const QStringList& items) {
     return components::addBreakLinesToList(items);
 }
 
-bool FormatBridge::elementsAppearInBothList(const QStringList& first, const QStringList& second) {
+bool KivoFormat::elementsAppearInBothList(const QStringList& first, const QStringList& second) {
     return components::elementsAppearInBothList(first, second);
 }
 

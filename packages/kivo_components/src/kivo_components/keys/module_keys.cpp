@@ -1,4 +1,4 @@
-#include "kivo_components/persistence/module_keys.h"
+#include "kivo_components/keys/module_keys.h"
 
 namespace kivo::components {
 

@@ -2,7 +2,7 @@
 // The holders of the module keys and of the selected workout id, both kept for the module's
 // life. ModuleKeysManager is the only writer of the keys.
 
-#include "kivo_components/persistence/module_keys.h"
+#include "kivo_components/keys/module_keys.h"
 
 #include "state/container.h"
 

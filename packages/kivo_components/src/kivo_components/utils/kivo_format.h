@@ -8,9 +8,9 @@
 
 namespace kivo::components {
 
-class FormatBridge : public QObject {
+class KivoFormat : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(KivoFormat)
+    QML_ELEMENT
     QML_SINGLETON
 
 public:

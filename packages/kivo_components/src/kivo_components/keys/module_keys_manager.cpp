@@ -1,4 +1,4 @@
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 
 namespace kivo::components {
 
