@@ -4,7 +4,7 @@
 #include "kivo_components/features/dashboard/dashboard_items.h"
 #include "kivo_components/features/dashboard/dashboard_screens.h"
 #include "kivo_components/features/directory/directory_screens.h"
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/theme/theme_providers.h"

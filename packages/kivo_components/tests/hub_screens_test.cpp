@@ -5,7 +5,7 @@
 
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/features/health_score/health_score_controller.h"
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/theme/kivo_theme.h"

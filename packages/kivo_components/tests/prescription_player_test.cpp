@@ -8,7 +8,7 @@
 #include "kivo_components/exercise/exercise_screens.h"
 #include "kivo_components/features/prescription/prescription_screens.h"
 #include "kivo_components/features/prescriptions/prescriptions_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/keep_screen_on_provider.h"

@@ -5,7 +5,7 @@
 #include "kivo_components/features/prescriptions/prescriptions_providers.h"
 #include "kivo_components/features/prescriptions/prescriptions_screens.h"
 #include "kivo_components/common_widgets/media/media_holders.h"
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 

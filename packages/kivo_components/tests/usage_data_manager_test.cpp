@@ -1,6 +1,6 @@
 // The usage counters: each increment counts its own counter and posts its own event.
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 
 #include "qt_test_helpers.h"
 #include "test_server.h"

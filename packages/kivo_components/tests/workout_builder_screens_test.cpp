@@ -3,7 +3,7 @@
 // their sizes, the header's selections, BUILD SESSION, the not-found page and its GO BACK.
 
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 

@@ -5,7 +5,7 @@
 
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/session_services.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 

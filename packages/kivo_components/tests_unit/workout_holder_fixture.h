@@ -4,7 +4,7 @@
 
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 #include "kivo_components/features/workout/presentation/workout_buildr/session_builder_rules.h"
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 
 #include "workout_fixtures.h"
 

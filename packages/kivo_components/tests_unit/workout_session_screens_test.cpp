@@ -7,7 +7,7 @@
 #include "kivo_components/features/workout/presentation/session_overview/session_overview_screen.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_screens.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/keep_screen_on_provider.h"

@@ -4,7 +4,7 @@
 
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 
 #include "workout_holder_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_input_controller.h"
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/services/workout_repository_provider.h"
 
 #include <QCoro/QCoroTimer>

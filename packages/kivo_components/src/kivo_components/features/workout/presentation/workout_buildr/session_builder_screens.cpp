@@ -2,7 +2,7 @@
 
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_input_controller.h"
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 
