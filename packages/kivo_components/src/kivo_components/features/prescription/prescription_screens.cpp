@@ -21,7 +21,7 @@ using prescriptions::PrescribedExercise;
 namespace {
 std::optional<std::int64_t> parseIndex(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
-    return parseId(text);
+    return state::parseId(text);
 }
 }  // namespace
 
@@ -49,7 +49,7 @@ void PrescriptionPageModel::setPrescribedExerciseId(const QString& id) {
 }
 
 void PrescriptionPageModel::bind() {
-    const auto id = parseId(id_);
+    const auto id = state::parseId(id_);
     if (!id) return;
     watch(getPrescribedExerciseProvider(*id), [this](const state::AsyncValue<PrescribedExercise>& v) {
         const auto next = state::asyncDisplay(v);
@@ -71,7 +71,7 @@ void PrescriptionScreenModel::setPrescribedExerciseId(const QString& id) {
 }
 
 void PrescriptionScreenModel::bind() {
-    const auto id = parseId(id_);
+    const auto id = state::parseId(id_);
     videoBound_ = false;
     if (!id) return;
     watch(getPrescribedExerciseProvider(*id), [this](const state::AsyncValue<PrescribedExercise>& v) {
@@ -135,7 +135,7 @@ void PrescriptionContentModel::setExercise(ExercisePlayerModel* exercise) {
 }
 
 void PrescriptionContentModel::bind() {
-    exerciseId_ = parseId(id_);
+    exerciseId_ = state::parseId(id_);
     flatIndex_ = parseIndex(index_);
     if (!exerciseId_) return;
     const PrescriptionKey key{*exerciseId_, flatIndex_};
@@ -258,7 +258,7 @@ void PrescriptionPreviewModel::setVideoUrl(const QString& url) {
 }
 
 void PrescriptionPreviewModel::bind() {
-    const auto id = parseId(id_);
+    const auto id = state::parseId(id_);
     if (!id) return;
     // The page that follows finds its exercise loaded.
     watch(getPrescribedExerciseProvider(*id), [](const state::AsyncValue<PrescribedExercise>&) {});
@@ -295,7 +295,7 @@ void PrescriptionPreviewModel::leave(bool toNext) {
     left_ = true;
     if (countdown_) countdown_->stop();
     screenOn_.reset();
-    const auto id = parseId(id_);
+    const auto id = state::parseId(id_);
     const auto index = parseIndex(index_);
     state::Container* c = container();
     platform::Navigator* nav = c ? navigatorOf(*c) : nullptr;

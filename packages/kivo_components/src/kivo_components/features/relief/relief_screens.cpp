@@ -36,7 +36,7 @@ void ReliefPageModel::setReliefId(const QString& id) {
 }
 
 void ReliefPageModel::getStarted() {
-    const auto id = parseId(reliefId_);
+    const auto id = state::parseId(reliefId_);
     if (!id || !isBound()) return;
     if (auto* nav = navigatorOf(*container())) nav->push(reliefFlowRoute(*id));
 }
@@ -51,7 +51,7 @@ void ReliefFlowPageModel::setReliefId(const QString& id) {
 }
 
 void ReliefFlowPageModel::bind() {
-    id_ = parseId(reliefId_);
+    id_ = state::parseId(reliefId_);
     if (!id_) return;
     watch(reliefFlowViewProvider(*id_), [this](const ReliefFlowView& v) {
         const ReliefFlowPageView next = reliefFlowPageView(v);
@@ -104,7 +104,7 @@ void ReliefPageLoadModel::show(state::AsyncDisplay::Value display) {
 }
 
 void ReliefPageLoadModel::bind() {
-    const auto id = parseId(pageId_);
+    const auto id = state::parseId(pageId_);
     if (!id) return;
     if (kind_ == QLatin1String("assessment"))
         watch(getAssessmentProvider(*id),
