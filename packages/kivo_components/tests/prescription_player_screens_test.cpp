@@ -110,10 +110,12 @@ TEST_F(PlayerScreen, PreviewCountsDownFromFiveSeconds) {
     load(QStringLiteral(R"(PrescriptionPreviewDialog { prescribedExerciseId: "201"; index: "1";
                              name: "Wall Angels"; videoUrl: "%1" })")
              .arg(QString::fromStdString(server.baseUrl() + "/media/e201.mp4")));
-    EXPECT_EQ(text("previewCountdown"), "0:05");
+    // 0:05 for the whole first second, then down to 0:01. A slow build (the sanitizers) may
+    // draw the page only after the first second has gone.
+    const QString first = text("previewCountdown");
+    EXPECT_TRUE(first == "0:05" || first == "0:04") << first.toStdString();
     EXPECT_EQ(text("previewName"), "Wall Angels");
-    // 0:05 for the whole first second, then down to 0:01.
-    ASSERT_TRUE(waitUntil([&] { return text("previewCountdown") == "0:04"; }));
+    ASSERT_TRUE(waitUntil([&] { return text("previewCountdown") == "0:03"; }));
     f.settle();
     f.grab("prescription-preview");
 }

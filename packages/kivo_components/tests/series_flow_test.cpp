@@ -492,8 +492,8 @@ TEST_F(SeriesScreen, ThreeQuestionsAnsweredToTheCompletionDialogAndBackToTheList
 TEST_F(SeriesScreen, BackOnTheFirstQuestionClosesAndTheLeaveDialogAsksFirst) {
     openSeries(kSerie);
     press("seriesCloseButton");
-    f.settle(300ms);
-    ASSERT_TRUE(visible("kivoDialogCard"));
+    // The dialog fades in: wait for it rather than for a fixed time (slow under the sanitizers).
+    ASSERT_TRUE(waitUntil([this] { return visible("kivoDialogCard"); }));
     EXPECT_EQ(text("alertTitle"), "Leave without finishing?");
     EXPECT_EQ(text("alertContent"), "If you leave now, your responses won't be saved.");
     f.grab("series-leave-dialog");
