@@ -382,7 +382,12 @@ TEST_F(SingleAssessmentScreen, LastOfItsCategoryHasNoContinueAndSeeAllReturnsToT
     open(3);
     auto* action = visibleItem(QStringLiteral("inputActionButton"));
     ASSERT_NE(action, nullptr);
-    f.settle();  // the page slides in
+    // The page has slid in (under load that takes longer than its 250 ms).
+    ASSERT_TRUE(waitUntil([&] {
+        auto* page = f.find(QStringLiteral("route-assessment"));
+        return page && page->x() == 0;
+    }));
+    f.settle();
     f.tap(visibleItem(QStringLiteral("choice2")));
     ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
     f.tap(action);

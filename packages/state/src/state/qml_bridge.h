@@ -379,6 +379,19 @@ void setContextContainer(QQmlContext* context, Container* container);
 // an object that QML did not create or whose contexts have none.
 Container* contextContainer(const QObject* object);
 
+// Screen models (and the small models of controls) put themselves in the QML context that
+// created them, so that delegates and inline components below it, which cannot use the ids
+// of their file without a qmllint warning, reach them as an attached object:
+//   AssessmentsPageModel.open(index)    // static M* qmlAttachedProperties(QObject* o)
+//                                       //     { return nearestInContext<M>(o); }
+void addToContext(QObject* model);
+// The object of type M nearest up `object`'s context chain, or null.
+QObject* nearestInContext(const QObject* object, const QMetaObject& type);
+template <class M>
+M* nearestInContext(const QObject* object) {
+    return static_cast<M*>(nearestInContext(object, M::staticMetaObject));
+}
+
 }  // namespace kivo::state
 
 #define KIVO_EXPOSE(holder) ::kivo::state::Registry::global().expose(QStringLiteral(#holder), holder)

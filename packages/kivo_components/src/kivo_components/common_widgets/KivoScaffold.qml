@@ -6,7 +6,9 @@ import Kivo
 // contentTopPadding, the app bar row 24 from the sides and 48 from the top, the bottom bar
 // and a floating button straddling the bottom bar's top edge (or resting on the screen's
 // bottom edge without a bottom bar). appBar, bottomBar and floatingActionButton are
-// components; absent ones draw nothing.
+// components; absent ones draw nothing. appBarContent is the same row as an item declared in
+// the screen's own file (it can use the screen's ids; an inline Component cannot without a
+// qmllint warning in Qt 6.4).
 Item {
     id: root
     objectName: "kivoScaffold"
@@ -16,10 +18,11 @@ Item {
     property real contentTopPadding: 0
     default property alias content: contentSlot.data
     property Component appBar: null
+    property Item appBarContent: null
     property Component bottomBar: null
     property Component floatingActionButton: null
     readonly property real bottomBarHeight: bottomLoader.item ? bottomLoader.item.height : 0
-    readonly property Item appBarItem: appBarLoader.item
+    readonly property Item appBarItem: appBarContent ? appBarContent : appBarLoader.item
     readonly property Item bottomBarItem: bottomLoader.item
     readonly property Item floatingActionButtonItem: fabLoader.item
 
@@ -44,6 +47,14 @@ Item {
         y: root.contentTopPadding
         width: root.width
         height: root.height - root.contentTopPadding - root.bottomBarHeight
+    }
+    Item {
+        objectName: "kivoScaffoldAppBarContent"
+        x: 24
+        y: 48
+        width: root.width - 48
+        height: childrenRect.height
+        data: root.appBarContent ? [root.appBarContent] : []
     }
     Loader {
         id: appBarLoader

@@ -93,15 +93,14 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: complete.view.hasVideo ? 10 : 0
                     clip: true
-                    Loader {
+                    CachedVideoPlayer {
                         anchors.fill: parent
-                        active: complete.view.hasVideo
-                        sourceComponent: CachedVideoPlayer { url: complete.view.videoUrl }
+                        visible: complete.view.hasVideo
+                        url: complete.view.videoUrl
                     }
-                    Loader {
+                    EmptyVideo {
                         anchors.fill: parent
-                        active: !complete.view.hasVideo
-                        sourceComponent: EmptyVideo {}
+                        visible: !complete.view.hasVideo
                     }
                 }
             }

@@ -94,8 +94,9 @@ void AssessmentContentModel::openInformation() {
 }
 
 void AssessmentContentModel::firstFrameShown() {
-    if (firstFrame_) return;
+    if (firstFrame_ || assessment_.isEmpty()) return;
     firstFrame_ = true;
+    emit firstFrameSeen();
     if (!view_.hasVideo) return;
     infoTimer_.setSingleShot(true);
     infoTimer_.setInterval(kInfoSheetDelay);
