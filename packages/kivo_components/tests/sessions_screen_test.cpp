@@ -101,6 +101,14 @@ protected:
         });
         return item;
     }
+    // Until the sessions page has finished sliding in.
+    void slidIn() {
+        ASSERT_TRUE(waitUntil([&] {
+            auto* route = f.find(QStringLiteral("route-minis"));
+            return route && route->mapToScene(QPointF(0, 0)).x() == 0;
+        }));
+        f.settle(std::chrono::milliseconds(100));
+    }
     QList<QQuickItem*> visibleNamed(const QString& name) {
         QList<QQuickItem*> out;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
@@ -186,6 +194,7 @@ TEST_F(SessionsWindow, NothingToShowIsTheEmptyState) {
     auto* text = visibleItem(QStringLiteral("emptyWorkoutsText"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->property("text").toString(), QStringLiteral("You don\u2019t have any sessions yet!"));
+    slidIn();
     f.grab(QStringLiteral("sessions-empty"));
 }
 
@@ -205,6 +214,7 @@ TEST_F(SessionsWindow, TheLoadingViewThenTheData) {
     ASSERT_NE(visibleItem(QStringLiteral("workoutPregeneratedLoading")), nullptr);
     EXPECT_EQ(visibleNamed(QStringLiteral("sessionsTilePlaceholder")).size(), 6);
     ASSERT_TRUE(waitUntil([&] { return gate.waiting() == 1; }));
+    slidIn();
     f.grab(QStringLiteral("sessions-loading"));
     gate.open();
     ASSERT_NE(visibleItem(QStringLiteral("sliverWorkouts")), nullptr);
@@ -216,7 +226,7 @@ TEST_F(SessionsWindow, AFailedRequestIsTheErrorPageAndGoBackReturns) {
     start(std::nullopt);
     ASSERT_NE(visibleItem(QStringLiteral("errorScreen")), nullptr);
     EXPECT_TRUE(visibleNamed(QStringLiteral("workoutPregeneratedContent")).isEmpty());
-    f.settle();
+    slidIn();
     f.grab(QStringLiteral("sessions-error"));
     // Only the recommended request was made: the whole list is not asked after a failure.
     EXPECT_EQ(server.requests().size(), 1u);
