@@ -8,10 +8,7 @@ Item {
     id: root
     objectName: "sessionsPage"
 
-    SessionsPageModel {
-        id: sessions
-        objectName: "sessionsPageModel"
-    }
+    SessionsPageModel { id: sessions }
 
     Loader {
         objectName: "sessionsPageLoading"

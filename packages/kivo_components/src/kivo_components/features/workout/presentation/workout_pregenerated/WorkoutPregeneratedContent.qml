@@ -49,6 +49,7 @@ StackScaffold {
                 id: grid
                 objectName: "sliverWorkouts"
                 visible: root.view.content === PregeneratedContent.AllWorkouts
+                width: column.width
                 columns: 2
                 rowSpacing: 24
                 columnSpacing: 8
@@ -57,7 +58,7 @@ StackScaffold {
                     Item {
                         id: cell
                         required property var modelData
-                        width: (column.width - 8) / 2
+                        width: parent ? (parent.width - 8) / 2 : 0
                         height: tile.height
                         WorkoutItem {
                             id: tile
@@ -93,7 +94,7 @@ StackScaffold {
                         WorkoutRecommendedItem {
                             id: row
                             required property var modelData
-                            width: column.width
+                            width: parent ? parent.width : 0
                             workout: row.modelData
                             onTapped: SessionsPageModel.open(row.modelData.templateId)
                         }
@@ -109,7 +110,7 @@ StackScaffold {
                         required property var modelData
                         required property int index
                         objectName: "workoutCategory-" + index
-                        width: column.width
+                        width: parent ? parent.width : 0
                         spacing: 8
                         KivoText {
                             objectName: "workoutCategoryName"
@@ -122,7 +123,7 @@ StackScaffold {
                         ListView {
                             id: tiles
                             objectName: "workoutCategoryRow"
-                            width: column.width + 24  // runs to the screen's edge
+                            width: section.width + 24  // runs to the screen's edge
                             // As high as its tallest tile (the names may take two lines).
                             height: Math.max(160, contentItem.childrenRect.height)
                             orientation: ListView.Horizontal

@@ -31,13 +31,14 @@ StackScaffold {
             }
             Grid {
                 x: 24
+                width: root.width - 48
                 columns: 2
                 rowSpacing: 24
                 columnSpacing: 8
                 Repeater {
                     model: 6
                     Column {
-                        width: (root.width - 48 - 8) / 2
+                        width: parent ? (parent.width - 8) / 2 : 0
                         spacing: 8
                         SkeletonShape {
                             objectName: "sessionsTilePlaceholder"
