@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the project and prints one table of ratios.
-#   tools/bench.sh BUILD [--filter REGEX] [--json DIR]
+#   tools/bench.sh BUILD [--filter REGEX] [--json DIR] [--markdown]
+#   --markdown prints the table in Markdown, as the README shows it
 # Benchmarks are the Google Benchmark executables of the build tree: everything executable
 # under BUILD/benchmarks/ and every executable named *_bench. Each figure (a median) is shown
 # with the spread of its runs, the reference it is measured against in the same run, their
@@ -20,16 +21,18 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 log() { printf '\033[1m[bench]\033[0m %s\n' "$*" >&2; }
 die() { log "$*"; exit 2; }
 
-case "${1:-}" in -h|--help) sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
-[ $# -ge 1 ] || die "usage: tools/bench.sh BUILD [--filter REGEX] [--json DIR]"
+case "${1:-}" in -h|--help) sed -n '2,/^# Units/p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
+[ $# -ge 1 ] || die "usage: tools/bench.sh BUILD [--filter REGEX] [--json DIR] [--markdown]"
 BUILD="$(cd "$1" && pwd)"; shift
 FILTER=""
 JSON_DIR=""
+MARKDOWN=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --filter) FILTER="$2"; shift 2 ;;
         --json) JSON_DIR="$2"; shift 2 ;;
-        -h|--help) sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --markdown) MARKDOWN=1; shift ;;
+        -h|--help) sed -n '2,/^# Units/p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown option: $1" ;;
     esac
 done
@@ -72,10 +75,10 @@ for b in "${BENCHES[@]}"; do
     fi
 done
 
-python3 - "$JSON_DIR" "$([ -n "$FILTER" ] && echo 1 || echo 0)" "${BENCHES[@]}" <<'PY'
+python3 - "$JSON_DIR" "$([ -n "$FILTER" ] && echo 1 || echo 0)" "$MARKDOWN" "${BENCHES[@]}" <<'PY'
 import json, os, re, sys
 
-out_dir, filtered, benches = sys.argv[1], sys.argv[2] == "1", sys.argv[3:]
+out_dir, filtered, markdown, benches = sys.argv[1], sys.argv[2] == "1", sys.argv[3] == "1", sys.argv[4:]
 rows = []
 UNITS = ("ms", "us", "kb", "mb", "count")
 
@@ -150,6 +153,11 @@ for b in benches:
         rows.extend(r for _, r in sorted(own, key=lambda x: x[0]))
 
 head = ("benchmark", "figure", "value", "spread", "reference", "ratio", "goal", "")
+if markdown:  # the README's table
+    cell = lambda c: str(c).replace("|", "\\|")
+    print("| " + " | ".join(head[:-1] + ("met",)) + " |"); print("|" + "---|" * len(head))
+    for r in rows: print("| " + " | ".join(cell(c) for c in r) + " |")
+    sys.exit(0)
 widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(len(head))]
 line = lambda r: "  ".join(str(c).ljust(widths[i]) for i, c in enumerate(r)).rstrip()
 print(line(head)); print(line(tuple("-" * w for w in widths)))
