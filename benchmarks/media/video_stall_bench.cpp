@@ -144,6 +144,11 @@ void BM_VideoOpenStall(benchmark::State& state) {
     state.counters["stall_ref_ms"] = median(cached);
     state.counters["stall_ratio"] = median(cached) > 0 ? median(silent) / median(cached) : 0;
     state.counters["stall_goal_ms"] = 50;
+    if (!silent.empty()) {
+        const auto [lo, hi] = std::minmax_element(silent.begin(), silent.end());
+        state.counters["stall_lo_ms"] = *lo;
+        state.counters["stall_hi_ms"] = *hi;
+    }
     state.SetLabel("reference: the same screen opening the cached file");
 }
 BENCHMARK(BM_VideoOpenStall)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
