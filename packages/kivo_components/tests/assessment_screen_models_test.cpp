@@ -235,7 +235,7 @@ TEST_F(ScreenModels, ModelsWithoutAnIdOrContainerDoNothing) {
     noId.seeAll();
     noId.continueToNext();
     EXPECT_TRUE(routes().isEmpty());
-    EXPECT_EQ(parseId(QStringLiteral("9007199254740993")), 9007199254740993LL);
-    EXPECT_EQ(parseId(QStringLiteral("7x")), std::nullopt);
-    EXPECT_EQ(parseId(QString()), std::nullopt);
+    EXPECT_EQ(kivo::state::parseId(QStringLiteral("9007199254740993")), 9007199254740993LL);
+    EXPECT_EQ(kivo::state::parseId(QStringLiteral("7x")), std::nullopt);
+    EXPECT_EQ(kivo::state::parseId(QString()), std::nullopt);
 }

@@ -230,7 +230,7 @@ TEST(AssessmentSeriesRun, AnswersMoveForwardBackAndSubmitOnceWithARetryAfterAFai
     EXPECT_EQ(start.assessmentsSerie.size(), 3u);
     EXPECT_EQ(start.currentNumberQuestion, 1);
     EXPECT_TRUE(start.answers.empty());
-    EXPECT_TRUE(SeriesRulesBridge::backCloses(start.currentNumberQuestion));  // back on 1 closes
+    EXPECT_TRUE(seriesBackCloses(start.currentNumberQuestion));  // back on 1 closes
     const int fetchesBefore = backend.catalogueFetches();
 
     using S = FormSubmissionStatus;

@@ -14,6 +14,13 @@ AsyncDisplay::Value toAsyncDisplay(DisplayState state) {
     return AsyncDisplay::Loading;
 }
 
+std::optional<std::int64_t> parseId(const QString& text) {
+    bool ok = false;
+    const qlonglong id = text.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return static_cast<std::int64_t>(id);
+}
+
 ScreenModel::ScreenModel(QObject* parent) : QObject(parent) {}
 
 ScreenModel::~ScreenModel() { unbind(); }

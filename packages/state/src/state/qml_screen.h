@@ -28,11 +28,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QString>
 
 #ifndef Q_MOC_RUN
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 #endif
@@ -47,6 +50,10 @@ Q_ENUM_NS(Value)
 }  // namespace AsyncDisplay
 
 AsyncDisplay::Value toAsyncDisplay(DisplayState state);
+
+// An id as QML hands it over (decimal text, since a JavaScript number cannot hold every
+// 64-bit id); absent when it is not a whole number.
+std::optional<std::int64_t> parseId(const QString& text);
 
 // The display of an async value (the screen rule of AsyncValue::displayState()).
 template <class T>

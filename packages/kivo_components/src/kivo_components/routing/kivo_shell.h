@@ -31,7 +31,7 @@ class KivoShell : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("KivoShell is reached as KivoShell.<member>, the shell of the item's module")
-    QML_ATTACHED(KivoShell)
+    QML_ATTACHED(kivo::components::KivoShell)
     Q_PROPERTY(kivo::platform::Navigator* navigator READ navigator NOTIFY navigatorChanged)
 
 public:

@@ -92,4 +92,8 @@ platform::Route assessmentSeriesRoute(std::int64_t serieId) {
     return namedRoute(QStringLiteral("assessment-series"), idArgument("serieId", serieId));
 }
 
+platform::Route assessmentSeriesCompleteRoute(std::int64_t serieId) {
+    return namedRoute(QStringLiteral("assessment-series-complete"), idArgument("serieId", serieId));
+}
+
 }  // namespace kivo::components

@@ -41,5 +41,6 @@ platform::Route assessmentRoute(std::int64_t assessmentId);
 platform::Route assessmentInfoRoute(std::int64_t assessmentId);
 platform::Route assessmentCompleteRoute(std::int64_t assessmentId);
 platform::Route assessmentSeriesRoute(std::int64_t serieId);
+platform::Route assessmentSeriesCompleteRoute(std::int64_t serieId);
 
 }  // namespace kivo::components

@@ -126,6 +126,8 @@ void KivoTheme::rebuildMaps() {
         [&](auto d) {
             fontMap_.insert(QString::fromLatin1(d.name), toQFont(text_.*d.pointer, d.name));
         });
+    themeColors_ = ThemeColors::fromMap(colorMap_);
+    themeFonts_ = ThemeFonts::fromMap(fontMap_);
 }
 
 QVariantMap KivoTheme::colorScheme() const {

@@ -8,6 +8,7 @@
 // container) gets a theme of its engine's own, with the defaults.
 
 #include "kivo_components/theme/app_theme.h"
+#include "kivo_components/theme/theme_values.h"
 
 #include <QColor>
 #include <QFont>
@@ -26,13 +27,13 @@ class KivoTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("KivoTheme is reached as KivoTheme.<member>, the theme of the item's module")
-    QML_ATTACHED(KivoTheme)
+    QML_ATTACHED(kivo::components::KivoTheme)
 
-    // The 42 palette fields by field name: colours as color, the two flags as bool,
-    // ctaButtonRadius as a number; absent optional fields are missing (undefined in QML).
-    Q_PROPERTY(QVariantMap colors READ colors NOTIFY changed)
-    // The 15 text roles by role name, as font values (family, pixelSize, weight).
-    Q_PROPERTY(QVariantMap fonts READ fonts NOTIFY changed)
+    // The 42 palette fields: colours as color, the two flags as bool, ctaButtonRadius as a
+    // number; absent optional fields are undefined in QML.
+    Q_PROPERTY(kivo::components::ThemeColors colors READ themeColors NOTIFY changed)
+    // The 15 text roles, as font values (family, pixelSize, weight).
+    Q_PROPERTY(kivo::components::ThemeFonts fonts READ themeFonts NOTIFY changed)
     Q_PROPERTY(bool hideDropShadow READ hideDropShadow NOTIFY changed)
     Q_PROPERTY(QColor textColor READ textColor NOTIFY changed)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY changed)
@@ -86,8 +87,11 @@ public:
     // A font with another weight (keeps the binding on `fonts`).
     Q_INVOKABLE static QFont withWeight(const QFont& font, int weight);
 
+    // The same by field and role name (absent optional fields are missing).
     QVariantMap colors() const { return colorMap_; }
     QVariantMap fonts() const { return fontMap_; }
+    const ThemeColors& themeColors() const { return themeColors_; }
+    const ThemeFonts& themeFonts() const { return themeFonts_; }
     bool hideDropShadow() const { return colors_.hideDropShadow; }
     QColor textColor() const { return toQColor(app_.textColor); }
     QString fontFamily() const { return fontFamily_; }
@@ -123,6 +127,8 @@ private:
     QString fontFamily_ = QStringLiteral("Montserrat");
     QVariantMap colorMap_;
     QVariantMap fontMap_;
+    ThemeColors themeColors_;
+    ThemeFonts themeFonts_;
     QStringList faultyKeys_;
 };
 

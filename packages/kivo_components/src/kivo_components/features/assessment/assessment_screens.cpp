@@ -13,17 +13,10 @@ namespace {
 constexpr auto kInfoSheetDelay = std::chrono::milliseconds(700);
 }  // namespace
 
-std::optional<std::int64_t> parseId(const QString& text) {
-    bool ok = false;
-    const qlonglong id = text.toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return static_cast<std::int64_t>(id);
-}
-
 void AssessmentScreenModel::setAssessmentId(const QString& id) {
     if (id == assessmentId_) return;
     assessmentId_ = id;
-    id_ = parseId(id);
+    id_ = state::parseId(id);
     emit assessmentIdChanged();
     rebind();
 }

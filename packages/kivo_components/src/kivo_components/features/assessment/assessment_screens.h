@@ -25,11 +25,8 @@
 
 namespace kivo::components {
 
-// An id as QML hands it over: decimal text; absent when it is not a whole number.
-std::optional<std::int64_t> parseId(const QString& text);
-
 // The screens of one assessment: its id (the route's argument) as their input.
-class AssessmentScreenModel : public state::ScreenModel {
+class AssessmentScreenModel : public kivo::state::ScreenModel {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QString assessmentId READ assessmentId WRITE setAssessmentId NOTIFY assessmentIdChanged)
@@ -53,7 +50,7 @@ private:
 };
 
 // Route "assessment": loads the assessment; opened by the host on it, counts it as started.
-class AssessmentPageModel : public AssessmentScreenModel {
+class AssessmentPageModel : public kivo::components::AssessmentScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(kivo::state::AsyncDisplay::Value display READ display NOTIFY displayChanged)
@@ -77,7 +74,7 @@ private:
 // The answer screen of one assessment. Without a custom action, act() confirms the side or
 // submits, and a successful submission opens the completion dialog; with one (the relief
 // flow), act() hands the submission values to customActionRequested instead.
-class AssessmentContentModel : public AssessmentScreenModel {
+class AssessmentContentModel : public kivo::components::AssessmentScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool hasCustomAction READ hasCustomAction WRITE setHasCustomAction NOTIFY hasCustomActionChanged)
@@ -121,7 +118,7 @@ private:
 };
 
 // Route "assessment-info": the sheet with the assessment's video and cues.
-class AssessmentInfoModel : public AssessmentScreenModel {
+class AssessmentInfoModel : public kivo::components::AssessmentScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(kivo::components::AssessmentInfoView view READ view NOTIFY viewChanged)
@@ -146,7 +143,7 @@ private:
 };
 
 // Route "assessment-complete", with its "Continue" (NextAssessmentButton.qml).
-class AssessmentCompleteModel : public AssessmentScreenModel {
+class AssessmentCompleteModel : public kivo::components::AssessmentScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(kivo::components::AssessmentCompleteView view READ view NOTIFY viewChanged)

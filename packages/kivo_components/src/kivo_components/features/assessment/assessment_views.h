@@ -31,7 +31,8 @@ struct AssessmentContentView {
     Q_PROPERTY(QString directions MEMBER directions)
     Q_PROPERTY(bool isValid MEMBER isValid)
     Q_PROPERTY(bool isBilateral MEMBER isBilateral)
-    Q_PROPERTY(kivo::components::FormStatus::Value status READ formStatus)
+    // A FormStatus value (an int: the 6.4 QML compiler cannot read an enum from a value type).
+    Q_PROPERTY(int status READ formStatus)
     // The submission spinner replaces the action.
     Q_PROPERTY(bool submitting READ submitting)
 
@@ -49,7 +50,7 @@ public:
     platform::ordered_json mapValues = platform::ordered_json::object();  // for a custom action
     bool isBilateral = false;
 
-    FormStatus::Value formStatus() const { return toQml(status); }
+    int formStatus() const { return toQml(status); }
     bool submitting() const { return status == FormSubmissionStatus::inProgress; }
     bool operator==(const AssessmentContentView&) const = default;
 };

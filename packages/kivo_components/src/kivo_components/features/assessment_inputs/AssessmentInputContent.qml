@@ -14,6 +14,8 @@ import Kivo
 //       actionEnabled: answer !== ""
 //       status: FormStatus.Initial               // FormStatus.InProgress shows the small
 //                                                // spinner instead of the action
+// AssessmentInputModel (answer_controls.h) decides which control, when it is made afresh,
+// and what the action shows.
 //       identity: String(assessment.id)          // a new identity gives a fresh control
 //       onValueChanged: (value) => ...           // every answer the control reports, unchanged
 //       onPressed: ...                           // the action button was pressed
@@ -35,22 +37,19 @@ Rectangle {
     property int status: FormStatus.Initial
     property string identity
     readonly property real screenHeight: Window.height > 0 ? Window.height : height
-    readonly property string controlName: KivoAnswers.controlFor(assessment ? assessment.assessmentType || "" : "")
-    readonly property string actionView: KivoAnswers.actionView(status, hasAction)
     readonly property Item control: controlRepeater.count > 0 && controlRepeater.itemAt(0)
                                     ? controlRepeater.itemAt(0).item : null
-    property var _shown: null
-    function _hasAssessment(a) { return !!a && a.id !== undefined }
-    function _show() {
-        if (_shown && _shown.identity === identity && _hasAssessment(_shown.assessment)) return
-        _shown = { identity: identity, assessment: assessment, selectedValue: selectedValue }
-    }
-    Component.onCompleted: _show()
-    onIdentityChanged: Qt.callLater(_show)
-    // The first assessment arriving for an identity (data that was still loading).
-    onAssessmentChanged: if (!_shown || !_hasAssessment(_shown.assessment)) Qt.callLater(_show)
     signal valueChanged(string value)
     signal pressed()
+
+    AssessmentInputModel {
+        id: input
+        assessment: root.assessment
+        identity: root.identity
+        selectedValue: root.selectedValue
+        status: root.status
+        hasAction: root.hasAction
+    }
 
     color: KivoTheme.colors.assessmentsBackground ?? "white"
 
@@ -85,53 +84,48 @@ Rectangle {
                 sourceComponent: root.directions
             }
             Item { objectName: "inputControlSpace"; width: 1; height: KivoAnswers.controlSpacing(root.screenHeight) }
-            // One delegate per identity: a new identity makes a fresh control. The delegate
-            // works on a snapshot of the assessment and the selection taken once the change
-            // has settled, so that a control never sees the next question's values in place.
+            // One delegate per snapshot: a new identity makes a fresh control.
             Repeater {
                 id: controlRepeater
-                model: root._shown ? [root._shown] : []
+                model: input.hasShown ? [input.shown] : []
                 Loader {
                     id: controlLoader
-                    required property var modelData
-                    readonly property var shownAssessment: modelData.assessment
-                    readonly property string shownSelection: modelData.selectedValue
+                    required property var modelData  // an answerControlShown
                     objectName: "inputControl"
                     width: body.width
-                    sourceComponent: ({
-                        DropDownValues: dropDown,
-                        VideoSliderValues: videoSlider,
-                        MultipleChoiceValues: multipleChoice,
-                        DiscreteSliderValues: discreteSlider
-                    })[KivoAnswers.controlFor(shownAssessment ? shownAssessment.assessmentType || "" : "")] ?? null
+                    sourceComponent: modelData.control === AnswerControl.DropDown ? dropDown
+                                   : modelData.control === AnswerControl.VideoSlider ? videoSlider
+                                   : modelData.control === AnswerControl.MultipleChoice ? multipleChoice
+                                   : modelData.control === AnswerControl.DiscreteSlider ? discreteSlider
+                                   : null
 
                     Component {
                         id: dropDown
                         DropDownValues {
-                            availableAssessmentValues: controlLoader.shownAssessment.availableAssessmentValues || []
+                            availableAssessmentValues: controlLoader.modelData.availableAssessmentValues
                             onValueChanged: (value) => root.valueChanged(value)
                         }
                     }
                     Component {
                         id: videoSlider
                         VideoSliderValues {
-                            videoUrl: controlLoader.shownAssessment.assessmentVideo || ""
+                            videoUrl: controlLoader.modelData.videoUrl
                             onValueChanged: (value) => root.valueChanged(value)
                         }
                     }
                     Component {
                         id: multipleChoice
                         MultipleChoiceValues {
-                            videoUrl: controlLoader.shownAssessment.assessmentVideo || ""
-                            availableAssessmentValues: controlLoader.shownAssessment.availableAssessmentValues || []
-                            selectedValue: controlLoader.shownSelection
+                            videoUrl: controlLoader.modelData.videoUrl
+                            availableAssessmentValues: controlLoader.modelData.availableAssessmentValues
+                            selectedValue: controlLoader.modelData.selectedValue
                             onValueChanged: (value) => root.valueChanged(value)
                         }
                     }
                     Component {
                         id: discreteSlider
                         DiscreteSliderValues {
-                            availableAssessmentValues: controlLoader.shownAssessment.availableAssessmentValues || []
+                            availableAssessmentValues: controlLoader.modelData.availableAssessmentValues
                             onValueChanged: (value) => root.valueChanged(value)
                         }
                     }
@@ -147,22 +141,22 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16
-        width: root.actionView === "button" ? button.width : 50
-        height: root.actionView === "button" ? button.height : 50
+        width: input.showButton ? button.width : 50
+        height: input.showButton ? button.height : 50
 
         Item {
             objectName: "inputSpinner"
             anchors.centerIn: parent
             width: 50
             height: 50
-            visible: root.actionView === "spinner"
+            visible: input.showSpinner
             LoadingFadingCircle { anchors.centerIn: parent }
         }
         KivoRaisedButton {
             id: button
             objectName: "inputActionButton"
             anchors.centerIn: parent
-            visible: root.actionView === "button"
+            visible: input.showButton
             enabled: root.actionEnabled
             text: root.actionText
             onClicked: root.pressed()

@@ -17,10 +17,15 @@ Item {
     id: root
     objectName: "dropDownValues"
     property var availableAssessmentValues: []
-    property var selectedValue: undefined
-    property var selectedId: undefined
+    readonly property string selectedValue: choice.selectedValue
     readonly property alias list: list
     signal valueChanged(string value)
+
+    DropDownModel {
+        id: choice
+        values: root.availableAssessmentValues
+        onAnswerReported: (value) => root.valueChanged(value)
+    }
 
     width: parent ? parent.width : 342
     implicitHeight: list.height
@@ -44,7 +49,7 @@ Item {
             id: panel
             required property var entry
             required property int index
-            readonly property bool selected: root.selectedId !== undefined && root.selectedId === entry.id
+            readonly property bool selected: index === choice.selectedIndex
             value: entry.id
             canTapOnHeader: !selected
             backgroundColor: KivoAnswers.dropDownBackground(selected, KivoTheme.colors)
@@ -101,12 +106,6 @@ Item {
         iconColor: KivoTheme.colors.assessments
         expandIconColor: KivoTheme.colors.successState
         materialGapSize: 8
-        onExpansionCallback: (index, isOpen) => {
-            const next = KivoAnswers.dropDownExpansion(root.availableAssessmentValues, index, isOpen,
-                                                       root.selectedId, root.selectedValue)
-            root.selectedId = next.selectedId
-            root.selectedValue = next.selectedValue
-            if (next.report !== undefined) root.valueChanged(next.report)
-        }
+        onExpansionCallback: (index, isOpen) => choice.panelToggled(index, isOpen)
     }
 }

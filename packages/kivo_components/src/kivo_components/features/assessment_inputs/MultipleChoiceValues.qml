@@ -20,27 +20,32 @@ Column {
     property string videoUrl
     property var availableAssessmentValues: []
     property string selectedValue
-    // The selection shown; starts with selectedValue unless that is empty.
-    property var currentValue: undefined
+    // The selection shown ("" for none); starts with selectedValue, taken once.
+    readonly property string currentValue: choice.currentValue
     readonly property int columns: KivoAnswers.choiceColumns(videoUrl)
+    readonly property bool hasVideo: videoUrl.length > 0
     readonly property real cellSpacing: 12
     signal valueChanged(string value)
 
     width: parent ? parent.width : 342
     spacing: 16
 
-    // Taken once: later changes of selectedValue do not move the selection.
-    Component.onCompleted: currentValue = KivoAnswers.initialChoice(selectedValue)
+    MultipleChoiceModel {
+        id: choice
+        values: root.availableAssessmentValues
+        initialValue: root.selectedValue
+        onAnswerReported: (value) => root.valueChanged(value)
+    }
 
     Item {
         objectName: "multipleChoiceVideoBox"
-        visible: root.videoUrl !== ""
+        visible: root.hasVideo
         anchors.horizontalCenter: parent.horizontalCenter
         width: 250
         height: visible ? 235 : 0
         Loader {
             anchors.fill: parent
-            active: root.videoUrl !== ""
+            active: root.hasVideo
             sourceComponent: CachedVideoPlayerWidget {
                 url: root.videoUrl
                 anchors.fill: parent
@@ -63,7 +68,7 @@ Column {
                 id: cell
                 required property var modelData
                 required property int index
-                readonly property bool selected: root.currentValue !== undefined && root.currentValue === modelData.value
+                readonly property bool selected: index === choice.selectedIndex
                 readonly property var style: KivoAnswers.choiceStyle(selected, KivoTheme.colors)
                 objectName: "choice" + index
                 width: grid.cellWidth
@@ -96,10 +101,7 @@ Column {
                     Tappable {
                         anchors.fill: parent
                         radius: 10
-                        onTapped: {
-                            root.currentValue = cell.modelData.value
-                            root.valueChanged(cell.modelData.value)
-                        }
+                        onTapped: choice.choose(cell.index)
                     }
                 }
             }

@@ -30,29 +30,28 @@ Column {
         id: player
         url: root.videoUrl
         videoSink: output.videoSink
+        boxWidth: root.width
     }
 
     Item {
         objectName: "videoSliderBox"
         width: root.width
-        height: player.view === "video"
-                ? (player.aspectRatio > 0 ? Math.min(root.width / player.aspectRatio, 420) : root.width * 9 / 16)
-                : player.view === "empty" ? 200 : 0
+        height: player.boxHeight
         VideoOutput {
             id: output
             objectName: "videoSliderVideo"
             anchors.fill: parent
             fillMode: VideoOutput.PreserveAspectFit
-            visible: player.view === "video"
+            visible: player.showsVideo
         }
         EmptyVideo {
             anchors.fill: parent
-            visible: player.view === "empty"
+            visible: player.showsEmpty
         }
     }
     CustomSlider {
         objectName: "videoSlider"
-        visible: player.view === "video"
+        visible: player.showsVideo
         width: root.width
         min: 0
         max: player.sliderMax

@@ -128,6 +128,25 @@ AnswerPalette answerPaletteFrom(const QVariantMap& colors) {
     return p;
 }
 
+AnswerPalette answerPaletteFrom(const ThemeColors& c) {
+    auto optional = [](const QVariant& v) -> std::optional<QColor> {
+        if (!v.isValid() || v.isNull()) return std::nullopt;
+        return v.value<QColor>();
+    };
+    AnswerPalette p;
+    p.assessments = c.assessments;
+    p.kivoBlack = c.kivoBlack;
+    p.kivoBeige = c.kivoBeige;
+    p.sliderInputColor = optional(c.sliderInputColor);
+    p.sliderInputBackgroundColor = optional(c.sliderInputBackgroundColor);
+    p.sliderInputIconColor = optional(c.sliderInputIconColor);
+    p.assessmentInputButtonActivated = optional(c.assessmentInputButtonActivated);
+    p.assessmentInputButtonDeactivated = optional(c.assessmentInputButtonDeactivated);
+    p.assessmentInputDropdownActivated = optional(c.assessmentInputDropdownActivated);
+    p.assessmentInputDropdownDeactivated = optional(c.assessmentInputDropdownDeactivated);
+    return p;
+}
+
 SliderColors sliderColors(const AnswerPalette& p) {
     return {p.sliderInputBackgroundColor.value_or(QColor(0xFFF6E0A6u)),
             p.sliderInputColor.value_or(p.assessments), p.sliderInputIconColor.value_or(p.assessments)};
@@ -206,13 +225,13 @@ QVariant AnswerRulesBridge::initialChoice(const QVariant& selectedValue) {
     return optionalText(kivo::components::initialChoice(s));
 }
 
-QVariantMap AnswerRulesBridge::sliderColors(const QVariantMap& colors) {
+QVariantMap AnswerRulesBridge::sliderColors(const ThemeColors& colors) {
     const SliderColors c = kivo::components::sliderColors(answerPaletteFrom(colors));
     return {{QStringLiteral("track"), c.track}, {QStringLiteral("fill"), c.fill},
             {QStringLiteral("handle"), c.handle}};
 }
 
-QVariantMap AnswerRulesBridge::choiceStyle(bool selected, const QVariantMap& colors) {
+QVariantMap AnswerRulesBridge::choiceStyle(bool selected, const ThemeColors& colors) {
     const ChoiceStyle s = kivo::components::choiceStyle(selected, answerPaletteFrom(colors));
     return {{QStringLiteral("background"), s.background},
             {QStringLiteral("text"), s.text},
@@ -220,7 +239,7 @@ QVariantMap AnswerRulesBridge::choiceStyle(bool selected, const QVariantMap& col
             {QStringLiteral("border"), s.border}};
 }
 
-QColor AnswerRulesBridge::dropDownBackground(bool selected, const QVariantMap& colors) {
+QColor AnswerRulesBridge::dropDownBackground(bool selected, const ThemeColors& colors) {
     return kivo::components::dropDownBackground(selected, answerPaletteFrom(colors));
 }
 

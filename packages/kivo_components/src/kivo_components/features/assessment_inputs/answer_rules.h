@@ -16,6 +16,7 @@
 // The colour rules take the theme's colour map so that their bindings follow theme changes.
 
 #include "kivo_components/common_widgets/enums.h"
+#include "kivo_components/theme/theme_values.h"
 
 #include "kivo_api/models/assessments/assessment_models.h"
 
@@ -113,8 +114,9 @@ struct AnswerPalette {
     std::optional<QColor> assessmentInputDropdownActivated;
     std::optional<QColor> assessmentInputDropdownDeactivated;
 };
-// From KivoTheme.colors (missing keys are unset colours).
+// From the theme's colour map (missing keys are unset colours), or KivoTheme.colors.
 AnswerPalette answerPaletteFrom(const QVariantMap& colors);
+AnswerPalette answerPaletteFrom(const ThemeColors& colors);
 
 struct SliderColors {
     QColor track;   // the rest of the track, and the gradient's start (bottom left)
@@ -167,10 +169,10 @@ public:
     Q_INVOKABLE static QVariant initialChoice(const QVariant& selectedValue);
     Q_INVOKABLE static int choiceColumns(const QString& videoUrl) { return kivo::components::choiceColumns(videoUrl); }
     // {track, fill, handle}
-    Q_INVOKABLE static QVariantMap sliderColors(const QVariantMap& colors);
+    Q_INVOKABLE static QVariantMap sliderColors(const kivo::components::ThemeColors& colors);
     // {background, text, borderWidth, border}
-    Q_INVOKABLE static QVariantMap choiceStyle(bool selected, const QVariantMap& colors);
-    Q_INVOKABLE static QColor dropDownBackground(bool selected, const QVariantMap& colors);
+    Q_INVOKABLE static QVariantMap choiceStyle(bool selected, const kivo::components::ThemeColors& colors);
+    Q_INVOKABLE static QColor dropDownBackground(bool selected, const kivo::components::ThemeColors& colors);
 };
 
 // Available values as QML hands them over (maps keyed by field name).

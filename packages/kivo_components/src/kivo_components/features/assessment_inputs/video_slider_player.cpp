@@ -1,5 +1,7 @@
 #include "kivo_components/features/assessment_inputs/video_slider_player.h"
 
+#include <algorithm>
+
 #include "kivo_components/features/assessment_inputs/answer_rules.h"
 
 #include <QQmlInfo>
@@ -63,6 +65,19 @@ QString VideoSliderPlayer::view() const {
     const auto& c = link_.controller();
     if (!c) return QStringLiteral("loading");
     return ownedVideoPlayerView(c->status());
+}
+
+void VideoSliderPlayer::setBoxWidth(qreal w) {
+    if (qFuzzyCompare(w + 1, boxWidth_ + 1)) return;
+    boxWidth_ = w;
+    emit changed();
+}
+
+qreal VideoSliderPlayer::boxHeight() const {
+    if (showsEmpty()) return 200;
+    if (!showsVideo()) return 0;
+    const qreal ratio = aspectRatio();
+    return ratio > 0 ? std::min(boxWidth_ / ratio, qreal(420)) : boxWidth_ * 9 / 16;
 }
 
 int VideoSliderPlayer::sliderMax() const {

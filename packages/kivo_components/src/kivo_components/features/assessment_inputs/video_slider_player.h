@@ -4,7 +4,9 @@
 // once the video is ready). It never plays: it shows the frame of the chosen second.
 //
 //   VideoSliderPlayer { id: p; url: videoUrl; videoSink: output.videoSink }
-//   p.view          "loading" until the video is ready, then "video" ("empty" if it failed)
+//   p.view          "loading" until the video is ready, then "video" ("empty" if it failed);
+//                   QML binds to p.showsVideo / p.showsEmpty
+//   p.boxHeight     the height of the video's box for p.boxWidth
 //   p.sliderMax     the duration in whole seconds
 //   p.aspectRatio   width / height of the picture
 //   p.release(v)    the answer text for a release at v; shows that second's frame
@@ -30,6 +32,10 @@ class VideoSliderPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(QObject* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
     Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(bool showsVideo READ showsVideo NOTIFY changed)
+    Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY changed)
+    Q_PROPERTY(qreal boxWidth READ boxWidth WRITE setBoxWidth NOTIFY changed)
+    Q_PROPERTY(qreal boxHeight READ boxHeight NOTIFY changed)
     Q_PROPERTY(int sliderMax READ sliderMax NOTIFY changed)
     Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY changed)
     Q_PROPERTY(qint64 position READ position NOTIFY changed)
@@ -45,12 +51,19 @@ public:
     QObject* videoSink() const { return link_.sink(); }
     void setVideoSink(QObject* sink);
     QString view() const;
+    bool showsVideo() const { return view() == QLatin1String("video"); }
+    bool showsEmpty() const { return view() == QLatin1String("empty"); }
     int sliderMax() const;
     qreal aspectRatio() const;
     qint64 position() const;
     bool playsLocalFile() const;
     QObject* controller() const { return link_.controller().get(); }
 
+    qreal boxWidth() const { return boxWidth_; }
+    void setBoxWidth(qreal w);
+    // The video at its own aspect ratio (at most 420 high; 16:9 until it is known), 200 for
+    // the empty view, nothing while loading.
+    qreal boxHeight() const;
     // The answer for a release at v (its whole second, in decimal); moves the video there.
     Q_INVOKABLE QString release(qreal v);
 
@@ -70,6 +83,7 @@ private:
     void restart();
 
     QString url_;
+    qreal boxWidth_ = 0;
     bool complete_ = false;
     bool failed_ = false;
     std::uint64_t generation_ = 0;

@@ -1,21 +1,19 @@
 import QtQuick
 import Kivo
-import Kivo.State
 
-// The route "assessment-series-complete" (argument assessmentInfo, the series entry): a
+// The route "assessment-series-complete" (argument serieId): a
 // full-screen dialog on assessmentCompleteBackground (assessmentsLight when unset) with the
 // series name and "Complete", the series picture with the completed badge between two white
 // tabs, and "See All Assessments", which closes the dialog and the series screen.
 Rectangle {
     id: root
     objectName: "assessmentSeriesCompleteDialog"
-    property var assessmentInfo: ({})
+    // The route's argument: a 64-bit id as decimal text.
+    property string serieId
 
-    // The run of the series below, which decides where "See All Assessments" leads.
-    HolderWatch {
-        id: run
-        holder: "assessmentSeriesProvider"
-        args: [root.assessmentInfo.serieId ?? 0]
+    AssessmentSeriesCompleteModel {
+        id: complete
+        serieId: root.serieId
     }
 
     color: KivoTheme.colors.assessmentCompleteBackground ?? KivoTheme.colors.assessmentsLight
@@ -44,7 +42,7 @@ Rectangle {
                     role: "titleMedium"
                     color: KivoTheme.colors.assessmentLabelMedium ?? KivoTheme.colors.assessments
                     horizontalAlignment: Text.AlignHCenter
-                    text: (root.assessmentInfo.name ?? "").toUpperCase()
+                    text: complete.view.title
                 }
                 KivoText {
                     objectName: "seriesCompleteTitle"
@@ -86,7 +84,7 @@ Rectangle {
                         anchors.fill: parent
                         anchors.margins: 12
                         fit: Image.PreserveAspectCrop
-                        imageUrl: root.assessmentInfo.thumbnailUrl ?? ""
+                        imageUrl: complete.view.imageUrl
                     }
                 }
             }
@@ -106,6 +104,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 48
         text: "See All Assessments"
-        onClicked: run.invoke("leaveCompletion")
+        onClicked: complete.seeAll()
     }
 }

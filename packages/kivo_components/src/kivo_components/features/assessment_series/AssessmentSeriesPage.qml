@@ -1,32 +1,21 @@
 import QtQuick
 import Kivo
-import Kivo.State
 
 // The route "assessment-series" (argument serieId): one question of the series at a time
 // with its answer control, QUESTION n/m between back and close, "Continue" / "Complete" at
 // the bottom. Back on question 1 closes the screen; close asks first (the leave dialog).
 // When the submission succeeds the full-screen completion dialog opens. A series without
-// questions says so and offers the way back.
+// questions says so and offers the way back. AssessmentSeriesPageModel decides all of it.
 Item {
     id: root
     objectName: "assessmentSeriesPage"
     // The route's argument: a 64-bit id as decimal text.
     property string serieId
 
-    HolderWatch {
+    AssessmentSeriesPageModel {
         id: series
-        objectName: "assessmentSeriesWatch"
-        holder: "assessmentSeriesProvider"
-        args: [root.serieId]
+        serieId: root.serieId
     }
-    readonly property var run: series.data ?? ({})
-    readonly property int number: run.currentNumberQuestion ?? 1
-    readonly property int total: run.totalQuestions ?? 0
-    readonly property string answer: run.currentAnswerQuestion ?? ""
-    readonly property int status: KivoSeries.formStatus(run.status ?? "initial")
-    readonly property var assessment: run.currentAssessment ?? ({})
-
-    function back() { series.invoke("back") }
 
     KivoScaffold {
         anchors.fill: parent
@@ -43,11 +32,11 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     icon: "assets/icon_arrow_back.svg"
                     iconColor: KivoTheme.colors.iconsColor
-                    onTapped: root.back()
+                    onTapped: series.back()
                 }
                 Rectangle {
                     anchors.centerIn: parent
-                    visible: !KivoSeries.isEmpty(root.total)
+                    visible: !series.view.isEmpty
                     width: title.implicitWidth + 32
                     height: 36
                     radius: 10
@@ -58,7 +47,7 @@ Item {
                         anchors.centerIn: parent
                         role: "titleMedium"
                         color: KivoTheme.colors.assessmentLabelMedium ?? KivoTheme.colors.assessments
-                        text: KivoSeries.questionTitle(root.number, root.total)
+                        text: series.view.questionTitle
                     }
                 }
                 RoundedButton {
@@ -67,7 +56,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     icon: "assets/icon_close.svg"
                     // Nothing to leave unfinished without questions: back is the way out.
-                    visible: !KivoSeries.isEmpty(root.total)
+                    visible: !series.view.isEmpty
                     onTapped: leaveDialog.show()
                 }
             }
@@ -76,31 +65,31 @@ Item {
         AssessmentInputContent {
             objectName: "seriesInputContent"
             anchors.fill: parent
-            visible: !KivoSeries.isEmpty(root.total)
-            assessment: root.assessment
-            identity: root.assessment.id !== undefined ? String(root.assessment.id) : ""
+            visible: !series.view.isEmpty
+            assessment: series.assessment
+            identity: series.view.identity
             question: Component {
                 KivoText {
                     objectName: "seriesQuestion"
                     role: "displaySmall"
                     color: KivoTheme.colors.kivoBlack
                     horizontalAlignment: Text.AlignHCenter
-                    text: root.assessment.label ?? ""
+                    text: series.view.question
                 }
             }
-            selectedValue: root.answer
-            actionText: KivoSeries.actionText(root.number, root.total)
+            selectedValue: series.view.answer
+            actionText: series.view.actionText
             hasAction: true
-            actionEnabled: KivoSeries.actionEnabled(root.answer)
-            status: root.status
-            onValueChanged: (value) => series.invoke("addAnswer", value)
-            onPressed: series.invoke("pressAction")
+            actionEnabled: series.view.actionEnabled
+            status: series.view.status
+            onValueChanged: (value) => series.addAnswer(value)
+            onPressed: series.pressAction()
         }
 
         // A series without questions: nothing to answer, a clear way back.
         Column {
             objectName: "seriesEmpty"
-            visible: series.status === "data" && KivoSeries.isEmpty(root.total)
+            visible: series.view.isEmpty
             anchors.centerIn: parent
             width: parent.width - 48
             spacing: 24
@@ -122,7 +111,7 @@ Item {
                 objectName: "seriesEmptyBack"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "GO BACK"
-                onClicked: series.invoke("leave")
+                onClicked: series.leave()
             }
         }
     }
@@ -140,7 +129,7 @@ Item {
             onConfirmed: leaveDialog.closeWith(false)
             onCancelled: {
                 leaveDialog.closeWith(true)
-                series.invoke("leave")
+                series.leave()
             }
         }
     }

@@ -79,9 +79,7 @@ QCoro::Task<> AssessmentSeries::submitAnswers() {
     });
     afterAssessmentSubmission(r);
     if (!screenThere) co_return;
-    if (auto* nav = navigatorOf(r))
-        nav->push(namedRoute(QStringLiteral("assessment-series-complete"),
-                             {{QStringLiteral("assessmentInfo"), platform::toVariant(s.assessmentInfo)}}));
+    if (auto* nav = navigatorOf(r)) nav->push(assessmentSeriesCompleteRoute(serieId_));
 }
 
 void AssessmentSeries::back() {

@@ -99,11 +99,4 @@ QString seriesActionText(std::int64_t n, std::int64_t m) {
     return n == m ? QStringLiteral("Complete") : QStringLiteral("Continue");
 }
 
-FormStatus::Value SeriesRulesBridge::formStatus(const QString& name) {
-    for (auto s : {FormSubmissionStatus::initial, FormSubmissionStatus::inProgress,
-                   FormSubmissionStatus::success, FormSubmissionStatus::failure})
-        if (name == QString::fromStdString(platform::enumName(s))) return toQml(s);
-    return FormStatus::Initial;
-}
-
 }  // namespace kivo::components

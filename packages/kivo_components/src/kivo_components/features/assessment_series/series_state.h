@@ -1,14 +1,7 @@
 #pragma once
 // The run of an assessment series as a value, with its transitions as plain functions (the
-// notifier AssessmentSeries applies them) and the screen's rules (QML singleton KivoSeries).
-//
-//   KivoSeries.questionTitle(n, m)        "QUESTION n/m"
-//   KivoSeries.actionText(n, m)           "Complete" on the last question, else "Continue"
-//   KivoSeries.actionEnabled(answer)      an answer is there
-//   KivoSeries.backCloses(n)              back closes the screen (question 1) instead of
-//                                         going to the previous question
-//   KivoSeries.isEmpty(m)                 a series without questions
-//   KivoSeries.formStatus(name)           the FormStatus of a status name
+// notifier AssessmentSeries applies them) and the texts of the screen (series_screens.h
+// turns a state into the screen's view).
 
 #include "kivo_components/common_widgets/enums.h"
 
@@ -16,8 +9,6 @@
 #include "kivo_api/models/assessments/assessment_models.h"
 #include "platform/record.h"
 
-#include <QObject>
-#include <QQmlEngine>
 #include <QString>
 
 #include <boost/describe.hpp>
@@ -86,19 +77,5 @@ QString seriesQuestionTitle(std::int64_t n, std::int64_t m);
 inline bool seriesBackCloses(std::int64_t n) { return n < 2; }
 QString seriesActionText(std::int64_t n, std::int64_t m);
 
-class SeriesRulesBridge : public QObject {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(KivoSeries)
-    QML_SINGLETON
-
-public:
-    using QObject::QObject;
-    Q_INVOKABLE static QString questionTitle(qint64 n, qint64 m) { return seriesQuestionTitle(n, m); }
-    Q_INVOKABLE static QString actionText(qint64 n, qint64 m) { return seriesActionText(n, m); }
-    Q_INVOKABLE static bool actionEnabled(const QString& answer) { return !answer.isEmpty(); }
-    Q_INVOKABLE static bool backCloses(qint64 n) { return seriesBackCloses(n); }
-    Q_INVOKABLE static bool isEmpty(qint64 m) { return m <= 0; }
-    Q_INVOKABLE static kivo::components::FormStatus::Value formStatus(const QString& name);
-};
 
 }  // namespace kivo::components

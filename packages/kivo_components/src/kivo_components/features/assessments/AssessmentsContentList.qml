@@ -1,14 +1,13 @@
 import QtQuick
 import Kivo
-import Kivo.State
 
 // The list of the assessments screen: the frame, the title and counter, then per category
 // its name (when it has one) and its entries. A tap counts a started assessment and opens
-// the entry's screen (the rule lives in assessmentEntryOpenerProvider).
+// the entry's screen (AssessmentsPageModel.open).
 KivoScaffold {
     id: root
     objectName: "assessmentsContentList"
-    property var assessmentsCategories: []
+    required property AssessmentsPageModel page
 
     backgroundColor: KivoTheme.colors.assessmentsLight
     foregroundColor: KivoTheme.colors.assessmentsBackground
@@ -21,16 +20,6 @@ KivoScaffold {
         }
     }
 
-    HolderWatch {
-        id: opener
-        holder: "assessmentEntryOpenerProvider"
-    }
-    AssessmentsListModel {
-        id: rows
-        objectName: "assessmentsListModel"
-        categories: root.assessmentsCategories
-    }
-
     ListView {
         id: list
         objectName: "assessmentsList"
@@ -39,12 +28,12 @@ KivoScaffold {
         // Scrollable (with the overshoot) even when the entries fit.
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
-        model: rows
+        model: root.page.rows
 
         header: Column {
             width: list.width
             AssessmentsTitle { width: parent.width }
-            AssessmentCounter { width: parent.width }
+            AssessmentCounter { width: parent.width; text: root.page.view.counterText }
             Item { width: 1; height: 28 }
         }
         footer: Item { width: list.width; height: 24 }
@@ -57,8 +46,6 @@ KivoScaffold {
             required property string description
             required property string imageUrl
             required property bool isComplete
-            required property var assessmentId
-            required property var serieId
             objectName: (isHeading ? "assessmentsHeading-" : "assessmentsEntry-") + index
             x: 24
             width: list.width - 48
@@ -91,7 +78,7 @@ KivoScaffold {
                         description: row.description
                         imageUrl: row.imageUrl
                         isComplete: row.isComplete
-                        onTap: opener.invoke("open", row.assessmentId, row.serieId)
+                        onTap: root.page.open(row.index)
                     }
                 }
             }

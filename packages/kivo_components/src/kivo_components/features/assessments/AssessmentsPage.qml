@@ -1,6 +1,5 @@
 import QtQuick
 import Kivo
-import Kivo.State
 
 // The route "assessments": the skeleton while the catalogue loads (first load, or a new
 // user id), the error page when it fails, the list otherwise (also during a refresh after an
@@ -9,18 +8,14 @@ Item {
     id: root
     objectName: "assessmentsPage"
 
-    HolderWatch {
-        id: assessments
-        holder: "assessmentsProvider"
-    }
-    readonly property string view: assessments.status
+    AssessmentsPageModel { id: list }
 
     Loader {
         id: content
         objectName: "assessmentsPageView"
         anchors.fill: parent
-        sourceComponent: root.view === "error" ? errorView
-                       : root.view === "data" ? listView
+        sourceComponent: list.display === AsyncDisplay.Error ? errorView
+                       : list.display === AsyncDisplay.Data ? listView
                        : loadingView
     }
 
@@ -34,8 +29,6 @@ Item {
     }
     Component {
         id: listView
-        AssessmentsContentList {
-            assessmentsCategories: assessments.data
-        }
+        AssessmentsContentList { page: list }
     }
 }

@@ -1,0 +1,167 @@
+#include "kivo_components/features/assessment_inputs/answer_controls.h"
+
+#include <QTimer>
+
+namespace kivo::components {
+
+AnswerControl::Value answerControlOf(const QString& typeName) {
+    const QString name = answerControlForName(typeName);
+    if (name == QLatin1String("DropDownValues")) return AnswerControl::DropDown;
+    if (name == QLatin1String("VideoSliderValues")) return AnswerControl::VideoSlider;
+    if (name == QLatin1String("MultipleChoiceValues")) return AnswerControl::MultipleChoice;
+    if (name == QLatin1String("DiscreteSliderValues")) return AnswerControl::DiscreteSlider;
+    return AnswerControl::None;
+}
+
+bool needsNewControl(const std::optional<AnswerControlShown>& shown, const QString& identity,
+                     bool assessmentArrived) {
+    if (!shown || !shown->hasAssessment()) return true;
+    if (assessmentArrived) return false;
+    return shown->identity != identity;
+}
+
+// ---- AssessmentInputModel ----
+
+AssessmentInputModel::AssessmentInputModel(QObject* parent) : QObject(parent) {}
+
+void AssessmentInputModel::setAssessment(const QVariantMap& a) {
+    if (a == assessment_) return;
+    assessment_ = a;
+    emit inputsChanged();
+    if (!shown_ || !shown_->hasAssessment()) showLater(true);
+}
+
+void AssessmentInputModel::setIdentity(const QString& id) {
+    if (id == identity_) return;
+    identity_ = id;
+    emit inputsChanged();
+    showLater(false);
+}
+
+void AssessmentInputModel::setSelectedValue(const QString& v) {
+    if (v == selectedValue_) return;
+    selectedValue_ = v;
+    emit inputsChanged();
+}
+
+void AssessmentInputModel::setStatus(FormStatus::Value s) {
+    if (s == status_) return;
+    status_ = s;
+    emit inputsChanged();
+}
+
+void AssessmentInputModel::setHasAction(bool has) {
+    if (has == hasAction_) return;
+    hasAction_ = has;
+    emit inputsChanged();
+}
+
+void AssessmentInputModel::componentComplete() {
+    complete_ = true;
+    show(false);
+}
+
+void AssessmentInputModel::showLater(bool assessmentArrived) {
+    if (!complete_) return;
+    // The question, its assessment and its selection change one binding at a time: the
+    // snapshot waits until all of them have.
+    QTimer::singleShot(0, this, [this, assessmentArrived] { show(assessmentArrived); });
+}
+
+void AssessmentInputModel::show(bool assessmentArrived) {
+    if (!needsNewControl(shown_, identity_, assessmentArrived)) return;
+    shown_ = AnswerControlShown{
+        .identity = identity_,
+        .assessment = assessment_,
+        .selectedValue = selectedValue_,
+        .control = answerControlOf(assessment_.value(QStringLiteral("assessmentType")).toString())};
+    emit shownChanged();
+}
+
+// ---- DiscreteSliderModel ----
+
+void DiscreteSliderModel::setValues(const QVariantList& values) {
+    if (taken_ && !values_.isEmpty()) return;
+    taken_ = true;
+    values_ = values;
+    parsed_ = availableValuesFromVariant(values);
+    emit changed();
+}
+
+QString DiscreteSliderModel::imageUrl() const {
+    const int p = position();
+    return p < 0 ? QString() : QString::fromStdString(parsed_[std::size_t(p)].assessmentValueImage);
+}
+
+QString DiscreteSliderModel::description() const {
+    const int p = position();
+    return p < 0 ? QString() : QString::fromStdString(parsed_[std::size_t(p)].description);
+}
+
+void DiscreteSliderModel::release(qreal v) {
+    sliderValue_ = v;
+    emit changed();
+    if (const auto answer = discreteAnswer(parsed_, v)) emit answerReported(QString::fromStdString(*answer));
+}
+
+// ---- DropDownModel ----
+
+void DropDownModel::setValues(const QVariantList& values) {
+    if (values == values_) return;
+    values_ = values;
+    parsed_ = availableValuesFromVariant(values);
+    emit valuesChanged();
+    emit selectionChanged();
+}
+
+int DropDownModel::selectedIndex() const {
+    if (!selection_.selectedId) return -1;
+    for (std::size_t i = 0; i < parsed_.size(); ++i)
+        if (parsed_[i].id == *selection_.selectedId) return int(i);
+    return -1;
+}
+
+void DropDownModel::panelToggled(int index, bool isOpen) {
+    const DropDownSelection next = dropDownExpansion(parsed_, index, isOpen, selection_);
+    const bool moved = next.selectedId != selection_.selectedId;
+    selection_ = next;
+    if (moved) emit selectionChanged();
+    if (next.report) emit answerReported(QString::fromStdString(*next.report));
+}
+
+// ---- MultipleChoiceModel ----
+
+void MultipleChoiceModel::setValues(const QVariantList& values) {
+    if (values == values_) return;
+    values_ = values;
+    parsed_ = availableValuesFromVariant(values);
+    emit changed();
+}
+
+void MultipleChoiceModel::setInitialValue(const QString& v) {
+    if (v == initialValue_) return;
+    initialValue_ = v;
+    emit changed();
+}
+
+void MultipleChoiceModel::componentComplete() {
+    complete_ = true;
+    current_ = initialChoice(initialValue_.toStdString());
+    emit changed();
+}
+
+int MultipleChoiceModel::selectedIndex() const {
+    if (!current_) return -1;
+    for (std::size_t i = 0; i < parsed_.size(); ++i)
+        if (parsed_[i].value == *current_) return int(i);
+    return -1;
+}
+
+void MultipleChoiceModel::choose(int index) {
+    if (index < 0 || index >= int(parsed_.size())) return;
+    current_ = parsed_[std::size_t(index)].value;
+    emit changed();
+    emit answerReported(QString::fromStdString(*current_));
+}
+
+}  // namespace kivo::components
