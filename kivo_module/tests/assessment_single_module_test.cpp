@@ -102,6 +102,11 @@ TEST(SingleAssessmentModule, OpenedOnAnAssessmentReportsOneStartedAndOneSubmitte
     auto tap = [&](QQuickItem* item) {
         ASSERT_NE(item, nullptr);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        // A navigator view holds input back while a route enters.
+        waitUntil([&] {
+            QQuickItem* guard = find("navigatorInputGuard");
+            return !guard || !guard->property("enabled").toBool();
+        });
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         kivo::test::spin(std::chrono::milliseconds(50));
     };

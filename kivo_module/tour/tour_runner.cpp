@@ -254,9 +254,25 @@ QQuickItem* TourRunner::waitFor(const Selector& selector, int timeoutMs, bool sc
     }
 }
 
+// A navigator view holds input back while a route enters; a person waits for the page too.
+static bool inputHeld(QQuickItem* item) {
+    if (!item) return false;
+    // MouseArea has an `enabled` of its own (QQuickItem::isEnabled does not see it).
+    if (item->objectName() == QLatin1String("navigatorInputGuard") && item->property("enabled").toBool()) return true;
+    for (QQuickItem* child : item->childItems())
+        if (inputHeld(child)) return true;
+    return false;
+}
+
+void TourRunner::waitForEntrances() {
+    QDeadlineTimer deadline(3000);
+    while (!deadline.hasExpired() && window() && inputHeld(window()->contentItem())) spin(20);
+}
+
 void TourRunner::tapPoint(QPointF p) {
     QQuickWindow* w = window();
     if (!w) fail(QStringLiteral("no window"));
+    waitForEntrances();
     const QPointF global = w->mapToGlobal(p);
     QMouseEvent press(QEvent::MouseButtonPress, p, p, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     press.setTimestamp(quint64(clock_.elapsed()));
@@ -271,6 +287,7 @@ void TourRunner::tapPoint(QPointF p) {
 void TourRunner::drag(QPointF from, QPointF to) {
     QQuickWindow* w = window();
     if (!w) fail(QStringLiteral("no window"));
+    waitForEntrances();
     auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent e(type, p, p, w->mapToGlobal(p), button, buttons, Qt::NoModifier);
         e.setTimestamp(quint64(clock_.elapsed()));

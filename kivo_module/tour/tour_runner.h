@@ -88,6 +88,7 @@ private:
     QQuickWindow* window() const;
     QQuickItem* waitFor(const Selector& selector, int timeoutMs, bool scroll);
     void tapPoint(QPointF scenePoint);
+    void waitForEntrances();
     void drag(QPointF from, QPointF to);
     void waitIdle(int maxMs);
     void spin(int ms);

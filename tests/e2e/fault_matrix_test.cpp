@@ -211,6 +211,11 @@ protected:
         QQuickItem* item = find(name);
         ASSERT_NE(item, nullptr) << name.toStdString();
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        // A navigator view holds input back while a route enters.
+        waitUntil([&] {
+            QQuickItem* guard = find(QStringLiteral("navigatorInputGuard"));
+            return !guard || !guard->property("enabled").toBool();
+        });
         QTest::mouseClick(module_->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         kivo::test::spin(std::chrono::milliseconds(50));
     }

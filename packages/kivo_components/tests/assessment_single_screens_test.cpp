@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -250,6 +252,81 @@ TEST_F(SingleAssessmentScreen, OpenedOnTheAssessmentOnlyAllDoneWhichCloses) {
     f.grab(QStringLiteral("assessment-complete-all-done"));
     f.tap(allDone);
     EXPECT_EQ(closes, 1);
+}
+
+// Left or covered before its delay, a page's sheet never opens (not over the page then shown).
+// The later event waited for is the sheet of the assessment opened last, whose delay started
+// after the first one's.
+TEST_F(SingleAssessmentScreen, SheetOfAPageLeftOrCoveredBeforeItsDelayNeverOpens) {
+    start("assessments");
+    struct Case {
+        const char* name;
+        bool leave;
+        QStringList expected;
+    };
+    for (const Case& k :
+         {Case{"left", true, {"assessment", "assessment", "assessment", "assessment-info"}},
+          Case{"covered", false, {"assessment", "assessment", "assessment", "assessment", "assessment-info"}}}) {
+        SCOPED_TRACE(k.name);
+        nav.reset(assessmentRoute(8));
+        ASSERT_TRUE(waitUntil([&] { return routes() == QStringList{"assessment"}; }));
+        f.waitForEntrances();
+        open(7);
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem* r = f.find(QStringLiteral("route-assessment"));
+            return f.find(QStringLiteral("assessmentInfoButton")) && r;
+        }));
+        f.settle(std::chrono::milliseconds(100));  // drawn: its delay runs
+        if (k.leave) nav.pop();
+        open(8);
+        f.waitForEntrances();
+        open(7);
+        ASSERT_TRUE(waitUntil([&] { return nav.topRouteName() == "assessment-info"; }));
+        f.settle(std::chrono::milliseconds(300));
+        EXPECT_EQ(routes(), k.expected);
+    }
+}
+
+// Back pops at once whatever the page's video is doing: here its media server accepts the
+// connection and never answers. The page is gone on the next frames.
+TEST_F(SingleAssessmentScreen, BackLeavesAtOnceWhileTheMediaServerIsSilent) {
+    // Today the player opens a network source on the UI thread: QMediaPlayer::setSource waits
+    // in the demuxer's open for the first bytes, so against this server the window freezes
+    // and the tap never arrives.
+    GTEST_SKIP() << "needs media sources opened off the UI thread (the video player change "
+                    "of branch wt-speed, not merged yet)";
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> held;  // accepted, never answered
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) held.emplace_back(s);
+    });
+    const std::string base = server.baseUrl();
+    const std::string video = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/media/video/s.mp4";
+    server.getFixed("/api/v1/assessments/20", 200,
+                    ordered_json{{"result", wireAssessment(20, false, video, base, "Video-Slider")}}.dump());
+    start("assessments");
+    open(8);
+    open(20);
+    ASSERT_NE(visibleItem(QStringLiteral("assessmentBack")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !held.empty(); }));  // the video is being fetched
+    // The sheet opens by itself (the page has a video); it is not what this test is about.
+    ASSERT_TRUE(waitUntil([&] { return nav.topRouteName() == "assessment-info"; }));
+    nav.pop();
+    ASSERT_TRUE(f.waitForEntrances());
+    f.tap(f.find(QStringLiteral("assessmentBack")));
+    EXPECT_EQ(routes(), QStringList{"assessment"});
+    int frames = 0;
+    QObject::connect(&f.view(), &QQuickWindow::frameSwapped, &f.view(), [&] { ++frames; });
+    f.view().update();
+    ASSERT_TRUE(waitUntil([&] { return frames >= 2; }));
+    int pages = 0;
+    std::function<void(QQuickItem*)> count = [&](QQuickItem* i) {
+        if (i->objectName() == QLatin1String("route-assessment")) ++pages;
+        for (QQuickItem* child : i->childItems()) count(child);
+    };
+    count(f.view().contentItem());
+    EXPECT_EQ(pages, 1);
 }
 
 TEST_F(SingleAssessmentScreen, WithoutVideoNoSheetNoInfoButtonAndQuestionHeading) {

@@ -8,7 +8,7 @@ import Kivo
 //       assessment: state.currentAssessment      // the Assessment record (a map)
 //       question: Component { KivoText { ... } } // display element
 //       directions: Component { ... }            // optional (null: none)
-//       selectedValue: ""                        // shown by MultipleChoiceValues only
+//       selectedValue: ""                        // a stored answer: every control shows it
 //       actionText: "Continue"
 //       hasAction: true                          // false: no action is offered
 //       actionEnabled: answer !== ""
@@ -103,6 +103,7 @@ Rectangle {
                         id: dropDown
                         DropDownValues {
                             availableAssessmentValues: controlLoader.modelData.availableAssessmentValues
+                            initialValue: controlLoader.modelData.selectedValue
                             onValueChanged: (value) => root.valueChanged(value)
                         }
                     }
@@ -110,6 +111,7 @@ Rectangle {
                         id: videoSlider
                         VideoSliderValues {
                             videoUrl: controlLoader.modelData.videoUrl
+                            selectedValue: controlLoader.modelData.selectedValue
                             onValueChanged: (value) => root.valueChanged(value)
                         }
                     }
@@ -126,6 +128,7 @@ Rectangle {
                         id: discreteSlider
                         DiscreteSliderValues {
                             availableAssessmentValues: controlLoader.modelData.availableAssessmentValues
+                            selectedValue: controlLoader.modelData.selectedValue
                             onValueChanged: (value) => root.valueChanged(value)
                         }
                     }

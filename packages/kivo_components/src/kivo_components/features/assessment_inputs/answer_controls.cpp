@@ -85,7 +85,25 @@ void DiscreteSliderModel::setValues(const QVariantList& values) {
     taken_ = true;
     values_ = values;
     parsed_ = availableValuesFromVariant(values);
+    placeInitial();
     emit changed();
+}
+
+void DiscreteSliderModel::setInitialValue(const QString& v) {
+    if (v == initialValue_) return;
+    initialValue_ = v;
+    placeInitial();
+    emit changed();
+}
+
+void DiscreteSliderModel::placeInitial() {
+    if (moved_ || initialValue_.isEmpty()) return;
+    const std::string wanted = initialValue_.toStdString();
+    for (std::size_t i = 0; i < parsed_.size(); ++i) {
+        if (parsed_[i].value != wanted) continue;
+        sliderValue_ = qreal(i + 1);
+        return;
+    }
 }
 
 QString DiscreteSliderModel::imageUrl() const {
@@ -99,6 +117,7 @@ QString DiscreteSliderModel::description() const {
 }
 
 void DiscreteSliderModel::release(qreal v) {
+    moved_ = true;
     sliderValue_ = v;
     emit changed();
     if (const auto answer = discreteAnswer(parsed_, v)) emit answerReported(QString::fromStdString(*answer));
@@ -110,8 +129,26 @@ void DropDownModel::setValues(const QVariantList& values) {
     if (values == values_) return;
     values_ = values;
     parsed_ = availableValuesFromVariant(values);
+    placeInitial();
     emit valuesChanged();
     emit selectionChanged();
+}
+
+void DropDownModel::setInitialValue(const QString& v) {
+    if (v == initialValue_) return;
+    initialValue_ = v;
+    placeInitial();
+    emit selectionChanged();
+}
+
+void DropDownModel::placeInitial() {
+    if (touched_ || initialValue_.isEmpty()) return;
+    const std::string wanted = initialValue_.toStdString();
+    for (const auto& value : parsed_) {
+        if (value.value != wanted) continue;
+        selection_ = DropDownSelection{.selectedId = value.id, .selectedValue = value.value, .report = {}};
+        return;
+    }
 }
 
 int DropDownModel::selectedIndex() const {
@@ -122,6 +159,7 @@ int DropDownModel::selectedIndex() const {
 }
 
 void DropDownModel::panelToggled(int index, bool isOpen) {
+    touched_ = true;
     const DropDownSelection next = dropDownExpansion(parsed_, index, isOpen, selection_);
     const bool moved = next.selectedId != selection_.selectedId;
     selection_ = next;
