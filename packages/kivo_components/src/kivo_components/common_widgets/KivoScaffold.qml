@@ -6,7 +6,9 @@ import Kivo
 // contentTopPadding, the app bar row 24 from the sides and 48 from the top, the bottom bar
 // and a floating button straddling the bottom bar's top edge (or resting on the screen's
 // bottom edge without a bottom bar). appBar, bottomBar and floatingActionButton are
-// components; absent ones draw nothing.
+// components; absent ones draw nothing. Content is clipped below the app bar (it begins at
+// contentTopPadding, or lower where the app bar reaches further down), so what scrolls up
+// never shows beside the back button.
 Item {
     id: root
     objectName: "kivoScaffold"
@@ -38,12 +40,23 @@ Item {
         color: root.foregroundColor === undefined ? "white" : root.foregroundColor
     }
     Item {
-        id: contentSlot
-        objectName: "kivoScaffoldContent"
-        x: 0
-        y: root.contentTopPadding
+        id: contentClip
+        objectName: "kivoScaffoldContentClip"
+        readonly property real clipTop: appBarLoader.item
+                                    ? Math.max(root.contentTopPadding, appBarLoader.y + appBarLoader.item.height)
+                                    : root.contentTopPadding
+        y: clipTop
         width: root.width
-        height: root.height - root.contentTopPadding - root.bottomBarHeight
+        height: Math.max(0, root.height - clipTop - root.bottomBarHeight)
+        clip: true
+        Item {
+            id: contentSlot
+            objectName: "kivoScaffoldContent"
+            x: 0
+            y: root.contentTopPadding - contentClip.clipTop
+            width: root.width
+            height: root.height - root.contentTopPadding - root.bottomBarHeight
+        }
     }
     Loader {
         id: appBarLoader
