@@ -3,9 +3,15 @@
 #   tools/bench.sh BUILD [--filter REGEX] [--json DIR]
 # Benchmarks are the Google Benchmark executables of the build tree: everything executable
 # under BUILD/benchmarks/ and every executable named *_bench. Each figure is shown with the
-# reference it is measured against in the same run, their ratio and, when it has one, its
-# goal. Counters follow <figure>_<unit>, <figure>_ref_<unit>, <figure>_ratio, <figure>_goal,
-# or <a>_<unit>, <b>_<unit>, <a>_over_<b>. Runs under Xvfb when there is no display.
+# reference it is measured against in the same run, their ratio and its goal (or "no goal");
+# a figure measured against nothing says "no reference". Counters:
+#   <f>_<unit> <f>_ref_<unit> <f>_ratio   a figure, its reference and their ratio
+#   <f>_goal            goal on the ratio:            ratio <= goal
+#   <f>_goal_<unit>     goal on the value itself:     value <= goal
+#   <f>_goal_plus_<unit> goal relative to the reference: value <= reference + goal
+#   <a>_<unit> <b>_<unit> <a>_over_<b>   a part <a> of a whole <b> (a share, no goal)
+#   <f>_order           where the row goes among its benchmark's rows
+# Units: ms, us, kb, mb, count. Runs under Xvfb when there is no display.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +26,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --filter) FILTER="$2"; shift 2 ;;
         --json) JSON_DIR="$2"; shift 2 ;;
-        -h|--help) sed -n '2,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown option: $1" ;;
     esac
 done
@@ -68,19 +74,33 @@ import json, os, re, sys
 
 out_dir, filtered, benches = sys.argv[1], sys.argv[2] == "1", sys.argv[3:]
 rows = []
+UNITS = ("ms", "us", "kb", "mb", "count")
 
 def fmt(v, unit):
     if v is None: return "-"
     if unit == "kb": return f"{v / 1024:.1f} MiB"
+    if unit == "mb": return f"{v:.1f} MiB"
     if unit == "ms": return f"{v:.1f} ms" if v >= 1 else f"{v * 1000:.1f} us"
-    if unit == "us": return f"{v:.2f} us"
+    if unit == "us": return f"{v:.2f} us" if v < 1000 else f"{v / 1000:.2f} ms"
     return f"{v:.3g}"
 
 def unit_of(counters, stem):
-    for k in counters:
-        m = re.fullmatch(re.escape(stem) + r"_(ms|us|kb|mb|count)", k)
-        if m: return m.group(1)
+    for u in UNITS:
+        if f"{stem}_{u}" in counters: return u
     return ""
+
+def goal_of(counters, stem, unit, value, ref, ratio):
+    """The goal's text and whether it is met (None: no goal)."""
+    if f"{stem}_goal" in counters:
+        g = counters[f"{stem}_goal"]
+        return f"<= {g:g}", ratio <= g
+    if unit and f"{stem}_goal_{unit}" in counters:
+        g = counters[f"{stem}_goal_{unit}"]
+        return f"<= {fmt(g, unit)}", value is not None and value <= g
+    if unit and f"{stem}_goal_plus_{unit}" in counters:
+        g = counters[f"{stem}_goal_plus_{unit}"]
+        return f"<= ref + {fmt(g, unit)}", value is not None and ref is not None and value <= ref + g
+    return "no goal", None
 
 for b in benches:
     path = os.path.join(out_dir, os.path.basename(b) + ".json")
@@ -101,23 +121,25 @@ for b in benches:
         counters = {k: v for k, v in e.items() if isinstance(v, (int, float)) and k not in (
             "iterations", "real_time", "cpu_time", "repetitions", "repetition_index", "threads",
             "per_family_instance_index", "family_index")}
-        shown = False
+        own = []  # (order, row)
         for k in sorted(counters):
             if k.endswith("_ratio"):
                 stem = k[:-6]; unit = unit_of(counters, stem)
                 value = counters.get(f"{stem}_{unit}"); ref = counters.get(f"{stem}_ref_{unit}")
-                goal = counters.get(f"{stem}_goal")
-                verdict = "" if goal is None else ("ok" if counters[k] <= goal else "OVER")
-                rows.append((name, stem, fmt(value, unit), fmt(ref, unit), f"{counters[k]:.2f}",
-                             "" if goal is None else f"<= {goal:g}", verdict)); shown = True
+                goal, met = goal_of(counters, stem, unit, value, ref, counters[k])
+                verdict = "" if met is None else ("ok" if met else "OVER")
+                own.append((counters.get(f"{stem}_order", 1e9), (name, stem, fmt(value, unit), fmt(ref, unit),
+                                                                  f"{counters[k]:.2f}", goal, verdict)))
             m = re.fullmatch(r"(.+)_over_(.+)", k)
             if m:
                 a, r = m.groups(); ua, ur = unit_of(counters, a), unit_of(counters, r)
-                rows.append((name, f"{a} / {r}", fmt(counters.get(f"{a}_{ua}"), ua),
-                             fmt(counters.get(f"{r}_{ur}"), ur), f"{counters[k]:.2f}", "", "")); shown = True
-        if not shown:
+                own.append((counters.get(f"{a}_order", 1e9), (name, f"{a} / {r}", fmt(counters.get(f"{a}_{ua}"), ua),
+                                                               fmt(counters.get(f"{r}_{ur}"), ur), f"{counters[k]:.2f}",
+                                                               "no goal", "")))
+        if not own:
             unit = e.get("time_unit", "ns")
-            rows.append((name, "time", f"{e.get('real_time', 0):.3g} {unit}", "no reference", "-", "", ""))
+            own.append((0, (name, "time", f"{e.get('real_time', 0):.3g} {unit}", "no reference", "-", "no goal", "")))
+        rows.extend(r for _, r in sorted(own, key=lambda x: x[0]))
 
 head = ("benchmark", "figure", "value", "reference", "ratio", "goal", "")
 widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(len(head))]

@@ -93,10 +93,11 @@ void BM_ResourceVsBareQnam200(benchmark::State& state) {
         bare += std::chrono::duration<double, std::milli>(t1 - t0).count();
         resource += std::chrono::duration<double, std::milli>(t2 - t1).count();
     }
+    // 200 resource calls against the same 200 requests made bare (tools/bench.sh naming).
     const double n = static_cast<double>(state.iterations());
-    state.counters["bare_ms_per_200"] = bare / n;
-    state.counters["resource_ms_per_200"] = resource / n;
-    state.counters["ratio"] = resource / bare;
+    state.counters["resource_calls_ms"] = resource / n;
+    state.counters["resource_calls_ref_ms"] = bare / n;
+    state.counters["resource_calls_ratio"] = bare > 0 ? resource / bare : 0;
 }
 BENCHMARK(BM_ResourceVsBareQnam200)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,5 +1,6 @@
 // (2) The categories building step for catalogues of 100, 1,000 and 10,000 assessments in 10,
-//     100 and 1,000 series, against a straightforward per-series filter of the catalogue.
+//     100 and 1,000 series, against a straightforward per-series filter of the catalogue, both
+//     timed in the same iterations (counters: see tools/bench.sh).
 
 #include "assessments_repository/assessments_repository.h"
 
@@ -79,45 +80,45 @@ std::vector<AssessmentCategory> perSeriesFilter(const std::vector<Assessment>& a
     return out;
 }
 
+double secondsOf(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The categories building step against the per-series filter, alternating in each iteration
+// so that both see the same machine; also the step handed a const catalogue (it then copies
+// each assessment once, like the filter). Times per call in microseconds.
 void BM_BuildCategories(benchmark::State& state) {
     const Input in = makeInput(static_cast<int>(state.range(0)));
+    double build = 0, fromConst = 0, filter = 0;
     for (auto _ : state) {
         std::vector<Assessment> catalogue = in.assessments;  // the repository hands over its copy
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         auto out = kivo::assessments::buildAssessmentCategories(std::move(catalogue), in.categories);
         benchmark::DoNotOptimize(out);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        build += secondsOf(start);
+
+        start = std::chrono::steady_clock::now();
+        auto fromConstOut = kivo::assessments::buildAssessmentCategories(in.assessments, in.categories);
+        benchmark::DoNotOptimize(fromConstOut);
+        fromConst += secondsOf(start);
+
+        start = std::chrono::steady_clock::now();
+        auto filtered = perSeriesFilter(in.assessments, in.categories);
+        benchmark::DoNotOptimize(filtered);
+        const double f = secondsOf(start);
+        filter += f;
+        state.SetIterationTime(f);
     }
+    const double n = static_cast<double>(state.iterations()) / 1e6;
+    state.counters["categories_us"] = build / n;
+    state.counters["categories_ref_us"] = filter / n;
+    state.counters["categories_ratio"] = filter > 0 ? build / filter : 0;
+    state.counters["categories_from_const_us"] = fromConst / n;
+    state.counters["categories_from_const_ref_us"] = filter / n;
+    state.counters["categories_from_const_ratio"] = filter > 0 ? fromConst / filter : 0;
+    state.SetLabel("reference: a per-series filter of the catalogue");
 }
 BENCHMARK(BM_BuildCategories)
-    ->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-void BM_PerSeriesFilter(benchmark::State& state) {
-    const Input in = makeInput(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto out = perSeriesFilter(in.assessments, in.categories);
-        benchmark::DoNotOptimize(out);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-}
-BENCHMARK(BM_PerSeriesFilter)
-    ->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// The same step handed a const catalogue: it then copies each assessment once, like the filter.
-void BM_BuildCategoriesFromConstCatalogue(benchmark::State& state) {
-    const Input in = makeInput(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto out = kivo::assessments::buildAssessmentCategories(in.assessments, in.categories);
-        benchmark::DoNotOptimize(out);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-}
-BENCHMARK(BM_BuildCategoriesFromConstCatalogue)
     ->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The module's figures, each against a reference measured in the same run, each the median
 // of kRuns runs (run under a display or xvfb-run; ./kivo bench does):
 //   BM_StartUp          process start to the first frame of the splash screen, kivo-host vs
-//                       the minimal Qt Quick program (goal <= 1.5); peak resident memory
-//                       (VmHWM) at that frame, same reference (goal <= 1.6)
+//                       the minimal Qt Quick program (goal <= 1.2), and where it goes: loading
+//                       the program (libraries, static initialisation), making the application
+//                       object, making the module and its window, the first frame; peak
+//                       resident memory (VmHWM) at that frame, same reference (goal <= 1.6)
 //   BM_ConfigToContent  "getResult" to the assessment list drawn with its data from the demo
 //                       backend on loopback, vs the backend's own time for the requests it
-//                       served (its log's duration_ms); peak memory once the list is drawn vs
-//                       the minimal program; where the time goes: the page built (its
-//                       skeleton shown) and the rows made, each over the whole figure
-// Counters: <figure>_<unit>, <figure>_ref_<unit>, <figure>_ratio, <figure>_goal.
+//                       served (its log's duration_ms; goal: at most 100 ms more); peak memory
+//                       once the list is drawn vs the minimal program (goal <= 1.3); where the
+//                       time goes (kivo_module/tour/measure.h), each phase over the whole
+// Counters: see tools/bench.sh.
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -84,20 +86,33 @@ std::optional<Figures> measure(const QString& program, const QStringList& args, 
     return std::nullopt;
 }
 
-// Start-up in ms and peak memory in kB of one run.
-std::optional<std::pair<double, double>> startUp(const QString& program, QStringList args, std::string& error) {
+// One start-up run: total and phases in ms, peak memory in kB.
+struct StartUpRun {
+    double totalMs = 0, loadMs = 0, appMs = 0, windowMs = 0, frameMs = 0, peakKb = 0;
+};
+
+std::optional<StartUpRun> startUp(const QString& program, QStringList args, std::string& error) {
     args << QStringLiteral("--measure-startup");
     auto f = measure(program, args, error);
     if (!f) return std::nullopt;
-    return std::make_pair(((*f)["first_frame_ns"] - (*f)["start_ns"]) / 1e6, (*f)["vmhwm_kb"]);
+    auto at = [&](const char* key) { return (*f)[key]; };
+    StartUpRun r;
+    r.totalMs = (at("first_frame_ns") - at("start_ns")) / 1e6;
+    r.loadMs = (at("loaded_ns") - at("start_ns")) / 1e6;
+    r.appMs = (at("app_ns") - at("loaded_ns")) / 1e6;
+    r.windowMs = (at("window_ns") - at("app_ns")) / 1e6;
+    r.frameMs = (at("first_frame_ns") - at("window_ns")) / 1e6;
+    r.peakKb = at("vmhwm_kb");
+    return r;
 }
 
 void setFigure(benchmark::State& state, const std::string& name, const std::string& unit, double value,
-               double reference, std::optional<double> goal = std::nullopt) {
+               double reference, std::optional<double> goal = std::nullopt, int order = 0) {
     state.counters[name + "_" + unit] = value;
     state.counters[name + "_ref_" + unit] = reference;
     state.counters[name + "_ratio"] = reference > 0 ? value / reference : 0;
     if (goal) state.counters[name + "_goal"] = *goal;
+    if (order) state.counters[name + "_order"] = order;
 }
 
 void BM_StartUp(benchmark::State& state) {
@@ -109,22 +124,34 @@ void BM_StartUp(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> kivoMs, minimalMs, kivoKb, minimalKb;
+    std::vector<StartUpRun> kivo, minimal;
     for (auto _ : state) {
-        auto minimal = startUp(KIVO_MINIMAL_QUICK, {}, error);
-        auto kivo = startUp(KIVO_HOST, hostArgs, error);
-        if (!minimal || !kivo) {
+        auto m = startUp(KIVO_MINIMAL_QUICK, {}, error);
+        auto k = startUp(KIVO_HOST, hostArgs, error);
+        if (!m || !k) {
             state.SkipWithError(error.c_str());
             return;
         }
-        minimalMs.push_back(minimal->first);
-        minimalKb.push_back(minimal->second);
-        kivoMs.push_back(kivo->first);
-        kivoKb.push_back(kivo->second);
-        state.SetIterationTime(kivo->first / 1e3);
+        minimal.push_back(*m);
+        kivo.push_back(*k);
+        state.SetIterationTime(k->totalMs / 1e3);
     }
-    setFigure(state, "startup", "ms", median(kivoMs), median(minimalMs), 1.5);
-    setFigure(state, "splash_memory", "kb", median(kivoKb), median(minimalKb), 1.6);
+    auto med = [](const std::vector<StartUpRun>& runs, double StartUpRun::*field) {
+        std::vector<double> v;
+        for (const auto& r : runs) v.push_back(r.*field);
+        return median(v);
+    };
+    setFigure(state, "startup", "ms", med(kivo, &StartUpRun::totalMs), med(minimal, &StartUpRun::totalMs), 1.2, 1);
+    setFigure(state, "startup_load", "ms", med(kivo, &StartUpRun::loadMs), med(minimal, &StartUpRun::loadMs),
+              std::nullopt, 2);
+    setFigure(state, "startup_app", "ms", med(kivo, &StartUpRun::appMs), med(minimal, &StartUpRun::appMs),
+              std::nullopt, 3);
+    setFigure(state, "startup_window", "ms", med(kivo, &StartUpRun::windowMs), med(minimal, &StartUpRun::windowMs),
+              std::nullopt, 4);
+    setFigure(state, "startup_frame", "ms", med(kivo, &StartUpRun::frameMs), med(minimal, &StartUpRun::frameMs),
+              std::nullopt, 5);
+    setFigure(state, "splash_memory", "kb", med(kivo, &StartUpRun::peakKb), med(minimal, &StartUpRun::peakKb), 1.6,
+              6);
     state.SetLabel("reference: minimal Qt Quick program");
 }
 BENCHMARK(BM_StartUp)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -214,7 +241,9 @@ void BM_ConfigToContent(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> contentMs, backendMs, listKb, minimalKb, pageMs, rowsMs;
+    static const char* const kPhases[] = {"start", "requests", "decode", "build", "model", "delegates", "frame"};
+    std::vector<double> contentMs, backendMs, listKb, minimalKb;
+    std::map<std::string, std::vector<double>> phases;
     for (auto _ : state) {
         auto f = once();
         auto minimal = startUp(KIVO_MINIMAL_QUICK, {}, error);
@@ -225,18 +254,22 @@ void BM_ConfigToContent(benchmark::State& state) {
         contentMs.push_back((*f)["content_ms"]);
         backendMs.push_back((*f)["backend_ms"]);
         listKb.push_back((*f)["vmhwm_kb"]);
-        pageMs.push_back((*f)["page_ms"]);
-        rowsMs.push_back((*f)["rows_ms"]);
-        minimalKb.push_back(minimal->second);
+        for (const char* p : kPhases) phases[p].push_back((*f)[std::string(p) + "_ms"]);
+        minimalKb.push_back(minimal->peakKb);
         state.SetIterationTime((*f)["content_ms"] / 1e3);
     }
-    setFigure(state, "content", "ms", median(contentMs), median(backendMs));
-    setFigure(state, "list_memory", "kb", median(listKb), median(minimalKb));
     const double content = median(contentMs);
-    state.counters["page_ms"] = median(pageMs);
-    state.counters["rows_ms"] = median(rowsMs);
-    state.counters["page_over_content"] = content > 0 ? median(pageMs) / content : 0;
-    state.counters["rows_over_content"] = content > 0 ? median(rowsMs) / content : 0;
+    setFigure(state, "content", "ms", content, median(backendMs), std::nullopt, 1);
+    state.counters["content_goal_plus_ms"] = 100;
+    setFigure(state, "list_memory", "kb", median(listKb), median(minimalKb), 1.3, 2);
+    int order = 3;
+    for (const char* p : kPhases) {
+        const std::string name = std::string("content_") + p;
+        const double value = median(phases[p]);
+        state.counters[name + "_ms"] = value;
+        state.counters[name + "_over_content"] = content > 0 ? value / content : 0;
+        state.counters[name + "_order"] = order++;
+    }
     state.SetLabel("references: backend request time; minimal Qt Quick program");
 }
 BENCHMARK(BM_ConfigToContent)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "wire_json.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -42,19 +43,11 @@ QQuickItem* findIn(QQuickItem* item, const QString& name) {
 ordered_json assessment(std::int64_t id) {
     ordered_json values = ordered_json::array();
     for (int i = 0; i < 3; ++i)
-        values.push_back({{"id", id * 10 + i},
-                          {"description", "Answer " + std::to_string(i + 1)},
-                          {"assessment_id", id},
-                          {"value", std::to_string(i + 1)}});
-    return {{"id", id},
-            {"partner_id", 1},
-            {"label", "Reach"},
-            {"assessment_type", "Multiple Choice"},
-            {"cues", ordered_json::array()},
-            {"description", "How far you reach"},
-            {"available_assessment_values", values},
-            {"is_bilateral", false},
-            {"assessment_question", "How far can you reach?"}};
+        values.push_back(kivo::test::wire::assessmentValue(id * 10 + i, id, "Answer " + std::to_string(i + 1),
+                                                           std::to_string(i + 1)));
+    return kivo::test::wire::assessment({.id = id, .label = "Reach", .type = "Multiple Choice",
+                                         .description = "How far you reach", .values = values,
+                                         .question = "How far can you reach?"});
 }
 
 }  // namespace
@@ -62,7 +55,7 @@ ordered_json assessment(std::int64_t id) {
 TEST(SingleAssessmentModule, OpenedOnAnAssessmentReportsOneStartedAndOneSubmitted) {
     kivo::test::TestServer server;
     server.raw().set_keep_alive_max_count(1);
-    server.getFixed("/api/v1/assessments/42", 200, ordered_json{{"result", assessment(42)}}.dump());
+    server.getFixed("/api/v1/assessments/42", 200, kivo::test::wire::envelope(assessment(42)));
     server.postFixed("/api/v1/assessment_values", 200, "");
     server.postFixed("/api/v1/events", 200, R"({"result":{}})");
 

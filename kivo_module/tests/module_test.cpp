@@ -1,16 +1,19 @@
 #include "module_fixture.h"
 
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/keep_screen_on_provider.h"
 #include "kivo_components/theme/kivo_theme.h"
 #include "kivo_components/theme/theme_providers.h"
 
+#include "request_gate.h"
 #include "test_server.h"
 
+#include <QQmlApplicationEngine>
 #include <QQmlProperty>
 
+#include <atomic>
 #include <thread>
 
 using namespace kivo;
@@ -31,7 +34,8 @@ TEST_F(ModuleFixture, SplashShowsUntilTheHostSpeaks) {
     EXPECT_EQ(stack(), QStringList{"splash-page"});
     ASSERT_TRUE(waitForItem("splashSpinner"));
     grab("module-splash");
-    kivo::test::spin(std::chrono::milliseconds(200));
+    // A call the module does not take is answered on a later turn: the splash is still there.
+    kivo::test::await(channel_.host().invokeMethod("openEverything", config("assessments")));
     EXPECT_EQ(stack(), QStringList{"splash-page"});
 }
 
@@ -67,6 +71,11 @@ TEST_F(ModuleFixture, MissingIdShowsTheMissingKeysText) {
     EXPECT_EQ(QQmlProperty::read(find("emptyKeysText"), "text").toString(),
               "apiKey & userId params are required");
     grab("module-empty-keys");
+}
+
+TEST_F(ModuleFixture, SupportsOneLocaleEnglishUnitedStates) {
+    EXPECT_EQ(module::MyApp::supportedLocales(), QList<QLocale>{QLocale(QLocale::English, QLocale::UnitedStates)});
+    EXPECT_EQ(module_->engine().uiLanguage(), QStringLiteral("en_US"));
 }
 
 TEST_F(ModuleFixture, SameStartingPageKeepsTheStackAnotherDiscardsIt) {
@@ -202,19 +211,22 @@ TEST_F(FetchConfiguration, FailuresAfterTheRequestChangeNothing) {
 }
 
 TEST_F(FetchConfiguration, TheCallThatCompletesLastDecides) {
-    // The first answer is slow, the second quick: the first one completes last.
-    int calls = 0;
-    server_.get("/api/v1/sdk_configuration", [&calls](const httplib::Request&, httplib::Response& r) {
+    // The first answer is held until the second call has completed: the first completes last.
+    std::atomic<int> calls{0};
+    kivo::test::RequestGate firstAnswer;
+    server_.get("/api/v1/sdk_configuration", [&](const httplib::Request&, httplib::Response& r) {
         const int n = ++calls;
-        if (n == 1) std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (n == 1) firstAnswer.pass();
         r.set_content(n == 1 ? R"({"result":{"startingPage":"minis"}})"
                              : R"({"result":{"startingPage":"assessments"}})",
                       "application/json");
     });
     auto first = channel_.host().invokeMethod("getResult", fetchMessage());
-    kivo::test::waitUntil([&] { return calls == 1; });
+    ASSERT_TRUE(kivo::test::waitUntil([&] { return firstAnswer.waiting() == 1; }));
     auto second = channel_.host().invokeMethod("getResult", fetchMessage());
     EXPECT_EQ(kivo::test::await(std::move(second)).kind(), MethodResult::Kind::success);
+    EXPECT_EQ(container().read(moduleKeysManagerProvider).startingPage, "assessments");
+    firstAnswer.open();
     EXPECT_EQ(kivo::test::await(std::move(first)).kind(), MethodResult::Kind::success);
     EXPECT_EQ(container().read(moduleKeysManagerProvider).startingPage, "minis");
 }

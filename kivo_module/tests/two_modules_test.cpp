@@ -7,8 +7,8 @@
 #include "kivo_module/kivo_module.h"
 #include "kivo_module/my_app.h"
 
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/kivo_shell.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/theme/kivo_theme.h"

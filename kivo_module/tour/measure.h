@@ -1,13 +1,20 @@
 #pragma once
 // Figures kivo-host prints for the benchmarks (benchmarks/module), one line on stdout:
-//   --measure-startup   "kivo-measure first_frame_ns=<steady clock> vmhwm_kb=<peak RSS>"
-//                       at the first frame (the splash screen), then quits
+//   --measure-startup   "kivo-measure first_frame_ns=<steady clock> vmhwm_kb=<peak RSS>
+//                       loaded_ns=... app_ns=... window_ns=..." at the first frame (the splash
+//                       screen), then quits; the marks: the program's static initialisation
+//                       ran (libraries loaded), the application object made, the module and
+//                       its window made
 //   --measure-content   after the first frame, sends --config with "getResult" and prints
 //                       "kivo-measure content_ms=<from the call to the frame> vmhwm_kb=...
-//                       page_ms=... skeleton_ms=... rows_ms=..." at the first frame that draws
-//                       the assessment list with its entries (the last three: when the page,
-//                       its loading skeleton and its rows were first seen, polled every 5 ms;
-//                       -1 when never seen);
+//                       requests=<API requests> start_ms=... requests_ms=... decode_ms=...
+//                       build_ms=... model_ms=... delegates_ms=... frame_ms=..." at the first
+//                       frame that draws the assessment list with its entries. The phases add
+//                       up to content_ms: getResult to the first request; the requests, made to
+//                       answered; the gaps between an answer and the next request (decoding);
+//                       the last answer to the page's swap from skeleton to list (decoding it,
+//                       building the categories, the holder reaching QML); making the list and
+//                       its model; its rows; the frame that draws them (-1: not seen);
 //                       "kivo-measure unavailable=assessments" (exit 3) without that screen
 // The steady clock is CLOCK_MONOTONIC, shared with the process that started this one.
 

@@ -73,10 +73,28 @@ TEST_F(EndToEnd, ConfigurationOpensTheListWhichFetchesItsCategories) {
     ASSERT_TRUE(reply) << "no reply to getResult";
     EXPECT_EQ(*reply, (json{{"id", 1}, {"result", nullptr}}));
 
-    json requests = waitForApiRequests(backend, [](const json& r) { return r.size() >= 4; });
-    // Nothing more follows the four requests of the categories.
-    QThread::msleep(1000);
-    if (auto log = backend.log()) requests = apiRequests(*log);
+    waitForApiRequests(backend, [](const json& r) { return r.size() >= 4; });
+    // Nothing more follows the four requests of the categories: a later configuration for
+    // another user is the next thing the backend hears of.
+    auto next = configuration(backend.baseUrl());
+    next["userId"] = "later-user";
+    host.send(json{{"id", 2}, {"method", "getResult"}, {"arguments", next.dump()}});
+    ASSERT_TRUE(host.readMessage()) << "no reply to the later getResult";
+    json requests = waitForApiRequests(backend, [](const json& r) {
+        for (const auto& q : r)
+            if (q.value("query", "") == "user_id=later-user") return true;
+        return false;
+    });
+    // Up to the first request the later configuration caused (it starts the same way).
+    json firstConfiguration = json::array();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (i + 1 < requests.size() && requests[i + 1].value("query", "") == "user_id=later-user" &&
+            requests[i].value("path", "") == "/api/v1/assessments")
+            break;
+        if (requests[i].value("query", "") == "user_id=later-user") break;
+        firstConfiguration.push_back(requests[i]);
+    }
+    requests = firstConfiguration;
 
     struct Expected {
         const char* path;
@@ -111,16 +129,17 @@ TEST_F(EndToEnd, MalformedLineGetsAnErrorAndAnUnknownMethodChangesNothing) {
     const auto reply = host.readMessage();
     ASSERT_TRUE(reply);
     EXPECT_EQ(*reply, (json{{"id", 2}, {"result", nullptr}}));
-    // No configuration took effect: the module stays on its splash page and asks nothing.
-    QThread::msleep(1500);
-    const auto log = backend.log();
-    ASSERT_TRUE(log);
-    EXPECT_TRUE(apiRequests(*log).empty()) << log->dump(2);
-
-    // The channel still works: a real configuration is taken.
-    host.send(json{{"id", 3}, {"method", "getResult"}, {"arguments", configuration(backend.baseUrl()).dump()}});
-    const auto accepted = host.readMessage();
-    ASSERT_TRUE(accepted);
-    EXPECT_EQ(*accepted, (json{{"id", 3}, {"result", nullptr}}));
-    EXPECT_EQ(waitForApiRequests(backend, [](const json& r) { return r.size() >= 4; }).size(), 4u);
+    // The channel still works: a real configuration, for another user, is taken. Its four
+    // requests are all the backend hears: the unknown method asked nothing.
+    auto accepted = configuration(backend.baseUrl());
+    accepted["userId"] = "later-user";
+    host.send(json{{"id", 3}, {"method", "getResult"}, {"arguments", accepted.dump()}});
+    const auto reply3 = host.readMessage();
+    ASSERT_TRUE(reply3);
+    EXPECT_EQ(*reply3, (json{{"id", 3}, {"result", nullptr}}));
+    const json requests = waitForApiRequests(backend, [](const json& r) { return r.size() >= 4; });
+    ASSERT_EQ(requests.size(), 4u) << requests.dump(2);
+    EXPECT_EQ(requests[0].value("path", ""), "/api/v1/assessments");
+    EXPECT_EQ(requests[1].value("query", ""), "user_id=later-user");
+    EXPECT_EQ(requests[3].value("query", ""), "user_id=later-user");
 }

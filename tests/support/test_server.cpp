@@ -38,6 +38,10 @@ TestServer::TestServer() {
     });
     // Short keep-alive: stopping waits for idle connections of the client to time out.
     server_.set_keep_alive_timeout(1);
+    // Headers and body leave in separate writes: without TCP_NODELAY the body waits for the
+    // client's delayed ACK (~40 ms per response). Set before binding, so every accepted
+    // socket inherits it.
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("test server: cannot bind 127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });

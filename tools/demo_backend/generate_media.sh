@@ -102,7 +102,8 @@ for a in c["assessments"]:
 for s in c["assessment_series"]:
     row("image", f"image/series-{s['slug']}.jpg", s["name"], 0, "172957")
 for t in c["workout_templates"]:
-    row("image", f"image/template-{t['slug']}.jpg", t["name"], 0, "F58E65")
+    if t.get("image", True):
+        row("image", f"image/template-{t['slug']}.jpg", t["name"], 0, "F58E65")
 print("\n".join(rows))
 PY
 }

@@ -1,7 +1,7 @@
 #include "kivo_module/exit_sdk.h"
 
-#include "kivo_components/persistence/usage_data_manager.h"
 #include "kivo_components/services/keep_screen_on_provider.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
 

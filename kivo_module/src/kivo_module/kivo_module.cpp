@@ -8,6 +8,9 @@
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
+#include "kivo_components/theme/fonts.h"
+
+#include "platform/media/media_backend.h"
 
 #include "state/qml_bridge.h"
 
@@ -114,28 +117,36 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
     registerModuleHolders();
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
-    components::prepareEngine(*engine_);
+    // The splash draws with the regular face only; the other font files register on a worker
+    // thread once the window exists, and are all in before a configuration draws anything
+    // else (this listener runs before MyApp's).
+    components::prepareEngineForFirstFrame(*engine_);
+    fontsReady_ = container_->listen(myAppProvider, [](const AppInputs&, const AppInputs&) {
+        components::loadFonts();
+    });
+    engine_->setUiLanguage(MyApp::supportedLocales().constFirst().name());
     state::setContextContainer(engine_->rootContext(), container_.get());
     app_ = new MyApp(*container_, this);
     engine_->rootContext()->setContextProperty(QStringLiteral("myApp"), app_);
     engine_->load(QUrl(options.mainQml.isEmpty() ? QStringLiteral("qrc:/Kivo/Module/qml/Main.qml")
                                                  : options.mainQml));
+    components::loadFontsInBackground();
     if (auto* w = window()) {
         services_->setWindow(w);
         services_->lockPortraitUp();
         services_->setStatusBarTransparent();
-        // Loading the media backend costs start-up time: check it once the splash is drawn.
-        if (options.checkVideoPlayerAfterFirstFrame) {
-            auto connection = std::make_shared<QMetaObject::Connection>();
-            *connection = connect(w, &QQuickWindow::frameSwapped, this, [connection] {
-                QObject::disconnect(*connection);
-                QTimer::singleShot(0, [] { checkVideoPlayer(); });
+        // The media backend (some 20 MB and 100+ ms of loading that neither the splash nor a
+        // list needs) loads off the GUI thread when the first video needs it: check it then.
+        if (options.checkVideoPlayerAfterFirstFrame)
+            platform::whenMediaBackendPrepared(this, [](bool available) {
+                if (!available)
+                    logPluginFailure("video player", QStringLiteral("no media backend is available"));
             });
-        }
     }
 }
 
 KivoModule::~KivoModule() {
+    components::loadFonts();  // the worker is done before the application goes
     engine_.reset();
     delete app_;
     app_ = nullptr;

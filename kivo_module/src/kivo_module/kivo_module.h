@@ -31,7 +31,7 @@ struct ModuleOptions {
     std::vector<state::Override> overrides;
     // The QML file drawn as the module's window; empty: the module's own.
     QString mainQml;
-    // Run the video player start-up check once the first frame is drawn.
+    // Check the video player when the media backend loads (with the first video).
     bool checkVideoPlayerAfterFirstFrame = false;
     // The host's keep-screen-on and audio session, where the window system has none.
     platform::DeviceHooks device;
@@ -67,6 +67,7 @@ private:
     class Services;
     std::unique_ptr<Services> services_;
     std::unique_ptr<state::Container> container_;
+    state::Subscription fontsReady_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     MyApp* app_ = nullptr;
 };

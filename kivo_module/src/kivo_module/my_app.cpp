@@ -2,7 +2,7 @@
 
 #include "kivo_module/start_table.h"
 
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/theme/kivo_theme.h"

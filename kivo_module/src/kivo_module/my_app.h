@@ -9,6 +9,8 @@
 
 #include "state/container.h"
 
+#include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 
@@ -43,6 +45,10 @@ class MyApp : public QObject {
 public:
     explicit MyApp(state::Container& container, QObject* parent = nullptr);
     ~MyApp() override;
+
+    // The one locale the module supports: English (United States). The module's QML engine
+    // takes it as its UI language.
+    static QList<QLocale> supportedLocales() { return {QLocale(QLocale::English, QLocale::UnitedStates)}; }
 
     platform::Navigator* navigator() const { return navigator_; }
     QString navigatorKey() const { return key_; }

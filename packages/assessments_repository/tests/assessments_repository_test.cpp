@@ -4,7 +4,9 @@
 #include "kivo_api/resources/assessments_resource.h"
 
 #include "qt_test_helpers.h"
+#include "closed_port.h"
 #include "test_server.h"
+#include "wire_json.h"
 
 #include <gtest/gtest.h>
 
@@ -24,42 +26,21 @@ public:
     Server() { raw().set_keep_alive_max_count(1); }
 };
 
+using kivo::test::wire::envelope;
+
 ordered_json assessment(std::int64_t id, std::optional<std::int64_t> series,
                         const std::string& thumbnail = "thumb.png") {
-    return {{"id", id},
-            {"partner_id", 1},
-            {"label", "A" + std::to_string(id)},
-            {"assessment_thumbnail", thumbnail},
-            {"assessment_type", "Drop-down"},
-            {"assessment_series_id", series ? ordered_json(*series) : ordered_json(nullptr)},
-            {"cues", ordered_json::array()},
-            {"description", "d" + std::to_string(id)},
-            {"available_assessment_values", ordered_json::array()},
-            {"is_bilateral", false}};
+    return kivo::test::wire::assessment({.id = id, .label = "A" + std::to_string(id), .seriesId = series,
+                                         .description = "d" + std::to_string(id), .thumbnail = thumbnail});
 }
 
-ordered_json serie(std::int64_t id) {
-    return {{"id", id},
-            {"name", "S" + std::to_string(id)},
-            {"order", id * 10},
-            {"description", "sd"},
-            {"thumbnail_url", "s.png"}};
-}
+ordered_json serie(std::int64_t id) { return kivo::test::wire::serie(id, "S" + std::to_string(id), id * 10, "sd", "s.png"); }
 
 ordered_json category(std::int64_t id, ordered_json series) {
-    return {{"id", id}, {"name", "C" + std::to_string(id)}, {"order", 9 - id}, {"assessment_series", series}};
+    return kivo::test::wire::category(id, "C" + std::to_string(id), 9 - id, series);
 }
 
-ordered_json userValue(std::int64_t assessmentId) {
-    return {{"id", 100 + assessmentId},
-            {"user_id", "u"},
-            {"kivo_user_id", 1},
-            {"partner_id", 1},
-            {"assessment_id", assessmentId},
-            {"value", "1"}};
-}
-
-std::string envelope(const ordered_json& result) { return ordered_json{{"result", result}}.dump(); }
+ordered_json userValue(std::int64_t assessmentId) { return kivo::test::wire::userValue(assessmentId, "u"); }
 
 // Serves the three GET endpoints; the user-values endpoint can fail on its nth call.
 struct Backend {
@@ -126,11 +107,34 @@ TEST(AssessmentsRepository, CategoriesMakeFourRequestsInOrderWithTheUserId) {
     EXPECT_TRUE(categories[0].assessmentInfos[0].assessments[0].hasUserData);
 }
 
-TEST(AssessmentsRepository, UserValuesFailingFirstIsGetAssessmentsFailure) {
-    Backend backend(ordered_json::array({assessment(1, 5)}), ordered_json::array(),
-                    ordered_json::array());
-    backend.failUserValuesCall = 1;
-    expectFailure<GetAssessmentsFailure>(backend.repository().getAssessmentCategories("u"));
+// Which failure each fault of the backend maps to.
+TEST(AssessmentsRepository, FailureMappingTable) {
+    ordered_json badType = assessment(2, 5);
+    badType["assessment_type"] = "Slider";
+    struct Case {
+        const char* what;
+        ordered_json assessments;
+        int failUserValuesCall;
+        std::function<void(const AssessmentsRepository&)> expect;
+    };
+    const Case cases[] = {
+        {"user values failing first: categories", ordered_json::array({assessment(1, 5)}), 1,
+         [](const auto& r) { expectFailure<GetAssessmentsFailure>(r.getAssessmentCategories("u")); }},
+        {"user values failing second: categories", ordered_json::array({assessment(1, 5)}), 2,
+         [](const auto& r) { expectFailure<GetAssessmentCategoriesFailure>(r.getAssessmentCategories("u")); }},
+        {"user values failing: list", ordered_json::array({assessment(1, 5)}), 1,
+         [](const auto& r) { expectFailure<GetAssessmentsFailure>(r.getAssessments("u")); }},
+        {"unreadable catalogue entry: list", ordered_json::array({assessment(1, 5), badType}), 0,
+         [](const auto& r) { expectFailure<GetAssessmentsFailure>(r.getAssessments("u")); }},
+        {"unreadable catalogue entry: categories", ordered_json::array({assessment(1, 5), badType}), 0,
+         [](const auto& r) { expectFailure<GetAssessmentsFailure>(r.getAssessmentCategories("u")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Backend backend(c.assessments, ordered_json::array(), ordered_json::array());
+        backend.failUserValuesCall = c.failUserValuesCall;
+        c.expect(backend.repository());
+    }
 }
 
 TEST(AssessmentsRepository, UserValuesFailingSecondIsGetAssessmentCategoriesFailure) {
@@ -153,14 +157,6 @@ TEST(AssessmentsRepository, UserValuesFailingSecondIsGetAssessmentCategoriesFail
     }
 }
 
-TEST(AssessmentsRepository, UnreadableCatalogueEntryIsGetAssessmentsFailure) {
-    ordered_json bad = assessment(2, 5);
-    bad["assessment_type"] = "Slider";
-    Backend backend(ordered_json::array({assessment(1, 5), bad}), ordered_json::array(),
-                    ordered_json::array());
-    expectFailure<GetAssessmentsFailure>(backend.repository().getAssessments("u"));
-}
-
 TEST(AssessmentsRepository, GetAssessmentsMarksAnsweredOnes) {
     Backend backend(ordered_json::array({assessment(1, 5), assessment(2, 5), assessment(3, 6)}),
                     ordered_json::array(), ordered_json::array({userValue(3), userValue(1)}));
@@ -180,19 +176,16 @@ TEST(AssessmentsRepository, GetAssessment) {
     server.getFixed("/api/v1/assessments/10", 503, "busy");
     AssessmentsRepository repository(std::make_shared<KivoApi>("key", server.baseUrl()));
     EXPECT_EQ(await(repository.getAssessment(7)).label, "A7");
-    expectFailure<GetAssessmentFailure>(repository.getAssessment(8));
-    expectFailure<GetAssessmentFailure>(repository.getAssessment(9));
-    expectFailure<GetAssessmentFailure>(repository.getAssessment(10));
+    // Not found, an empty body, a server error: each is GetAssessmentFailure.
+    for (std::int64_t id : {8, 9, 10}) {
+        SCOPED_TRACE(id);
+        expectFailure<GetAssessmentFailure>(repository.getAssessment(id));
+    }
 }
 
 TEST(AssessmentsRepository, TransportFailuresPassThrough) {
-    int port = 0;
-    {
-        Server gone;
-        port = gone.port();
-    }
-    AssessmentsRepository repository(
-        std::make_shared<KivoApi>("key", "http://127.0.0.1:" + std::to_string(port)));
+    const kivo::test::ClosedPort gone;
+    AssessmentsRepository repository(std::make_shared<KivoApi>("key", gone.baseUrl()));
     expectFailure<kivo::api::TransportError>(repository.getAssessment(1));
     expectFailure<kivo::api::TransportError>(repository.getAssessmentCategories("u"));
 }

@@ -103,12 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnvelopeClient, ConnectionRefusedIsAPlainException) {
-    int port = 0;
-    {
-        TestServer gone;
-        port = gone.port();
-    }
-    EXPECT_EQ(failureOf(EnvelopeClient("k", "http://127.0.0.1:" + std::to_string(port))),
+    const kivo::test::ClosedPort gone;
+    EXPECT_EQ(failureOf(EnvelopeClient("k", gone.baseUrl())),
               "Exception: Connection refused");
 }
 

@@ -113,12 +113,8 @@ TEST(KivoApiClient, ResourcesAreCreatedOnceAndKept) {
 }
 
 TEST(KivoApiClient, ConnectionRefusedReachesTheCallerAsTransportError) {
-    int port = 0;
-    {
-        TestServer gone;
-        port = gone.port();
-    }
-    KivoApi api("secret-key", "http://127.0.0.1:" + std::to_string(port));
+    const kivo::test::ClosedPort gone;
+    KivoApi api("secret-key", gone.baseUrl());
     try {
         await(api.get("/api/v1/assessments"));
         FAIL() << "no failure";

@@ -1,6 +1,7 @@
 #pragma once
 // Test servers for the client tests.
 
+#include "closed_port.h"
 #include "test_server.h"
 
 #include <QByteArray>

@@ -4,8 +4,8 @@
 #include "kivo_components/features/assessment/assessment_providers.h"
 #include "kivo_components/features/assessment/assessment_screens.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 
@@ -85,6 +85,16 @@ protected:
         if (!ok) ADD_FAILURE() << routes().join(',').toStdString();
         return ok;
     }
+    // Posts a usage event after whatever the test did and waits for it at the server: a
+    // request that the test's action would have sent is on its way before this one.
+    void waitForALaterRequest() {
+        c->read(usageDataManagerProvider.notifier()).incrementWorkoutsStarted();
+        ASSERT_TRUE(waitUntil([&] {
+            for (const auto& r : server.requests())
+                if (r.body.find("\"workout_started\"") != std::string::npos) return true;
+            return false;
+        }));
+    }
     int submissions() const {
         int n = 0;
         for (const auto& r : server.requests()) n += r.method == "POST" && r.path == "/api/v1/assessment_values";
@@ -118,7 +128,7 @@ TEST_F(ScreenModels, ContentConfirmsBothSidesAndOpensTheCompletionDialogOnce) {
     EXPECT_EQ(content->view().status, FormSubmissionStatus::success);
     EXPECT_EQ(submissions(), 1);
     content->act();  // already submitted: no second request, no second dialog
-    kivo::test::spin(std::chrono::milliseconds(50));
+    waitForALaterRequest();
     EXPECT_EQ(routes(), (QStringList{"assessment", "assessment-complete"}));
     EXPECT_EQ(submissions(), 1);
 }
@@ -141,9 +151,16 @@ TEST_F(ScreenModels, InformationSheetOpensAfterTheFirstFrameOnlyWithAVideo) {
     start("assessments", {assessment(7, false), assessment(8, false, "")});
     nav.push(assessmentRoute(7));
     auto withVideo = model<AssessmentContentModel>(7);
+    // Nothing runs before the first frame; then one 700 ms shot.
+    EXPECT_FALSE(withVideo->informationTimer().isActive());
     withVideo->firstFrameShown();
+    EXPECT_TRUE(withVideo->informationTimer().isActive());
+    EXPECT_TRUE(withVideo->informationTimer().isSingleShot());
+    EXPECT_EQ(withVideo->informationTimer().intervalAsDuration(), std::chrono::milliseconds(700));
+    EXPECT_EQ(routes(), QStringList{"assessment"});
     withVideo->firstFrameShown();  // later frames change nothing
     ASSERT_TRUE(routesBecome({"assessment", "assessment-info"}));
+    EXPECT_FALSE(withVideo->informationTimer().isActive());
     EXPECT_EQ(nav.top()->arguments.value(QStringLiteral("assessmentId")).toLongLong(), 7);
 
     // The sheet closes once, however many ways it is closed at once.
@@ -157,6 +174,7 @@ TEST_F(ScreenModels, InformationSheetOpensAfterTheFirstFrameOnlyWithAVideo) {
     auto withoutVideo = model<AssessmentContentModel>(8);
     EXPECT_FALSE(withoutVideo->view().hasVideo);
     withoutVideo->firstFrameShown();
+    EXPECT_FALSE(withoutVideo->informationTimer().isActive());
     withVideo->openInformation();  // the info button
     ASSERT_TRUE(routesBecome({"assessment", "assessment-info"}));
 }

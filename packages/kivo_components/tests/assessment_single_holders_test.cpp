@@ -5,12 +5,13 @@
 #include "kivo_components/features/assessment/assessment_holders.h"
 #include "kivo_components/features/assessment/assessment_providers.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 
 #include "state/qml_bridge.h"
 
 #include "qt_test_helpers.h"
+#include "request_gate.h"
 #include "test_server.h"
 
 #include <QCoro/QCoroTimer>
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 using namespace kivo::components;
@@ -265,12 +265,9 @@ TEST(AssessmentInput, FailedSubmissionKeepsTheAnswersAndMayBeRetried) {
 
 TEST(AssessmentInput, ConfirmWhileSubmittingSendsNothingMore) {
     Server server;
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
+    kivo::test::RequestGate gate;
     server.post("/api/v1/assessment_values", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return release; });
+        gate.pass();
         res.set_content("", "text/plain");
     });
     const auto a = makeAssessment(12, false);
@@ -282,11 +279,7 @@ TEST(AssessmentInput, ConfirmWhileSubmittingSendsNothingMore) {
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() >= 1; }));
     EXPECT_EQ(c->read(assessmentInputProvider(a.id)).status, FormSubmissionStatus::inProgress);
     kivo::test::await(input->confirmAnswer());
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    gate.open();
     kivo::test::await(std::move(first));
     EXPECT_EQ(submissions(server).size(), 1u);
     EXPECT_EQ(c->read(assessmentInputProvider(a.id)).status, FormSubmissionStatus::success);
@@ -300,12 +293,9 @@ TEST(AssessmentInput, LeavingWhileSubmittingStillRefreshesTheListAndCounts) {
     server.getFixed("/api/v1/assessment_values", 200, R"({"result":[]})");
     server.getFixed("/api/v1/assessments_dimensions", 200,
                     R"({"result":{"assessment_series":[],"assessment_categories":[]}})");
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
+    kivo::test::RequestGate gate;
     server.post("/api/v1/assessment_values", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return release; });
+        gate.pass();
         res.set_content("", "text/plain");
     });
 
@@ -328,11 +318,7 @@ TEST(AssessmentInput, LeavingWhileSubmittingStillRefreshesTheListAndCounts) {
     kivo::test::spin(std::chrono::milliseconds(50));
     ASSERT_FALSE(c->exists(assessmentInputProvider(a.id)));
 
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    gate.open();
     ASSERT_TRUE(waitUntil([&] { return c->read(usageDataManagerProvider).assessmentsSubmitted == 1; }));
     ASSERT_TRUE(waitUntil([&] {
         return countRequests(server, "GET", "/api/v1/assessments") == listLoads + 1 &&
@@ -350,12 +336,9 @@ TEST(AssessmentInput, LeavingWhileSubmittingStillRefreshesTheListAndCounts) {
 // The same, with the whole container gone before the answer arrives.
 TEST(AssessmentInput, ContainerGoneWhileSubmittingIsHarmless) {
     Server server;
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
+    kivo::test::RequestGate gate;
     server.post("/api/v1/assessment_values", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return release; });
+        gate.pass();
         res.set_content("", "text/plain");
     });
     const auto a = makeAssessment(12, false);
@@ -369,11 +352,7 @@ TEST(AssessmentInput, ContainerGoneWhileSubmittingIsHarmless) {
         ASSERT_TRUE(waitUntil([&] { return submissions(server).size() == 1; }));
     }
     c.reset();
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    gate.open();
     kivo::test::await(std::move(*running));
 }
 

@@ -7,8 +7,8 @@
 #include "kivo_components/features/assessment/assessment_holders.h"
 #include "kivo_components/features/assessment/assessment_providers.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 
@@ -130,6 +130,16 @@ protected:
         f.settle(std::chrono::milliseconds(350));
     }
 
+    // Posts a usage event after whatever the test did and waits for it at the server: a
+    // request that the test's action would have sent is on its way before this one.
+    void waitForALaterRequest() {
+        container->read(usageDataManagerProvider.notifier()).incrementWorkoutsStarted();
+        ASSERT_TRUE(waitUntil([&] {
+            for (const auto& r : server.requests())
+                if (r.body.find("\"workout_started\"") != std::string::npos) return true;
+            return false;
+        }));
+    }
     std::vector<std::string> submissions() const {
         std::vector<std::string> out;
         for (const auto& r : server.requests())
@@ -404,7 +414,7 @@ Item {
     const QVariantMap values = f.root()->property("received").toMap();
     ASSERT_EQ(values.keys(), QStringList{"7"});
     EXPECT_EQ(values.value(QStringLiteral("7")).toString(), QStringLiteral("1"));
-    kivo::test::spin(std::chrono::milliseconds(200));
+    waitForALaterRequest();
     EXPECT_TRUE(submissions().empty());
     EXPECT_EQ(container->read(assessmentInputProvider(7)).status, FormSubmissionStatus::initial);
 }
@@ -449,7 +459,12 @@ TEST_F(SingleAssessmentScreen, LastOfItsCategoryHasNoContinueAndSeeAllReturnsToT
     open(3);
     auto* action = visibleItem(QStringLiteral("inputActionButton"));
     ASSERT_NE(action, nullptr);
-    f.settle();  // the page slides in
+    // The page has slid in (under load that takes longer than its 250 ms).
+    ASSERT_TRUE(waitUntil([&] {
+        auto* page = f.find(QStringLiteral("route-assessment"));
+        return page && page->x() == 0;
+    }));
+    f.settle();
     f.tap(visibleItem(QStringLiteral("choice2")));
     ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
     f.tap(action);

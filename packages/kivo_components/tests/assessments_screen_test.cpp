@@ -2,8 +2,8 @@
 // 127.0.0.1 through a real AssessmentsRepository.
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/assessments_repository_provider.h"
@@ -13,7 +13,9 @@
 #include "kivo_api/kivo_api.h"
 #include "state/qml_bridge.h"
 
+#include "request_gate.h"
 #include "test_server.h"
+#include "wire_json.h"
 
 #include <QBuffer>
 #include <QMouseEvent>
@@ -22,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <mutex>
 
 using namespace kivo::components;
@@ -32,55 +33,19 @@ using kivo::test::waitUntil;
 
 namespace {
 
+using kivo::test::wire::envelope;
+
 ordered_json assessment(std::int64_t id, std::optional<std::int64_t> series, std::string label,
                         std::string thumbnail, std::string description) {
-    return {{"id", id},
-            {"partner_id", 1},
-            {"label", label},
-            {"assessment_thumbnail", thumbnail},
-            {"assessment_type", "Drop-down"},
-            {"assessment_series_id", series ? ordered_json(*series) : ordered_json(nullptr)},
-            {"cues", ordered_json::array()},
-            {"description", description},
-            {"available_assessment_values", ordered_json::array()},
-            {"is_bilateral", false}};
+    return kivo::test::wire::assessment({.id = id, .label = label, .seriesId = series,
+                                         .description = description, .thumbnail = thumbnail});
 }
 
 ordered_json serie(std::int64_t id, std::string name, std::string description, std::string thumbnail) {
-    return {{"id", id}, {"name", name}, {"order", id}, {"description", description}, {"thumbnail_url", thumbnail}};
+    return kivo::test::wire::serie(id, name, id, description, thumbnail);
 }
 
-ordered_json userValue(std::int64_t assessmentId) {
-    return {{"id", 100 + assessmentId}, {"user_id", "screen-user"}, {"kivo_user_id", 1},
-            {"partner_id", 1},          {"assessment_id", assessmentId},  {"value", "1"}};
-}
-
-std::string envelope(const ordered_json& result) { return ordered_json{{"result", result}}.dump(); }
-
-// Holds requests until released (from the GUI thread); the server answers on its own threads.
-class Gate {
-public:
-    void close() {
-        std::lock_guard l(m_);
-        open_ = false;
-    }
-    void release() {
-        {
-            std::lock_guard l(m_);
-            open_ = true;
-        }
-        cv_.notify_all();
-    }
-    void pass() {
-        std::unique_lock l(m_);
-        cv_.wait_for(l, std::chrono::seconds(20), [this] { return open_; });
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool open_ = true;
-};
+ordered_json userValue(std::int64_t assessmentId) { return kivo::test::wire::userValue(assessmentId, "screen-user"); }
 
 // A catalogue like the demo's: a category of series and one of single tests.
 struct Backend {
@@ -101,7 +66,7 @@ struct Backend {
          {{"id", 2}, {"name", "Quick Checks"}, {"order", 2}, {"assessment_series", ordered_json::array()}}});
     ordered_json values = ordered_json::array({userValue(2), userValue(11)});
     int assessmentsStatus = 200;
-    Gate gate;
+    kivo::test::RequestGate gate{true};
 
     std::string withBase(std::string text, const std::string& base) {
         for (std::size_t at; (at = text.find("{base}")) != std::string::npos;) text.replace(at, 6, base);
@@ -155,7 +120,7 @@ protected:
         registerAssessmentsHolders();
         ASSERT_TRUE(cacheDir.isValid());
     }
-    void TearDown() override { backend.gate.release(); }
+    void TearDown() override { backend.gate.open(); }
 
     ModuleKeys keys(std::string userId = "screen-user") const {
         ModuleKeys k;
@@ -272,7 +237,7 @@ TEST_F(AssessmentsScreen, SkeletonWhileTheCatalogueLoads) {
     f.settle(std::chrono::milliseconds(700));  // the sweep somewhere in the middle
     f.grab("assessments-loading");
 
-    backend.gate.release();
+    backend.gate.open();
     ASSERT_TRUE(waitForList());
     EXPECT_FALSE(visible("assessmentsLoadingList"));
 }
@@ -360,7 +325,7 @@ TEST_F(AssessmentsScreen, RefreshKeepsTheEntriesWhileTheCounterReadsZero) {
     EXPECT_TRUE(picturesSettled());                                // no picture reloads
     f.grab("assessments-refreshing");
 
-    backend.gate.release();
+    backend.gate.open();
     ASSERT_TRUE(waitUntil([this] { return text("assessmentCounter") == "3/4 complete"; }));
     EXPECT_TRUE(all("assessmentListItemStatus").value(1)->isVisible());
     EXPECT_EQ(all("assessmentListItemInfo").value(0), firstCard);
@@ -373,7 +338,7 @@ TEST_F(AssessmentsScreen, NewUserIdShowsTheSkeletonAgain) {
     backend.gate.close();
     c->read(moduleKeysManagerProvider.notifier()).setState(keys("another-user"));
     ASSERT_TRUE(waitUntil([this] { return visible("assessmentsLoadingList"); }));
-    backend.gate.release();
+    backend.gate.open();
     ASSERT_TRUE(waitForList());
     bool sawNewUser = false;
     for (const auto& r : server.requests()) sawNewUser |= r.rawQuery == "user_id=another-user";

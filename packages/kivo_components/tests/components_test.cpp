@@ -2,6 +2,7 @@
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/theme/kivo_theme.h"
 #include "kivo_components/routing/kivo_shell.h"
+#include "kivo_components/routing/routes.h"
 #include "support/fake_navigator.h"
 #include "support/quick_fixture.h"
 
@@ -318,4 +319,53 @@ TEST_F(Components, GoBackOrCloseDecidesWhenCalled) {
     shell->goBackOrClose();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(nav.pops, 1);
+}
+
+namespace {
+QQuickItem* itemWithText(QQuickItem* item, const QString& text) {
+    if (item->property("text").toString() == text) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* hit = itemWithText(child, text)) return hit;
+    return nullptr;
+}
+}  // namespace
+
+// The placeholder of a screen missing from the build: its button goes back when there is a
+// page below, else closes the module, decided at the tap.
+TEST_F(Components, PlaceholderGoBackPopsOrCloses) {
+    kivo::test::FakeNavigator nav;
+    int closes = 0;
+    useModule(&nav, [&] { ++closes; });
+    ASSERT_TRUE(f.loadQml(R"(
+        import QtQuick
+        import Kivo
+        UnavailableScreen { width: 390; height: 844 })")) << f.errors().toStdString();
+    QQuickItem* goBack = itemWithText(f.root(), QStringLiteral("GO BACK"));
+    ASSERT_NE(goBack, nullptr);
+    nav.setPages(false);
+    f.tap(goBack);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(nav.pops, 0);
+    nav.setPages(true);
+    f.tap(goBack);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(nav.pops, 1);
+}
+
+TEST_F(Components, FullScreenDialogsAppearAtOnceDialogsFadeIn) {
+    kivo::platform::Navigator nav;
+    useModule(&nav, [] {});
+    const QString url = kivo::components::unavailableScreenUrl();
+    nav.push(kivo::platform::Route::page(QStringLiteral("first"), url));
+    ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\nNavigatorView { navigator: KivoShell.navigator }"))
+        << f.errors().toStdString();
+    nav.push(kivo::platform::Route::fullScreenDialog(QStringLiteral("full"), url));
+    QQuickItem* full = f.find(QStringLiteral("route-full"));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->opacity(), 1.0);
+    nav.push(kivo::platform::Route::dialog(QStringLiteral("small"), url));
+    QQuickItem* small = f.find(QStringLiteral("route-small"));
+    ASSERT_TRUE(small);
+    EXPECT_LT(small->opacity(), 1.0);
+    EXPECT_TRUE(kivo::test::waitUntil([&] { return small->opacity() == 1.0; }));
 }

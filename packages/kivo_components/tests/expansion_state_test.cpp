@@ -38,8 +38,8 @@ TEST(PanelToggle, PanelsSharingTheOpenValueAllClose) {
 }
 
 TEST(PanelToggle, QObjectEmitsInOrder) {
-    ExpansionPanelListState state;
-    QSignalSpy spy(&state, &ExpansionPanelListState::expansionCallback);
+    KivoExpansionPanelListState state;
+    QSignalSpy spy(&state, &KivoExpansionPanelListState::expansionCallback);
     state.toggle(0, {0, 1, 2});
     state.toggle(2, {0, 1, 2});
     ASSERT_EQ(spy.size(), 3);

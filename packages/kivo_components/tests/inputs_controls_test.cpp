@@ -76,7 +76,7 @@ const char* kContent = R"(
     import Kivo
     AssessmentInputContent {
         property var reports: []
-        question: Component { KivoText { role: "displaySmall"; text: "Deep squat"; horizontalAlignment: Text.AlignHCenter } }
+        question: KivoText { width: parent ? parent.width : 0; role: "displaySmall"; text: "Deep squat"; horizontalAlignment: Text.AlignHCenter }
         actionText: "Continue"
         hasAction: true
         identity: "a"

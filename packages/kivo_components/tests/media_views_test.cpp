@@ -1,6 +1,7 @@
 // The media views in a real window, against a real server and a real file cache.
 #include "kivo_components/common_widgets/media/media_views.h"
 #include "media_fixture.h"
+#include "silent_server.h"
 
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -244,6 +245,34 @@ TEST_F(MediaViews, KivoVideoPlayerShowsEmptyVideoWhenItCannotPlay) {
     EXPECT_TRUE(child(k, "emptyVideo")->isVisible());
 }
 
+TEST_F(MediaViews, AServerThatNeverAnswersLeavesTheScreenLiveAndLetsItGoAtOnce) {
+    kivo::test::SilentServer silent;
+    const QString u = QString::fromStdString(silent.url("/media/clip.mp4"));
+    ASSERT_TRUE(screen_.loadQml(QStringLiteral(R"(
+        import QtQuick
+        import Kivo
+        Item {
+            KivoVideoPlayer { objectName: "k"; width: 300; height: 200; url: "%1" }
+            CachedVideoPlayerWidget { objectName: "w"; y: 200; height: 375; url: "%1" }
+        })").arg(u)))
+        << screen_.errors().toStdString();
+    int frames = 0;
+    QObject::connect(&screen_.view(), &QQuickWindow::frameSwapped, &screen_.view(), [&] { ++frames; });
+    // Both players wait on the server; the window goes on drawing their loading shimmer.
+    ASSERT_TRUE(waitUntil([&] { return silent.connections() >= 2; }));
+    const int before = frames;
+    ASSERT_TRUE(waitUntil([&] { return frames >= before + 10; }));
+    EXPECT_EQ(view(item("k")), "loading");
+    EXPECT_EQ(view(item("w")), "loading");
+    QPointer<VideoPlayerController> own = controllerOf(item("k"));
+    ASSERT_TRUE(own);
+
+    // Leaving the screen: its players go while the server still holds the connections.
+    unload();
+    EXPECT_TRUE(waitUntil([&] { return own.isNull(); }));
+    EXPECT_TRUE(waitUntil([&] { return !container_.exists(videoPlayerNotifierProvider(u)); }));
+}
+
 TEST_F(MediaViews, CachedImages) {
     const QString qml = QStringLiteral(R"(
         import QtQuick
@@ -431,7 +460,14 @@ TEST_F(MediaViews, PlaceholdersScreenshot) {
             EmptyVideo { width: 390; height: 300 }
             VideoLoading { x: 16; width: 358; height: 200 }
         })")) << screen_.errors().toStdString();
-    screen_.grab("media-placeholders");
+    const QImage shot = screen_.grab("media-placeholders");
+    // The empty image's box is drawn in the theme's beige, at its place.
+    EXPECT_EQ(shot.pixelColor(96, 4), QColor(0xF9, 0xF7, 0xF4));
+    for (const char* name : {"emptyImageText", "emptyVideoText", "videoLoading"}) {
+        QQuickItem* item = screen_.find(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        EXPECT_TRUE(item->isVisible()) << name;
+    }
 }
 
 }  // namespace

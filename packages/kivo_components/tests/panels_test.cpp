@@ -130,6 +130,7 @@ TEST(Gallery, ScreenshotOfEveryState) {
         {"panels", false, true, "gallery-panels-open"},
         {"dialog", false, false, "gallery-dialog"},
     };
+    QImage previous;
     for (const Shot& s : shots) {
         f.theme().applyHostTheme(QVariantMap{{"hide_drop_shadow", s.hideShadows}}, QVariant());
         f.root()->setProperty("page", QString(s.page));
@@ -137,6 +138,9 @@ TEST(Gallery, ScreenshotOfEveryState) {
         f.settle(std::chrono::milliseconds(600));
         const QImage image = f.grab(s.name);
         EXPECT_FALSE(image.isNull()) << s.name;
+        // Each state draws something else than the one before it.
+        EXPECT_NE(image, previous) << s.name;
+        previous = image;
     }
     f.theme().reset();
 }

@@ -5,8 +5,8 @@
 #include "kivo_components/features/assessment_series/assessment_series.h"
 #include "kivo_components/features/assessment_series/series_screens.h"
 #include "kivo_components/features/assessments/assessments_screens.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 

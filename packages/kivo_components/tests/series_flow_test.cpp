@@ -5,8 +5,8 @@
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/features/assessment_series/assessment_series.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/assessments_repository_provider.h"
@@ -18,6 +18,7 @@
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "wire_json.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,26 +43,18 @@ const QString kBackend = kivo::platform::selectMediaBackend();
 constexpr std::int64_t kSerie = 7;
 constexpr std::int64_t kEmptySerie = 8;
 
+using kivo::test::wire::envelope;
+
 ordered_json value(std::int64_t id, std::int64_t assessment, std::string description, std::string v) {
-    return {{"id", id}, {"description", description}, {"assessment_id", assessment}, {"value", v}};
+    return kivo::test::wire::assessmentValue(id, assessment, description, v);
 }
 
 ordered_json assessment(std::int64_t id, std::string label, std::string type, bool bilateral,
                         std::vector<ordered_json> values) {
-    return {{"id", id},
-            {"partner_id", 1},
-            {"label", label},
-            {"assessment_thumbnail", ""},
-            {"assessment_video", ""},
-            {"assessment_type", type},
-            {"assessment_series_id", kSerie},
-            {"cues", ordered_json::array()},
-            {"description", label + "."},
-            {"available_assessment_values", values},
-            {"is_bilateral", bilateral}};
+    return kivo::test::wire::assessment({.id = id, .label = label, .type = type, .seriesId = kSerie,
+                                         .description = label + ".", .values = values, .bilateral = bilateral,
+                                         .thumbnail = "", .video = ""});
 }
-
-std::string envelope(const ordered_json& result) { return ordered_json{{"result", result}}.dump(); }
 
 // The backend of a series of three: multiple choice, a two-sided discrete slider and a
 // drop-down, and a second series without assessments. Submissions answer with the scripted
@@ -394,8 +387,18 @@ protected:
         QQuickItem* b = inRoute("assessment-series", "inputActionButton");
         return b && b->isVisible() && b->isEnabled();
     }
+    // Waits for the control (the next question slides in slower under load than any fixed wait).
+    QQuickItem* steady(const QString& name) {
+        QQuickItem* i = nullptr;
+        waitUntil([&] {
+            i = inRoute("assessment-series", name);
+            return i && i->isVisible() && i->isEnabled();
+        }, 5s);
+        if (i) f.waitSteady(i);
+        return i;
+    }
     void press(const QString& name) {
-        QQuickItem* i = inRoute("assessment-series", name);
+        QQuickItem* i = steady(name);
         ASSERT_TRUE(i) << name.toStdString();
         // A finger's tap: down for a moment, then up.
         const QPoint p = f.centreOf(i).toPoint();
@@ -406,7 +409,7 @@ protected:
         f.settle(250ms);
     }
     void slideTo(double v) {
-        QQuickItem* control = inRoute("assessment-series", "customSliderControl");
+        QQuickItem* control = steady("customSliderControl");
         ASSERT_TRUE(control);
         const double lp = control->property("leftPadding").toDouble();
         const double aw = control->property("availableWidth").toDouble();
@@ -543,8 +546,8 @@ TEST_F(SeriesScreen, BackAndForthShowsTheKeptAnswerInEveryControl) {
 TEST_F(SeriesScreen, BackOnTheFirstQuestionClosesAndTheLeaveDialogAsksFirst) {
     openSeries(kSerie);
     press("seriesCloseButton");
-    f.settle(300ms);
-    ASSERT_TRUE(visible("kivoDialogCard"));
+    // The dialog fades in: wait for it rather than for a fixed time (slow under the sanitizers).
+    ASSERT_TRUE(waitUntil([this] { return visible("kivoDialogCard"); }));
     EXPECT_EQ(text("alertTitle"), "Leave without finishing?");
     EXPECT_EQ(text("alertContent"), "If you leave now, your responses won't be saved.");
     f.grab("series-leave-dialog");

@@ -32,7 +32,7 @@ TEST(Tappable, QuickTapLeavesNoRippleBehind) {
     )")) << f.errors().toStdString();
     QQuickItem* tappable = f.find(QStringLiteral("tappable"));
     ASSERT_NE(tappable, nullptr);
-    auto* painter = tappable->findChild<kivo::components::RipplePainter*>();
+    auto* painter = tappable->findChild<kivo::components::KivoRipplePainter*>();
     ASSERT_NE(painter, nullptr);
     QSignalSpy taps(tappable, SIGNAL(tapped()));
 

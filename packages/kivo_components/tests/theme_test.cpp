@@ -2,7 +2,12 @@
 #include "kivo_components/theme/color_theme.h"
 #include "kivo_components/theme/text_theme.h"
 
+#include <boost/describe.hpp>
+#include <boost/mp11.hpp>
+
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 using namespace kivo::components;
 using nlohmann::ordered_json;
@@ -39,7 +44,9 @@ TEST(ColorThemeRead, HostValues) {
 }
 
 TEST(ColorThemeRead, EveryKeyReachesItsField) {
-    // Each key in turn set to a distinct value changes exactly its own field.
+    // Each key in turn set to a distinct value: its own field holds that value, every other
+    // field keeps its default.
+    const ColorTheme defaults;
     for (const auto& [field, key] : ColorTheme::fieldKeys()) {
         ordered_json j = ordered_json::object();
         if (key == "hide_drop_shadow" || key == "show_assessment_preview_close_icon")
@@ -49,8 +56,24 @@ TEST(ColorThemeRead, EveryKeyReachesItsField) {
         else
             j[key] = "#010203";
         const ColorTheme t = ColorTheme::fromJson(j);
-        EXPECT_NE(t, ColorTheme{}) << key;
-        EXPECT_NE(t.toString().find(field + ": "), std::string::npos);
+        int matched = 0;
+        boost::mp11::mp_for_each<boost::describe::describe_members<ColorTheme, boost::describe::mod_any_access>>(
+            [&](auto d) {
+                const auto& value = t.*d.pointer;
+                using V = std::decay_t<decltype(value)>;
+                if (field != d.name) {
+                    EXPECT_TRUE(value == defaults.*d.pointer) << key << " changed " << d.name;
+                    return;
+                }
+                ++matched;
+                if constexpr (std::is_same_v<V, bool>)
+                    EXPECT_TRUE(value) << key;
+                else if constexpr (std::is_same_v<V, std::optional<double>>)
+                    EXPECT_EQ(value, std::optional<double>(3.0)) << key;
+                else
+                    EXPECT_TRUE(value == V(Color{0xFF010203})) << key;
+            });
+        EXPECT_EQ(matched, 1) << key << " names no field (" << field << ")";
     }
 }
 

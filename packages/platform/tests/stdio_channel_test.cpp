@@ -126,9 +126,24 @@ TEST_F(StdioChannelTest, ValidCallIsAnsweredWithNullResult) {
     EXPECT_EQ(*calls_[0].arguments.text(), QStringLiteral("{\"apiKey\":\"k\"}"));
 }
 
-TEST_F(StdioChannelTest, HandlerErrorBecomesAnErrorLine) {
-    send(R"({"id":2,"method":"getResult","arguments":"fail"})");
-    EXPECT_EQ(nextLine(), R"({"id":2,"error":{"message":"could not apply the configuration"}})");
+// One line in, one line out.
+TEST_F(StdioChannelTest, OneLineAnswersTable) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"handler error", R"({"id":2,"method":"getResult","arguments":"fail"})",
+         R"({"id":2,"error":{"message":"could not apply the configuration"}})"},
+        {"no arguments", R"({"id":3,"method":"getResult"})", R"({"id":3,"result":null})"},
+        {"other method, id zero", R"({"id":0,"method":"other","arguments":"a"})",
+         R"({"id":0,"result":null})"},
+    };
+    for (const auto& c : cases) {
+        send(c.line);
+        EXPECT_EQ(nextLine(), c.reply) << c.what;
+    }
 }
 
 TEST_F(StdioChannelTest, LinesSplitAcrossWritesAndSeveralPerWrite) {
@@ -136,8 +151,10 @@ TEST_F(StdioChannelTest, LinesSplitAcrossWritesAndSeveralPerWrite) {
     EXPECT_EQ(nextLine(), R"({"id":1,"result":null})");
     sendRaw("od\":\"b\"}\n\n   \n");
     EXPECT_EQ(nextLine(), R"({"id":2,"result":null})");
-    EXPECT_TRUE(noOutputFor(std::chrono::milliseconds(30)));  // blank lines are not messages
-    EXPECT_EQ(calls_.size(), 2u);
+    // Blank lines are not messages: the next answer is that of the next call.
+    send(R"({"id":3,"method":"c"})");
+    EXPECT_EQ(nextLine(), R"({"id":3,"result":null})");
+    EXPECT_EQ(calls_.size(), 3u);
 }
 
 TEST_F(StdioChannelTest, NonTextArgumentsReachTheHandlerWhichAnswers) {

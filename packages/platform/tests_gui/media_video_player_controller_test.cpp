@@ -2,11 +2,13 @@
 #include "platform/media/video_player_controller.h"
 
 #include "qt_test_helpers.h"
+#include "silent_server.h"
 #include "test_server.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVideoSink>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,7 @@ TEST_P(SourceTest, LoopsSeeksAndMutes) {
         8s))
         << "highest position " << highest;
     EXPECT_TRUE(c->isPlaying());
+    EXPECT_FALSE(c->hasEnded());
 
     // Seeking while playing lands near the target.
     ASSERT_TRUE(waitUntil([&] { return c->position() < 800; }, 5s));
@@ -139,12 +142,23 @@ TEST_P(SourceTest, LoopsSeeksAndMutes) {
     ASSERT_TRUE(waitUntil([&] { return !c->isPlaying(); }));
 }
 
+// The state of a controller, for failure messages.
+std::string describe(const VideoPlayerController& c) {
+    return "position " + std::to_string(c.position()) + " of " + std::to_string(c.duration()) +
+           " ms, media status " + std::to_string(int(c.mediaStatus())) + ", playing " +
+           (c.isPlaying() ? "yes" : "no") + ", error \"" + c.errorString().toStdString() + "\", stalls woken " +
+           std::to_string(c.stallRecoveries());
+}
+
 TEST_P(SourceTest, WithoutLoopingPlaybackStopsAtTheEnd) {
     auto c = make(GetParam());
     ASSERT_TRUE(await(c->initialize()));
     c->seek(1500);
     c->play();
-    EXPECT_TRUE(waitUntil([&] { return !c->isPlaying(); }, 6s));
+    // The end of the media itself, not merely a player that stopped for another reason.
+    ASSERT_TRUE(waitUntil([&] { return c->hasEnded(); }, 10s)) << describe(*c);
+    EXPECT_EQ(c->mediaStatus(), QMediaPlayer::EndOfMedia) << describe(*c);
+    EXPECT_FALSE(c->isPlaying()) << describe(*c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, SourceTest, ::testing::Values("file", "stream"),
@@ -209,6 +223,27 @@ TEST_F(VideoPlayerControllerTest, DestroyingAControllerDuringInitialisationWakes
     kivo::test::spin(100ms);
     c.reset();
     EXPECT_FALSE(await(std::move(waiting)));
+}
+
+TEST_F(VideoPlayerControllerTest, ASilentServerNeverHoldsUpTheEventLoopAndLetsGoAtOnce) {
+    kivo::test::SilentServer silent;
+    auto c = VideoPlayerController::create(QUrl(QString::fromStdString(silent.url("/media/clip.mp4"))),
+                                           VideoPlayerOptions{.initializeTimeout = 60s});
+    c->play();
+    auto waiting = c->initialize();  // returns at once: the player thread opens the source
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(5);
+    // The event loop keeps turning while the player waits for the server.
+    ASSERT_TRUE(waitUntil([&] { return silent.connections() > 0 && ticks >= 10; }));
+    EXPECT_EQ(c->status(), VideoPlayerController::Status::Initializing);
+    EXPECT_EQ(c->position(), 0);
+    // Leaving the screen: the controller goes without waiting for its player.
+    c.reset();
+    EXPECT_FALSE(await(std::move(waiting)));
+    const int before = ticks;
+    EXPECT_TRUE(waitUntil([&] { return ticks > before; }));
 }
 
 TEST_F(VideoPlayerControllerTest, PlayBeforeInitialisationStartsOnceLoaded) {

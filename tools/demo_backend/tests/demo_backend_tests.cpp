@@ -313,6 +313,21 @@ TEST_F(DemoBackendTest, TemplatesAndTemplateWorkouts) {
     getJson("/api/v1/workout_templates/999/generate_workout?user_id=u2", 404);
 }
 
+TEST_F(DemoBackendTest, RecommendationsOnlyForAnAssessedUserAndOneTemplateWithoutAPicture) {
+    const json recommended = getJson("/api/v1/workout_templates/list?user_id=demo-user&tags=recommended")["result"];
+    std::vector<int> ids;
+    for (const auto& t : recommended) ids.push_back(t["id"].get<int>());
+    EXPECT_EQ(ids, (std::vector<int>{301, 303, 305, 310}));
+    EXPECT_EQ(recommended.back()["link_to_image"], "");
+    EXPECT_NE(recommended.front()["link_to_image"], "");
+
+    // Someone without answers is offered every template but no recommendation.
+    EXPECT_TRUE(getJson("/api/v1/workout_templates/list?user_id=new-user&tags=recommended")["result"].empty());
+    EXPECT_EQ(getJson("/api/v1/workout_templates/list?user_id=new-user")["result"],
+              getJson("/api/v1/workout_templates/list?user_id=demo-user")["result"]);
+    EXPECT_EQ(getJson("/api/v1/workout_templates/list?user_id=new-user&tags=legs")["result"].size(), 2u);
+}
+
 TEST_F(DemoBackendTest, ReliefFlowFollowsTheAnswers) {
     auto next = [&](int flow, int node, const json& values) {
         return postJson("/api/v1/relief/" + std::to_string(flow) + "/next_page",
@@ -329,6 +344,10 @@ TEST_F(DemoBackendTest, ReliefFlowFollowsTheAnswers) {
     // A two-sided answer arrives as its text form.
     EXPECT_EQ(next(2, 13, {{"11", "{left_value: 1, right_value: 1}"}})["page"]["id"], 203);
     EXPECT_TRUE(next(2, 13, {{"11", "{left_value: 3, right_value: 3}"}})["node_id"].is_null());
+
+    // Flow 3 shows an infographic page.
+    EXPECT_EQ(next(3, 0, json::object()),
+              (json{{"node_id", 20}, {"page", {{"type", "Infographic"}, {"id", 1}}}}));
 
     postJson("/api/v1/relief/1/next_page", {{"current_node", 77}}, 400);
     postJson("/api/v1/relief/9/next_page", {{"current_node", 0}}, 404);

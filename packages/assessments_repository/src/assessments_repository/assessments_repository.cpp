@@ -59,6 +59,7 @@ QCoro::Task<std::vector<Assessment>> fetchAssessments(Client client, std::string
 QCoro::Task<std::vector<AssessmentCategory>> fetchCategories(Client client, std::string userId) {
     auto catalogue = co_await fetchAssessments(client, userId);
     try {
+        // getAssessmenstDimensions is spelt so on purpose: the name must stay as it is.
         const auto dimensions = co_await client->assessmentsResource().getAssessmenstDimensions();
         const auto values = co_await client->assessmentsResource().getUserAssessmentsValues(userId);
         co_return buildAssessmentCategories(markAnswered(std::move(catalogue), values),

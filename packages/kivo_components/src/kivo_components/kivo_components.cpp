@@ -2,6 +2,7 @@
 
 #include "kivo_components/theme/fonts.h"
 #include "kivo_components/utils/icon_provider.h"
+#include "kivo_components/utils/rounded_image_provider.h"
 
 #include "state/qml_bridge.h"
 
@@ -9,17 +10,32 @@
 
 namespace kivo::components {
 
-void prepareEngine(QQmlEngine& engine) {
+namespace {
+
+void prepare(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     if (!engine.imageProvider(QLatin1String(kIconProviderId)))
         engine.addImageProvider(QLatin1String(kIconProviderId), new IconImageProvider);
-    loadFonts();
+    if (!engine.imageProvider(QLatin1String(kRoundedProviderId)))
+        engine.addImageProvider(QLatin1String(kRoundedProviderId), new RoundedImageProvider);
     // HolderWatch and friends: screens import Kivo.State.
     static const bool stateTypes = [] {
         state::registerQmlTypes("Kivo.State");
         return true;
     }();
     Q_UNUSED(stateTypes);
+}
+
+}  // namespace
+
+void prepareEngine(QQmlEngine& engine) {
+    prepare(engine);
+    loadFonts();
+}
+
+void prepareEngineForFirstFrame(QQmlEngine& engine) {
+    prepare(engine);
+    loadRegularFonts();
 }
 
 }  // namespace kivo::components

@@ -13,4 +13,8 @@ namespace kivo::components {
 // package fonts (once per process).
 void prepareEngine(QQmlEngine& engine);
 
+// The same with only the fonts a first frame at the default text theme needs (the upright
+// regular faces); the caller registers the rest (loadFonts) before anything else is drawn.
+void prepareEngineForFirstFrame(QQmlEngine& engine);
+
 }  // namespace kivo::components

@@ -94,7 +94,24 @@ public:
 
     // A mouse click at the item's centre (or at a scene point), once no route of a navigator
     // view is entering (its input guard would take the click: a person waits for the page).
-    void tap(QQuickItem* item) { tapAt(centreOf(item)); }
+    // A tap on an item waits until its centre is in the window and has stopped moving (a page
+    // sliding in under load is slower than any fixed wait).
+    void tap(QQuickItem* item) {
+        waitForEntrances();
+        waitSteady(item);
+        tapAt(centreOf(item));
+    }
+    // True once the item's centre is inside the window and has stopped moving.
+    bool waitSteady(QQuickItem* item) {
+        QPointF last(-1e9, -1e9);
+        return waitUntil([&] {
+            const QPointF now = centreOf(item);
+            const bool still = now == last;
+            last = now;
+            if (!still) spin(std::chrono::milliseconds(20));
+            return still && QRectF(0, 0, view_->width(), view_->height()).contains(now);
+        }, std::chrono::seconds(5));
+    }
     void tapAt(QPointF scenePoint) {
         waitForEntrances();
         QTest::mouseClick(view_.get(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());

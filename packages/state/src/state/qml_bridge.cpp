@@ -174,7 +174,7 @@ QVariant HolderWatch::invoke(const QString& operation, const QVariant& a1, const
 
 void registerQmlTypes(const char* uri, int versionMajor, int versionMinor) {
     qmlRegisterType<HolderWatch>(uri, versionMajor, versionMinor, "HolderWatch");
-    qmlRegisterUncreatableType<Container>(uri, versionMajor, versionMinor, "StateContainer",
+    qmlRegisterUncreatableType<Container>(uri, versionMajor, versionMinor, "Container",
                                           QStringLiteral("the state container is made by C++"));
     qmlRegisterUncreatableType<Completion>(uri, versionMajor, versionMinor, "Completion",
                                            QStringLiteral("returned by HolderWatch.invoke"));
@@ -182,6 +182,30 @@ void registerQmlTypes(const char* uri, int versionMajor, int versionMinor) {
 
 void setContextContainer(QQmlContext* context, Container* container) {
     context->setContextProperty(QString::fromLatin1(kContainerContextProperty), container);
+}
+
+namespace {
+constexpr const char* kContextModels = "kivoContextModels";
+
+QList<QPointer<QObject>> modelsOf(const QQmlContext* ctx) {
+    return ctx->property(kContextModels).value<QList<QPointer<QObject>>>();
+}
+}  // namespace
+
+void addToContext(QObject* model) {
+    auto* ctx = qmlContext(model);
+    if (!ctx) return;
+    auto models = modelsOf(ctx);
+    models.removeAll(nullptr);  // models that have gone
+    if (!models.contains(model)) models.push_back(model);
+    ctx->setProperty(kContextModels, QVariant::fromValue(models));
+}
+
+QObject* nearestInContext(const QObject* object, const QMetaObject& type) {
+    for (auto* ctx = object ? qmlContext(object) : nullptr; ctx; ctx = ctx->parentContext())
+        for (const auto& m : modelsOf(ctx))
+            if (m && m->metaObject()->inherits(&type)) return m.data();
+    return nullptr;
 }
 
 Container* contextContainer(const QObject* object) {

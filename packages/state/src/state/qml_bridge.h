@@ -7,7 +7,7 @@
 //       KIVO_EXPOSE(assessmentsProvider);
 //       KIVO_EXPOSE(assessmentSeriesProvider).operation("addAnswer", &AssessmentSeries::addAnswer);
 //   }
-//   kivo::state::registerQmlTypes("Kivo");            // HolderWatch, StateContainer, Completion
+//   kivo::state::registerQmlTypes("Kivo");            // HolderWatch, Container, Completion
 //   kivo::state::setContextContainer(engine.rootContext(), &container);
 //
 //   HolderWatch { id: series; holder: "assessmentSeriesProvider"; args: [serieId] }
@@ -369,7 +369,7 @@ private:
     bool complete_ = false;
 };
 
-// Registers HolderWatch, StateContainer (uncreatable) and Completion (uncreatable) under uri.
+// Registers HolderWatch, Container (uncreatable) and Completion (uncreatable) under uri.
 void registerQmlTypes(const char* uri, int versionMajor = 1, int versionMinor = 0);
 
 // Gives a QML context (and the items created in it) its container or scope.
@@ -378,6 +378,19 @@ void setContextContainer(QQmlContext* context, Container* container);
 // The container of a QML object: the nearest "stateContainer" up its context chain; null for
 // an object that QML did not create or whose contexts have none.
 Container* contextContainer(const QObject* object);
+
+// Screen models (and the small models of controls) put themselves in the QML context that
+// created them, so that delegates and inline components below it, which cannot use the ids
+// of their file without a qmllint warning, reach them as an attached object:
+//   AssessmentsPageModel.open(index)    // static M* qmlAttachedProperties(QObject* o)
+//                                       //     { return nearestInContext<M>(o); }
+void addToContext(QObject* model);
+// The object of type M nearest up `object`'s context chain, or null.
+QObject* nearestInContext(const QObject* object, const QMetaObject& type);
+template <class M>
+M* nearestInContext(const QObject* object) {
+    return static_cast<M*>(nearestInContext(object, M::staticMetaObject));
+}
 
 }  // namespace kivo::state
 

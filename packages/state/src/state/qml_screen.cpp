@@ -33,6 +33,8 @@ void ScreenModel::setContainer(Container* c) {
     if (complete_ || !qmlContext(this)) rebind();
 }
 
+void ScreenModel::classBegin() { addToContext(this); }
+
 void ScreenModel::componentComplete() {
     complete_ = true;
     rebind();

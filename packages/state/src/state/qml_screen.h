@@ -22,6 +22,11 @@
 // bind() runs once the element is complete (outside QML: once it has a container) and again
 // after rebind(); the subscriptions of the previous bind() are gone by then. An operation
 // reaches a notifier with notifier(p.notifier()), which is null while unbound.
+//
+// Delegates and inline components below the model's file cannot use its id without a qmllint
+// warning (Qt 6.4); they reach it as an attached object, `AssessmentsPageModel.open(index)`,
+// when the class declares QML_ATTACHED(itself) and
+//   static M* qmlAttachedProperties(QObject* o) { return state::nearestInContext<M>(o); }
 
 #include "state/qml_bridge.h"
 
@@ -73,7 +78,8 @@ public:
     Container* container() const { return bound_; }
     void setContainer(Container* c);
 
-    void classBegin() override {}
+    // Puts the model in its QML context (nearestInContext finds it from delegates below).
+    void classBegin() override;
     void componentComplete() override;
 
 signals:

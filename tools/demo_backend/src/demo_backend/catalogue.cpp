@@ -106,6 +106,7 @@ Catalogue::Catalogue(const json& d) {
         def.duration = t.at("duration").get<int>();
         def.equipmentNeeded = t.at("equipment_needed").get<std::vector<int>>();
         def.tags = t.at("tags").get<std::vector<std::string>>();
+        def.image = t.value("image", true);
         templates_.push_back(std::move(def));
     }
     for (const auto& f : d.at("relief_flows")) {
@@ -371,8 +372,10 @@ std::optional<json> Catalogue::partnerExercise(int id, const std::string& baseUr
 
 // --- workouts ---------------------------------------------------------------------------
 
-json Catalogue::templates(const std::optional<std::string>& tag, const std::string& baseUrl) const {
+json Catalogue::templates(const std::optional<std::string>& tag, const std::string& baseUrl,
+                           bool assessed) const {
     json out = json::array();
+    if (tag && *tag == "recommended" && !assessed) return out;
     for (const auto& t : templates_) {
         if (tag && !contains(t.tags, *tag)) continue;
         WorkoutChoice choice{t.duration, t.areaOfBody, t.modality,
@@ -388,7 +391,7 @@ json Catalogue::templates(const std::optional<std::string>& tag, const std::stri
         out.push_back({{"id", t.id},
                        {"name", t.name},
                        {"num_exercises", count},
-                       {"link_to_image", media(baseUrl, "image/template-" + t.slug + ".jpg")},
+                       {"link_to_image", t.image ? media(baseUrl, "image/template-" + t.slug + ".jpg") : ""},
                        {"modality", t.modality},
                        {"duration", t.duration},
                        {"area_of_body", t.areaOfBody},

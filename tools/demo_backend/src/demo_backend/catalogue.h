@@ -57,6 +57,7 @@ struct TemplateDef {
     int duration = 0;
     std::vector<int> equipmentNeeded;
     std::vector<std::string> tags;
+    bool image = true;  // false: served without a picture
 };
 
 struct WorkoutChoice {
@@ -102,7 +103,10 @@ public:
 
     nlohmann::json equipment() const { return equipment_; }
     nlohmann::json templateAttributes() const { return attributes_; }
-    nlohmann::json templates(const std::optional<std::string>& tag, const std::string& baseUrl) const;
+    // The templates offered to a user, optionally with one tag. Only a user who has answered
+    // an assessment gets recommendations: for anyone else the tag "recommended" matches none.
+    nlohmann::json templates(const std::optional<std::string>& tag, const std::string& baseUrl,
+                             bool assessed = true) const;
     const TemplateDef* findTemplate(int id) const;
     // The body of a generated workout, or nothing when no exercise fits the choice.
     std::optional<nlohmann::json> workoutBody(const WorkoutChoice& choice, const std::string& baseUrl) const;

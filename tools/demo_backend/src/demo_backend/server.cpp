@@ -258,6 +258,10 @@ struct DemoServer::Impl {
         http.Post(".*", handler);
         http.Delete(".*", handler);
         http.set_payload_max_length(8 * 1024 * 1024);
+        // Headers and body leave in separate writes: without TCP_NODELAY the body waits for
+        // the client's delayed ACK (~40 ms per response). Set before binding, so every
+        // accepted socket inherits it.
+        http.set_tcp_nodelay(true);
     }
 
     ~Impl() {
@@ -594,10 +598,12 @@ struct DemoServer::Impl {
         }
         if (p == "/api/v1/workout_templates/list") {
             if (!get) return wrongMethod();
-            if (!userIdParam(req, res)) return;
+            const auto user = userIdParam(req, res);
+            if (!user) return;
             std::optional<std::string> tag;
             if (req.has_param("tags")) tag = req.get_param_value("tags");
-            return sendJson(res, 200, envelope(catalogue->templates(tag, base)));
+            const bool assessed = !store->values(*user).empty();
+            return sendJson(res, 200, envelope(catalogue->templates(tag, base, assessed)));
         }
         if (templateId) {
             if (!get) return wrongMethod();

@@ -71,7 +71,14 @@ Item {
             width: parent.width
             clip: true
             height: root.isExpanded ? contentLoader.height + 24 : 0
-            Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+            // The "ease" curve: cubic Bézier (0.25, 0.1) (0.25, 1).
+            Behavior on height {
+                NumberAnimation {
+                    duration: 200
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1.0, 1.0]
+                }
+            }
             Loader {
                 id: contentLoader
                 x: 24

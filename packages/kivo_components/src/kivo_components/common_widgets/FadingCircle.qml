@@ -1,6 +1,9 @@
 import QtQuick
+import Kivo
 
 // A fading circle of twelve dots: each dot brightens in turn and fades, one turn per cycle.
+// The dots are one tinted picture drawn twelve times: on a software renderer the first frame
+// of the splash otherwise compiles the antialiased-shape pipeline for them alone.
 Item {
     id: root
     property color color: "#F05449"
@@ -15,16 +18,20 @@ Item {
         loops: Animation.Infinite
         running: root.visible
     }
+    readonly property real _dot: size * 0.15
+    readonly property string _dotUrl: KivoTheme.iconUrl("assets/fading_circle_dot.svg", color)
     Repeater {
         model: 12
-        Rectangle {
+        Image {
             required property int index
             readonly property real angle: index * 30 * Math.PI / 180
-            readonly property real dot: root.size * 0.15
+            readonly property real dot: root._dot
             width: dot
             height: dot
-            radius: dot / 2
-            color: root.color
+            source: root._dotUrl
+            sourceSize.width: Math.ceil(dot * Screen.devicePixelRatio)
+            sourceSize.height: Math.ceil(dot * Screen.devicePixelRatio)
+            smooth: true
             x: root.size / 2 + Math.sin(angle) * (root.size / 2 - dot / 2) - dot / 2
             y: root.size / 2 - Math.cos(angle) * (root.size / 2 - dot / 2) - dot / 2
             // Brightest when the sweep passes, fading over the next 60 % of the turn.

@@ -70,7 +70,10 @@ Column {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     sourceComponent: panelItem.panel.header
-                    onLoaded: item.isOpen = Qt.binding(() => panelItem.isOpen)
+                    onLoaded: {
+                        item.isOpen = Qt.binding(() => panelItem.isOpen)
+                        if ("panel" in item) item.panel = panelItem.panel
+                    }
                 }
                 KivoExpandIcon {
                     id: icon
@@ -106,6 +109,7 @@ Column {
                     objectName: "expansionPanelBody" + panelItem.index
                     width: parent.width
                     sourceComponent: panelItem.panel.body
+                    onLoaded: if ("panel" in item) item.panel = panelItem.panel
                     opacity: panelItem.isOpen ? 1 : 0
                     // Out in the first 60 % of the time, in during the last 60 %.
                     Behavior on opacity {

@@ -1,9 +1,10 @@
 import QtQml
 import QtQuick
 
-// One panel of a KivoExpansionPanelList: header (a Component; its item gets `isOpen`),
-// body (a Component), whether a tap on the header toggles it, card colour and elevation,
-// and the value that identifies it.
+// One panel of a KivoExpansionPanelList: header (a Component; its item gets `isOpen`, and
+// `panel`, this object, when it declares that property), body (a Component, also given
+// `panel`), whether a tap on the header toggles it, card colour and elevation, the value that
+// identifies it, and what its header and body show (modelData, index).
 QtObject {
     property Component header: null
     property Component body: null
@@ -11,4 +12,6 @@ QtObject {
     property color backgroundColor: "white"
     property real elevation: 2
     property int value: 0
+    property var modelData
+    property int index: -1
 }

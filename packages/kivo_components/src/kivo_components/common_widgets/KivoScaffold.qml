@@ -6,7 +6,9 @@ import Kivo
 // contentTopPadding, the app bar row 24 from the sides and 48 from the top, the bottom bar
 // and a floating button straddling the bottom bar's top edge (or resting on the screen's
 // bottom edge without a bottom bar). appBar, bottomBar and floatingActionButton are
-// components; absent ones draw nothing. Content is clipped below the app bar (it begins at
+// components; absent ones draw nothing. appBarContent is the same row as an item declared in
+// the screen's own file (it can use the screen's ids; an inline Component cannot without a
+// qmllint warning in Qt 6.4). Content is clipped below the app bar (it begins at
 // contentTopPadding, or lower where the app bar reaches further down), so what scrolls up
 // never shows beside the back button.
 Item {
@@ -18,10 +20,11 @@ Item {
     property real contentTopPadding: 0
     default property alias content: contentSlot.data
     property Component appBar: null
+    property Item appBarContent: null
     property Component bottomBar: null
     property Component floatingActionButton: null
     readonly property real bottomBarHeight: bottomLoader.item ? bottomLoader.item.height : 0
-    readonly property Item appBarItem: appBarLoader.item
+    readonly property Item appBarItem: appBarContent ? appBarContent : appBarLoader.item
     readonly property Item bottomBarItem: bottomLoader.item
     readonly property Item floatingActionButtonItem: fabLoader.item
 
@@ -42,8 +45,9 @@ Item {
     Item {
         id: contentClip
         objectName: "kivoScaffoldContentClip"
-        readonly property real clipTop: appBarLoader.item
-                                    ? Math.max(root.contentTopPadding, appBarLoader.y + appBarLoader.item.height)
+        // The app bar row sits 48 from the top, whichever way it was given.
+        readonly property real clipTop: root.appBarItem
+                                    ? Math.max(root.contentTopPadding, 48 + root.appBarItem.height)
                                     : root.contentTopPadding
         y: clipTop
         width: root.width
@@ -57,6 +61,14 @@ Item {
             width: root.width
             height: root.height - root.contentTopPadding - root.bottomBarHeight
         }
+    }
+    Item {
+        objectName: "kivoScaffoldAppBarContent"
+        x: 24
+        y: 48
+        width: root.width - 48
+        height: childrenRect.height
+        data: root.appBarContent ? [root.appBarContent] : []
     }
     Loader {
         id: appBarLoader

@@ -29,11 +29,11 @@ constexpr FormStatus::Value toQml(FormSubmissionStatus s) { return static_cast<F
 constexpr FormSubmissionStatus fromQml(FormStatus::Value s) { return static_cast<FormSubmissionStatus>(s); }
 
 // TileListConstructor for QML: KivoEnums.Builder.
-namespace qml {
+namespace KivoEnums {
 Q_NAMESPACE
-QML_NAMED_ELEMENT(KivoEnums)
+QML_ELEMENT
 enum class TileListConstructor { Builder };
 Q_ENUM_NS(TileListConstructor)
-}  // namespace qml
+}  // namespace KivoEnums
 
 }  // namespace kivo::components

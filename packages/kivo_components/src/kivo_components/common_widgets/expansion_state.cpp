@@ -18,7 +18,7 @@ std::vector<PanelRadioState::Callback> PanelRadioState::toggle(int index, const 
     return calls;
 }
 
-void ExpansionPanelListState::toggle(int index, const QList<int>& values) {
+void KivoExpansionPanelListState::toggle(int index, const QList<int>& values) {
     const auto before = state_.openValue();
     const auto calls = state_.toggle(index, std::vector<int>(values.begin(), values.end()));
     if (state_.openValue() != before) emit openValueChanged();

@@ -37,9 +37,9 @@ private:
     std::optional<int> open_;
 };
 
-class ExpansionPanelListState : public QObject {
+class KivoExpansionPanelListState : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(KivoExpansionPanelListState)
+    QML_ELEMENT
     Q_PROPERTY(QVariant openValue READ openValue NOTIFY openValueChanged)
 
 public:
@@ -87,7 +87,7 @@ private:
 // tiles. tileTapped() is the step after a tile toggled its own controller.
 class ExpandedTileListState : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(ExpandedTileListState)
+    QML_ELEMENT
     // Only the first value set counts: later changes do not resize the list.
     Q_PROPERTY(int itemCount READ itemCount WRITE setItemCount NOTIFY itemCountChanged)
     Q_PROPERTY(int maxOpened READ maxOpened WRITE setMaxOpened NOTIFY maxOpenedChanged)

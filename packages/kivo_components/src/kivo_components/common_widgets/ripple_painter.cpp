@@ -7,12 +7,12 @@
 
 namespace kivo::components {
 
-RipplePainter::RipplePainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+KivoRipplePainter::KivoRipplePainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-    connect(this, &RipplePainter::paramsChanged, this, [this] { update(); });
+    connect(this, &KivoRipplePainter::paramsChanged, this, [this] { update(); });
 }
 
-void RipplePainter::paint(QPainter* painter) {
+void KivoRipplePainter::paint(QPainter* painter) {
     if (rippleRadius_ <= 0 && highlight_ <= 0) return;
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;

@@ -7,9 +7,9 @@
 
 namespace kivo::components {
 
-class RipplePainter : public QQuickPaintedItem {
+class KivoRipplePainter : public QQuickPaintedItem {
     Q_OBJECT
-    QML_NAMED_ELEMENT(KivoRipplePainter)
+    QML_ELEMENT
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY paramsChanged)
     Q_PROPERTY(qreal cornerRadius MEMBER radius_ NOTIFY paramsChanged)
     Q_PROPERTY(qreal centerX MEMBER cx_ NOTIFY paramsChanged)
@@ -19,7 +19,7 @@ class RipplePainter : public QQuickPaintedItem {
     Q_PROPERTY(qreal highlight MEMBER highlight_ NOTIFY paramsChanged)
 
 public:
-    explicit RipplePainter(QQuickItem* parent = nullptr);
+    explicit KivoRipplePainter(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
 
 signals:

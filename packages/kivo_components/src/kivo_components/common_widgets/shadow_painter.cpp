@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <list>
+#include <mutex>
 #include <vector>
 
 namespace kivo::components {
@@ -49,6 +52,28 @@ std::vector<int> boxRadii(double sigma) {
     std::vector<int> radii;
     for (int i = 0; i < 3; ++i) radii.push_back(((i < m ? wl : wu) - 1) / 2);
     return radii;
+}
+
+// Shadows of equal shapes are equal: a list's cards share one blur instead of each making
+// its own (the blur dominates the first frame of a list). paint() runs on the render thread
+// of each window, hence the lock; QImage copies are shared, not copied.
+QImage sharedShadow(const QString& key, const std::function<QImage()>& render) {
+    static std::mutex mutex;
+    static std::list<std::pair<QString, QImage>> recent;  // most recently used first
+    constexpr std::size_t kKept = 48;
+    {
+        std::lock_guard lock(mutex);
+        for (auto it = recent.begin(); it != recent.end(); ++it)
+            if (it->first == key) {
+                recent.splice(recent.begin(), recent, it);
+                return it->second;
+            }
+    }
+    QImage image = render();
+    std::lock_guard lock(mutex);
+    recent.emplace_front(key, image);
+    if (recent.size() > kKept) recent.pop_back();
+    return image;
 }
 
 }  // namespace
@@ -100,12 +125,12 @@ QImage renderShadow(QSize imageSize, QRectF shape, double cornerRadius, double b
     return image;
 }
 
-ShadowPainter::ShadowPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+KivoShadowPainter::KivoShadowPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-    connect(this, &ShadowPainter::paramsChanged, this, [this] { update(); });
+    connect(this, &KivoShadowPainter::paramsChanged, this, [this] { update(); });
 }
 
-void ShadowPainter::paint(QPainter* painter) {
+void KivoShadowPainter::paint(QPainter* painter) {
     const QSize size(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height())));
     const QRectF shape = QRectF(margin_ + dx_ - spread_, margin_ + dy_ - spread_,
                                 width() - 2 * margin_ + 2 * spread_, height() - 2 * margin_ + 2 * spread_);
@@ -114,7 +139,10 @@ void ShadowPainter::paint(QPainter* painter) {
                             .arg(shape.x()).arg(shape.y()).arg(shape.width()).arg(shape.height())
                             .arg(radius_ + spread_).arg(blur_).arg(color_.rgba());
     if (key != cacheKey_) {
-        cache_ = renderShadow(size, shape, radius_ + spread_, blur_, color_);
+        const double cornerRadius = radius_ + spread_;
+        const double blur = blur_;
+        const QColor color = color_;
+        cache_ = sharedShadow(key, [&] { return renderShadow(size, shape, cornerRadius, blur, color); });
         cacheKey_ = key;
     }
     painter->drawImage(QPointF(0, 0), cache_);

@@ -17,9 +17,9 @@ double shadowMargin(double blurRadius, double spread, double dx, double dy);
 QImage renderShadow(QSize imageSize, QRectF shape, double cornerRadius, double blurRadius,
                     const QColor& color);
 
-class ShadowPainter : public QQuickPaintedItem {
+class KivoShadowPainter : public QQuickPaintedItem {
     Q_OBJECT
-    QML_NAMED_ELEMENT(KivoShadowPainter)
+    QML_ELEMENT
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY paramsChanged)
     Q_PROPERTY(qreal blurRadius MEMBER blur_ NOTIFY paramsChanged)
     Q_PROPERTY(qreal spread MEMBER spread_ NOTIFY paramsChanged)
@@ -29,7 +29,7 @@ class ShadowPainter : public QQuickPaintedItem {
     Q_PROPERTY(qreal margin MEMBER margin_ NOTIFY paramsChanged)
 
 public:
-    explicit ShadowPainter(QQuickItem* parent = nullptr);
+    explicit KivoShadowPainter(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
 
 signals:

@@ -144,6 +144,10 @@ void ExercisePlayerModel::pause() {
     if (session_) session_->machine()._stopTimerVideo();
 }
 
+void ExercisePlayerModel::resume() {
+    if (session_) session_->machine()._playTimerVideo();
+}
+
 void ExercisePlayerModel::toggleCues() {
     if (session_) session_->machine().toggleCues();
 }

@@ -68,6 +68,8 @@ public:
     Q_INVOKABLE void restart();
     // Pauses everything (next, leaving).
     Q_INVOKABLE void pause();
+    // Plays on from where it was paused (the playlist is not rebuilt).
+    Q_INVOKABLE void resume();
     // The info/clock button.
     Q_INVOKABLE void toggleCues();
     // The sound button; and the sheet's close control or confirm (either closes it once).

@@ -69,10 +69,12 @@ Item {
                 Component.onCompleted: setSource(slot.componentUrl, slot.screenArguments)
             }
 
+            // Pages slide in (not the first), dialogs and sheets fade in, full-screen dialogs
+            // appear at once.
             Component.onCompleted: {
                 if (isPage && index > 0)
                     slideIn.start()
-                else if (!isPage)
+                else if (kindName === "dialog" || kindName === "bottomSheet")
                     fadeIn.start()
             }
             NumberAnimation {

@@ -1,4 +1,5 @@
 import QtQuick
+import Kivo
 
 // Drawn for a route whose screen is not part of this build.
 Rectangle {
@@ -25,7 +26,11 @@ Rectangle {
             text: "This part of the module is not available yet."
         }
         Rectangle {
+            objectName: "unavailableScreenGoBack"
             anchors.horizontalCenter: parent.horizontalCenter
+            Accessible.role: Accessible.Button
+            Accessible.name: "GO BACK"
+            Accessible.onPressAction: KivoShell.goBackOrClose()
             width: 200; height: 50; radius: 25
             color: "#3E66B9"
             Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 14; text: "GO BACK" }

@@ -1,5 +1,7 @@
 #include "kivo_components/routing/routes.h"
 
+#include "kivo_api/models/prescriptions/prescription_models.h"
+
 #include <QFile>
 
 namespace kivo::components {
@@ -21,9 +23,12 @@ const std::vector<RouteEntry>& routeTable() {
         {"assessment", RouteKind::page, "features/assessment/AssessmentPage.qml"},
         {"assessment-complete", RouteKind::fullScreenDialog,
          "features/assessment/AssessmentCompleteDialog.qml"},
+        // AssessmenInfoDialog is spelt so on purpose: the name must stay as it is.
         {"assessment-info", RouteKind::bottomSheet, "features/assessment/AssessmenInfoDialog.qml"},
         {"prescriptions", RouteKind::page, "features/prescriptions/PrescriptionsPage.qml"},
         {"prescription", RouteKind::page, "features/prescription/PrescriptionPage.qml"},
+        {"prescription-preview", RouteKind::fullScreenDialog,
+         "features/prescription/PrescriptionPreviewDialog.qml"},
         {"relief", RouteKind::page, "features/relief/ReliefPage.qml"},
         {"relief-flow", RouteKind::page, "features/relief/ReliefFlowPage.qml"},
         {"session-builder", RouteKind::page,
@@ -31,7 +36,7 @@ const std::vector<RouteEntry>& routeTable() {
         {"buildr-session-loading", RouteKind::page,
          "features/workout/presentation/workout_buildr/SessionLoadingPage.qml"},
         {"buildr-session-overview", RouteKind::page,
-         "features/workout/presentation/workout_buildr/SessionDetailsPage.qml"},
+         "features/workout/presentation/session_overview/SessionDetailsPage.qml"},
         {"workout-session-screen", RouteKind::page,
          "features/workout/presentation/workout_exercise/SessionExercisesPage.qml"},
         {"minis", RouteKind::page, "features/workout/presentation/workout_pregenerated/SessionsPage.qml"},
@@ -91,6 +96,46 @@ platform::Route assessmentCompleteRoute(std::int64_t assessmentId) {
 platform::Route assessmentSeriesRoute(std::int64_t serieId) {
     return namedRoute(QStringLiteral("assessment-series"), idArgument("serieId", serieId));
 }
+
+platform::Route prescriptionsRoute() { return namedRoute(QStringLiteral("prescriptions")); }
+
+platform::Route prescriptionRoute(std::int64_t index, std::int64_t prescribedExerciseId) {
+    QVariantMap arguments = idArgument("prescribedExerciseId", prescribedExerciseId);
+    arguments.insert(QStringLiteral("index"), QVariant::fromValue<qint64>(index));
+    return namedRoute(QStringLiteral("prescription"), arguments);
+}
+
+platform::Route prescriptionPreviewRoute(std::int64_t index,
+                                         const api::prescriptions::PrescribedExercise& exercise) {
+    QVariantMap arguments = idArgument("prescribedExerciseId", exercise.id);
+    arguments.insert(QStringLiteral("index"), QVariant::fromValue<qint64>(index));
+    arguments.insert(QStringLiteral("name"), QString::fromStdString(exercise.name));
+    arguments.insert(QStringLiteral("videoUrl"), QString::fromStdString(exercise.exerciseVideo));
+    return namedRoute(QStringLiteral("prescription-preview"), arguments);
+}
+
+platform::Route reliefRoute(std::int64_t reliefId) {
+    return namedRoute(QStringLiteral("relief"), idArgument("reliefId", reliefId));
+}
+
+platform::Route reliefFlowRoute(std::int64_t reliefId) {
+    return namedRoute(QStringLiteral("relief-flow"), idArgument("reliefId", reliefId));
+}
+
+platform::Route sessionBuilderRoute() { return namedRoute(QStringLiteral("session-builder")); }
+
+platform::Route sessionLoadingRoute() { return namedRoute(QStringLiteral("buildr-session-loading")); }
+
+platform::Route sessionOverviewRoute() { return namedRoute(QStringLiteral("buildr-session-overview")); }
+
+platform::Route sessionsRoute() { return namedRoute(QStringLiteral("minis")); }
+
+platform::Route healthScoreRoute() { return namedRoute(QStringLiteral("health-score")); }
+
+platform::Route dashboardRoute() { return namedRoute(QStringLiteral("movement-health-dashboard")); }
+
+platform::Route directoryRoute() { return namedRoute(QStringLiteral("directory")); }
+platform::Route sessionExercisesRoute() { return namedRoute(QStringLiteral("workout-session-screen")); }
 
 platform::Route assessmentSeriesCompleteRoute(std::int64_t serieId) {
     return namedRoute(QStringLiteral("assessment-series-complete"), idArgument("serieId", serieId));

@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace kivo::api::prescriptions {
+struct PrescribedExercise;
+}
+
 namespace kivo::components {
 
 // Resource URL of a QML file of the Kivo module, from its path below src/kivo_components/.
@@ -41,6 +45,23 @@ platform::Route assessmentRoute(std::int64_t assessmentId);
 platform::Route assessmentInfoRoute(std::int64_t assessmentId);
 platform::Route assessmentCompleteRoute(std::int64_t assessmentId);
 platform::Route assessmentSeriesRoute(std::int64_t serieId);
+platform::Route prescriptionsRoute();
+// The player of the exercise at `index` of the flat sequence.
+platform::Route prescriptionRoute(std::int64_t index, std::int64_t prescribedExerciseId);
+// "Get ready" for `exercise`, the one at `index` (a full-screen dialog over the player).
+platform::Route prescriptionPreviewRoute(std::int64_t index,
+                                         const api::prescriptions::PrescribedExercise& exercise);
+platform::Route reliefRoute(std::int64_t reliefId);
+platform::Route reliefFlowRoute(std::int64_t reliefId);
+
+platform::Route sessionBuilderRoute();
+platform::Route sessionLoadingRoute();
+platform::Route sessionOverviewRoute();
+platform::Route sessionsRoute();  // "minis"
+platform::Route healthScoreRoute();
+platform::Route dashboardRoute();  // "movement-health-dashboard"
+platform::Route directoryRoute();
+platform::Route sessionExercisesRoute();
 platform::Route assessmentSeriesCompleteRoute(std::int64_t serieId);
 
 }  // namespace kivo::components

@@ -1,6 +1,6 @@
 #include "kivo_components/services/api_client_providers.h"
 
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 
 namespace kivo::components {
 

@@ -3,7 +3,7 @@
 // module keys update. Every rule that can reject a message lives here, so the channel service
 // only sequences the steps.
 
-#include "kivo_components/persistence/module_keys.h"
+#include "kivo_components/keys/module_keys.h"
 
 #include <string>
 

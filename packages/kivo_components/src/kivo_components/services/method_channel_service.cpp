@@ -1,7 +1,7 @@
 #include "kivo_components/services/method_channel_service.h"
 
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/services/host_configuration.h"
 
 #include "kivo_api/kivo_api.h"

@@ -153,6 +153,12 @@ QString KivoTheme::iconUrl(const QString& asset, const QColor& color) {
 
 QString KivoTheme::assetUrl(const QString& asset) { return QStringLiteral("qrc:/Kivo/") + asset; }
 
+QColor KivoTheme::colorOr(const QVariant& optionalColor, const QColor& fallback) {
+    if (!optionalColor.isValid() || optionalColor.isNull()) return fallback;
+    const QColor c = optionalColor.value<QColor>();
+    return c.isValid() ? c : fallback;
+}
+
 QFont KivoTheme::withWeight(const QFont& font, int weight) {
     QFont f = font;
     f.setWeight(static_cast<QFont::Weight>(weight));

@@ -1,6 +1,7 @@
 #pragma once
 // The theme's palette and text roles as QML reads them: KivoTheme.colors.<field> (typed; an
-// optional colour the host did not set is undefined, so `??` picks its fallback) and
+// optional colour the host did not set is undefined; KivoTheme.colorOr(colour, fallback)
+// picks its fallback, since the 6.4 QML compiler gets `??` wrong on these values) and
 // KivoTheme.fonts.<role>. Filled by KivoTheme from ColorTheme and TextTheme.
 
 #include <QColor>

@@ -27,6 +27,10 @@ Item {
         anchors.fill: parent
         source: cache.source
         fillMode: root.fit
+        // Decoded at the size it is drawn at, not the file's: a list of pictures otherwise
+        // holds each at full size twice (the image and its texture).
+        sourceSize.width: root.width > 0 ? Math.ceil(root.width * Screen.devicePixelRatio) : undefined
+        sourceSize.height: root.height > 0 ? Math.ceil(root.height * Screen.devicePixelRatio) : undefined
         asynchronous: true
         smooth: true
         visible: cache.view === "image"

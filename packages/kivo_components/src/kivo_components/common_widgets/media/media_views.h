@@ -252,9 +252,9 @@ private:
 };
 
 // KivoMedia: rules the media QML binds to.
-class MediaBridge : public QObject {
+class KivoMedia : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(KivoMedia)
+    QML_ELEMENT
     QML_SINGLETON
 
 public:

@@ -12,7 +12,7 @@ Rectangle {
     property string assessmentId
     readonly property color tabColor: "white"
 
-    color: KivoTheme.colors.assessmentCompleteBackground ?? KivoTheme.colors.assessmentsLight
+    color: KivoTheme.colorOr(KivoTheme.colors.assessmentCompleteBackground, KivoTheme.colors.assessmentsLight)
 
     AssessmentCompleteModel {
         id: complete
@@ -44,7 +44,7 @@ Rectangle {
                     objectName: "assessmentCompleteHeading"
                     width: parent.width
                     role: "titleMedium"
-                    color: KivoTheme.colors.assessmentLabelMedium ?? KivoTheme.colors.assessments
+                    color: KivoTheme.colorOr(KivoTheme.colors.assessmentLabelMedium, KivoTheme.colors.assessments)
                     horizontalAlignment: Text.AlignHCenter
                     text: complete.view.heading
                 }
@@ -93,15 +93,14 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: complete.view.hasVideo ? 10 : 0
                     clip: true
-                    Loader {
+                    CachedVideoPlayer {
                         anchors.fill: parent
-                        active: complete.view.hasVideo
-                        sourceComponent: CachedVideoPlayer { url: complete.view.videoUrl }
+                        visible: complete.view.hasVideo
+                        url: complete.view.videoUrl
                     }
-                    Loader {
+                    EmptyVideo {
                         anchors.fill: parent
-                        active: !complete.view.hasVideo
-                        sourceComponent: EmptyVideo {}
+                        visible: !complete.view.hasVideo
                     }
                 }
             }

@@ -22,13 +22,11 @@ Item {
         onCustomActionRequested: (values) => root.customAction(values)
     }
 
+    // Frames until the model has seen the first one with the assessment loaded.
     Connections {
-        id: firstFrame
         target: root.Window.window
-        function onFrameSwapped() {
-            firstFrame.enabled = false
-            content.firstFrameShown()
-        }
+        enabled: content.waitingForFirstFrame
+        function onFrameSwapped() { content.firstFrameShown() }
     }
 
     KivoScaffold {
@@ -39,91 +37,79 @@ Item {
         heightTop: 72
         contentTopPadding: 80
 
-        appBar: Component {
+        appBarContent: Item {
+            width: parent ? parent.width : 0
+            height: 35
+            CustomBackButton {
+                id: back
+                objectName: "assessmentBack"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Rectangle {
+                objectName: "assessmentHeadingBox"
+                anchors.left: back.right
+                anchors.right: info.left
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                height: Math.max(35, heading.implicitHeight + 12)
+                radius: KivoTheme.smallRadius
+                color: "white"
+                KivoText {
+                    id: heading
+                    objectName: "assessmentHeading"
+                    anchors.centerIn: parent
+                    width: parent.width - 16
+                    role: "titleMedium"
+                    color: KivoTheme.colorOr(KivoTheme.colors.assessmentLabelMedium, KivoTheme.colors.assessments)
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    text: content.view.heading
+                }
+            }
             Item {
+                id: info
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 35
                 height: 35
-                CustomBackButton {
-                    id: back
-                    objectName: "assessmentBack"
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Rectangle {
-                    objectName: "assessmentHeadingBox"
-                    anchors.left: back.right
-                    anchors.right: info.left
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    height: Math.max(35, heading.implicitHeight + 12)
-                    radius: KivoTheme.smallRadius
-                    color: "white"
-                    KivoText {
-                        id: heading
-                        objectName: "assessmentHeading"
-                        anchors.centerIn: parent
-                        width: parent.width - 16
-                        role: "titleMedium"
-                        color: KivoTheme.colors.assessmentLabelMedium ?? KivoTheme.colors.assessments
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        text: content.view.heading
-                    }
-                }
-                Item {
-                    id: info
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 35
-                    height: 35
-                    RoundedButton {
-                        objectName: "assessmentInfoButton"
-                        anchors.fill: parent
-                        visible: content.view.hasVideo
-                        icon: "assets/icon_info.svg"
-                        iconColor: KivoTheme.colors.iconsColor
-                        hideShadow: KivoTheme.hideDropShadow
-                        onTapped: content.openInformation()
-                    }
+                RoundedButton {
+                    objectName: "assessmentInfoButton"
+                    anchors.fill: parent
+                    visible: content.view.hasVideo
+                    icon: "assets/icon_info.svg"
+                    iconColor: KivoTheme.colors.iconsColor
+                    hideShadow: KivoTheme.hideDropShadow
+                    onTapped: content.openInformation()
                 }
             }
         }
 
-        // Built once the assessment is there, so that the first control is not replaced at once.
-        Loader {
-            anchors.fill: parent
-            active: content.view.identity !== ""
-            sourceComponent: answersComponent
-        }
-    }
-
-    Component {
-        id: answersComponent
         AssessmentInputContent {
             objectName: "assessmentAnswers"
+            anchors.fill: parent
             assessment: content.assessment
-            question: Component {
-                Text {
-                    objectName: "assessmentQuestion"
-                    textFormat: Text.StyledText
-                    wrapMode: Text.WordWrap
-                    horizontalAlignment: Text.AlignHCenter
-                    font: KivoTheme.fonts.headlineMedium
-                    text: AssessmentLayout.questionText(content.view.sideWord, content.view.isBilateral,
-                                                        content.view.question,
-                                                        KivoTheme.colors.kivoBlack,
-                                                        KivoTheme.colors.assessments)
-                }
+            question: Text {
+                objectName: "assessmentQuestion"
+                width: parent ? parent.width : 0
+                textFormat: Text.StyledText
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                font: KivoTheme.fonts.headlineMedium
+                text: AssessmentLayout.questionText(content.view.sideWord, content.view.isBilateral,
+                                                    content.view.question,
+                                                    KivoTheme.colors.kivoBlack,
+                                                    KivoTheme.colors.assessments)
             }
-            directions: Component {
-                KivoText {
-                    objectName: "assessmentDirections"
-                    role: "bodyLarge"
-                    color: KivoTheme.colors.kivoGrey
-                    horizontalAlignment: Text.AlignHCenter
-                    text: content.view.directions
-                }
+            directions: KivoText {
+                objectName: "assessmentDirections"
+                width: parent ? parent.width : 0
+                role: "bodyLarge"
+                color: KivoTheme.colors.kivoGrey
+                horizontalAlignment: Text.AlignHCenter
+                text: content.view.directions
             }
             selectedValue: ""
             actionText: content.view.actionText

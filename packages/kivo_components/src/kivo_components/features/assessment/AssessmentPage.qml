@@ -24,12 +24,10 @@ Item {
         active: page.display === AsyncDisplay.Error
         sourceComponent: ErrorScreen {}
     }
-    Loader {
-        objectName: "assessmentPageContent"
+    // Made with the page, drawn once the assessment is there (it waits for that itself).
+    AssessmentContent {
         anchors.fill: parent
-        active: page.display === AsyncDisplay.Data
-        sourceComponent: AssessmentContent {
-            assessmentId: root.assessmentId
-        }
+        visible: page.display === AsyncDisplay.Data
+        assessmentId: root.assessmentId
     }
 }

@@ -18,7 +18,7 @@ QString assessmentQuestionText(const QString& side, bool showSide, const QString
 // AssessmentLayout: the sizes of the single assessment's screens that depend on the screen.
 class AssessmentLayout : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(AssessmentLayout)
+    QML_ELEMENT
     QML_SINGLETON
 
 public:

@@ -1,10 +1,10 @@
 #include "kivo_components/features/assessment/assessment_providers.h"
 
 #include "kivo_components/services/assessments_repository_provider.h"
-#include "kivo_components/features/assessments/assessment_submission.h"
-#include "kivo_components/features/assessments/assessments_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/features/assessment_common/assessment_submission.h"
+#include "kivo_components/features/assessment_common/assessments_catalogue.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 
 #include <QString>
 

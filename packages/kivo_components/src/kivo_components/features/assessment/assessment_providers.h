@@ -17,7 +17,7 @@
 
 #include "kivo_components/common_widgets/enums.h"
 #include "kivo_components/features/assessment/assessment_views.h"
-#include "kivo_components/persistence/module_keys.h"
+#include "kivo_components/keys/module_keys.h"
 
 #include "assessments_repository/assessments_repository.h"
 #include "kivo_api/models/assessments/assessment_models.h"

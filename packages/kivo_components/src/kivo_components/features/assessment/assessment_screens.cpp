@@ -1,7 +1,7 @@
 #include "kivo_components/features/assessment/assessment_screens.h"
 
 #include "kivo_components/features/assessment/assessment_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 
@@ -98,8 +98,9 @@ void AssessmentContentModel::openInformation() {
 }
 
 void AssessmentContentModel::firstFrameShown() {
-    if (firstFrame_) return;
+    if (firstFrame_ || assessment_.isEmpty()) return;
     firstFrame_ = true;
+    emit firstFrameSeen();
     if (!view_.hasVideo || !isBound()) return;
     // The sheet belongs to this page: it opens only while the page is the top route, and
     // leaving or covering the page before the delay ends cancels it for good.

@@ -81,6 +81,8 @@ class AssessmentContentModel : public kivo::components::AssessmentScreenModel {
     Q_PROPERTY(kivo::components::AssessmentContentView view READ view NOTIFY viewChanged)
     // The assessment for the answer control (a record map, as the controls take it).
     Q_PROPERTY(QVariantMap assessment READ assessment NOTIFY assessmentChanged)
+    // Until the first frame with the assessment loaded has been drawn.
+    Q_PROPERTY(bool waitingForFirstFrame READ waitingForFirstFrame NOTIFY firstFrameSeen)
 
 public:
     using AssessmentScreenModel::AssessmentScreenModel;
@@ -97,13 +99,18 @@ public:
     Q_INVOKABLE void act();
     // Opens the information sheet (the info button, and 700 ms after the first frame).
     Q_INVOKABLE void openInformation();
-    // The window drew the screen for the first time: with a video the sheet opens 700 ms later.
+    // The window drew a frame. The first one with the assessment loaded counts: with a video
+    // the sheet opens 700 ms later.
     Q_INVOKABLE void firstFrameShown();
+    // The timer behind that delay (read by tests).
+    const QTimer& informationTimer() const { return infoTimer_; }
+    bool waitingForFirstFrame() const { return !firstFrame_; }
 
 signals:
     void hasCustomActionChanged();
     void viewChanged();
     void assessmentChanged();
+    void firstFrameSeen();
     void customActionRequested(const QVariantMap& values);
 
 protected:

@@ -6,8 +6,8 @@ import Kivo
 //
 //   AssessmentInputContent {
 //       assessment: state.currentAssessment      // the Assessment record (a map)
-//       question: Component { KivoText { ... } } // display element
-//       directions: Component { ... }            // optional (null: none)
+//       question: KivoText { width: parent ? parent.width : 0; ... }  // display element
+//       directions: KivoText { ... }             // optional (null: none)
 //       selectedValue: ""                        // a stored answer: every control shows it
 //       actionText: "Continue"
 //       hasAction: true                          // false: no action is offered
@@ -28,8 +28,8 @@ Rectangle {
     id: root
     objectName: "assessmentInputContent"
     property var assessment: ({})
-    property Component question: null
-    property Component directions: null
+    property Item question: null
+    property Item directions: null
     property string selectedValue
     property string actionText
     property bool hasAction: false
@@ -37,8 +37,6 @@ Rectangle {
     property int status: FormStatus.Initial
     property string identity
     readonly property real screenHeight: Window.height > 0 ? Window.height : height
-    readonly property Item control: controlRepeater.count > 0 && controlRepeater.itemAt(0)
-                                    ? controlRepeater.itemAt(0).item : null
     signal valueChanged(string value)
     signal pressed()
 
@@ -49,9 +47,10 @@ Rectangle {
         selectedValue: root.selectedValue
         status: root.status
         hasAction: root.hasAction
+        onValueReported: (value) => root.valueChanged(value)
     }
 
-    color: KivoTheme.colors.assessmentsBackground ?? "white"
+    color: KivoTheme.colorOr(KivoTheme.colors.assessmentsBackground, "white")
 
     Flickable {
         id: flick
@@ -70,68 +69,58 @@ Rectangle {
             width: flick.width - 48
 
             Item { objectName: "inputTopSpace"; width: 1; height: KivoAnswers.topSpacing(root.screenHeight) }
-            Loader {
+            Item {
                 objectName: "inputQuestion"
                 width: body.width
-                sourceComponent: root.question
+                height: childrenRect.height
+                data: root.question ? [root.question] : []
             }
             Item { width: 1; height: 8 }
-            Loader {
+            Item {
                 objectName: "inputDirections"
                 width: body.width
-                active: root.directions !== null
-                visible: active
-                sourceComponent: root.directions
+                height: childrenRect.height
+                visible: root.directions !== null
+                data: root.directions ? [root.directions] : []
             }
             Item { objectName: "inputControlSpace"; width: 1; height: KivoAnswers.controlSpacing(root.screenHeight) }
-            // One delegate per snapshot: a new identity makes a fresh control.
+            // The control of the snapshot AssessmentInputModel took; a new snapshot makes a
+            // fresh one. At most one of these has a row.
             Repeater {
-                id: controlRepeater
-                model: input.hasShown ? [input.shown] : []
-                Loader {
-                    id: controlLoader
-                    required property var modelData  // an answerControlShown
-                    objectName: "inputControl"
-                    width: body.width
-                    sourceComponent: modelData.control === AnswerControl.DropDown ? dropDown
-                                   : modelData.control === AnswerControl.VideoSlider ? videoSlider
-                                   : modelData.control === AnswerControl.MultipleChoice ? multipleChoice
-                                   : modelData.control === AnswerControl.DiscreteSlider ? discreteSlider
-                                   : null
-
-                    Component {
-                        id: dropDown
-                        DropDownValues {
-                            availableAssessmentValues: controlLoader.modelData.availableAssessmentValues
-                            initialValue: controlLoader.modelData.selectedValue
-                            onValueChanged: (value) => root.valueChanged(value)
-                        }
-                    }
-                    Component {
-                        id: videoSlider
-                        VideoSliderValues {
-                            videoUrl: controlLoader.modelData.videoUrl
-                            selectedValue: controlLoader.modelData.selectedValue
-                            onValueChanged: (value) => root.valueChanged(value)
-                        }
-                    }
-                    Component {
-                        id: multipleChoice
-                        MultipleChoiceValues {
-                            videoUrl: controlLoader.modelData.videoUrl
-                            availableAssessmentValues: controlLoader.modelData.availableAssessmentValues
-                            selectedValue: controlLoader.modelData.selectedValue
-                            onValueChanged: (value) => root.valueChanged(value)
-                        }
-                    }
-                    Component {
-                        id: discreteSlider
-                        DiscreteSliderValues {
-                            availableAssessmentValues: controlLoader.modelData.availableAssessmentValues
-                            selectedValue: controlLoader.modelData.selectedValue
-                            onValueChanged: (value) => root.valueChanged(value)
-                        }
-                    }
+                model: input.dropDownRows
+                DropDownValues {
+                    required availableAssessmentValues
+                    required initialValue
+                    required property AssessmentInputModel answers
+                    onValueChanged: (value) => answers.report(value)
+                }
+            }
+            Repeater {
+                model: input.videoSliderRows
+                VideoSliderValues {
+                    required videoUrl
+                    required selectedValue
+                    required property AssessmentInputModel answers
+                    onValueChanged: (value) => answers.report(value)
+                }
+            }
+            Repeater {
+                model: input.multipleChoiceRows
+                MultipleChoiceValues {
+                    required videoUrl
+                    required availableAssessmentValues
+                    required selectedValue
+                    required property AssessmentInputModel answers
+                    onValueChanged: (value) => answers.report(value)
+                }
+            }
+            Repeater {
+                model: input.discreteSliderRows
+                DiscreteSliderValues {
+                    required availableAssessmentValues
+                    required selectedValue
+                    required property AssessmentInputModel answers
+                    onValueChanged: (value) => answers.report(value)
                 }
             }
             Item { width: 1; height: 96 }

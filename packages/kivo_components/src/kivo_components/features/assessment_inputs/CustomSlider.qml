@@ -122,6 +122,7 @@ Item {
             }
             // Two white chevrons, back and forward, at 0.7 of the handle.
             Shape {
+                id: chevrons
                 anchors.centerIn: parent
                 width: parent.width * 0.7
                 height: parent.height * 0.7
@@ -134,9 +135,9 @@ Item {
                     fillColor: "transparent"
                     capStyle: ShapePath.RoundCap
                     joinStyle: ShapePath.RoundJoin
-                    startX: parent.width * 0.38; startY: parent.height * 0.3
-                    PathLine { x: parent.width * 0.2; y: parent.height * 0.5 }
-                    PathLine { x: parent.width * 0.38; y: parent.height * 0.7 }
+                    startX: chevrons.width * 0.38; startY: chevrons.height * 0.3
+                    PathLine { x: chevrons.width * 0.2; y: chevrons.height * 0.5 }
+                    PathLine { x: chevrons.width * 0.38; y: chevrons.height * 0.7 }
                 }
                 ShapePath {
                     strokeColor: "white"
@@ -144,9 +145,9 @@ Item {
                     fillColor: "transparent"
                     capStyle: ShapePath.RoundCap
                     joinStyle: ShapePath.RoundJoin
-                    startX: parent.width * 0.62; startY: parent.height * 0.3
-                    PathLine { x: parent.width * 0.8; y: parent.height * 0.5 }
-                    PathLine { x: parent.width * 0.62; y: parent.height * 0.7 }
+                    startX: chevrons.width * 0.62; startY: chevrons.height * 0.3
+                    PathLine { x: chevrons.width * 0.8; y: chevrons.height * 0.5 }
+                    PathLine { x: chevrons.width * 0.62; y: chevrons.height * 0.7 }
                 }
             }
         }

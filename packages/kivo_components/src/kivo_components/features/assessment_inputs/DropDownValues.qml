@@ -40,7 +40,7 @@ Item {
         const made = []
         const values = root.availableAssessmentValues || []
         for (let i = 0; i < values.length; ++i)
-            made.push(panelComponent.createObject(root, { entry: values[i], index: i }))
+            made.push(panelComponent.createObject(root, { modelData: values[i], index: i }))
         list.panels = made
     }
     Component.onCompleted: { _complete = true; _rebuild(); list.show(choice.selectedIndex) }
@@ -49,18 +49,17 @@ Item {
     Component {
         id: panelComponent
         KivoExpansionPanelRadio {
-            id: panel
-            required property var entry
-            required property int index
-            readonly property bool selected: index === choice.selectedIndex
-            value: entry.id
+            readonly property bool selected: index === DropDownModel.selectedIndex
+            value: modelData.id
             canTapOnHeader: !selected
             backgroundColor: KivoAnswers.dropDownBackground(selected, KivoTheme.colors)
             elevation: KivoTheme.hideDropShadow ? 0 : 3
             header: Component {
                 Item {
+                    id: head
                     property bool isOpen
-                    objectName: "dropDownHeader" + panel.index
+                    property KivoExpansionPanelRadio panel: null
+                    objectName: "dropDownHeader" + (panel ? panel.index : "")
                     height: Math.max(48, label.implicitHeight + 24)
                     KivoText {
                         id: label
@@ -69,13 +68,15 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         role: "titleSmall"
                         color: KivoTheme.colors.kivoBlack
-                        text: panel.entry.description
+                        text: head.panel ? head.panel.modelData.description : ""
                     }
                 }
             }
             body: Component {
                 // The picture on a white band with rounded bottom corners.
                 Item {
+                    id: band
+                    property KivoExpansionPanelRadio panel: null
                     height: 160 + 16
                     Rectangle {
                         anchors.fill: parent
@@ -88,11 +89,11 @@ Item {
                         color: "white"
                     }
                     CachedImage {
-                        objectName: "dropDownImage" + panel.index
+                        objectName: "dropDownImage" + (band.panel ? band.panel.index : "")
                         anchors.centerIn: parent
                         width: 55
                         height: 160
-                        imageUrl: panel.entry.assessmentValueImage || ""
+                        imageUrl: band.panel ? band.panel.modelData.assessmentValueImage || "" : ""
                     }
                 }
             }

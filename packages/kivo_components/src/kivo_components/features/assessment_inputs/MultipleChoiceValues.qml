@@ -22,9 +22,8 @@ Column {
     property string selectedValue
     // The selection shown ("" for none); starts with selectedValue, taken once.
     readonly property string currentValue: choice.currentValue
-    readonly property int columns: KivoAnswers.choiceColumns(videoUrl)
+    readonly property int columns: choice.columns
     readonly property bool hasVideo: videoUrl.length > 0
-    readonly property real cellSpacing: 12
     signal valueChanged(string value)
 
     width: parent ? parent.width : 342
@@ -34,6 +33,8 @@ Column {
         id: choice
         values: root.availableAssessmentValues
         initialValue: root.selectedValue
+        videoUrl: root.videoUrl
+        gridWidth: root.width
         onAnswerReported: (value) => root.valueChanged(value)
     }
 
@@ -44,12 +45,11 @@ Column {
         width: 250
         height: visible ? 235 : 0
         Loader {
+            id: clip
             anchors.fill: parent
             active: root.hasVideo
-            sourceComponent: CachedVideoPlayerWidget {
-                url: root.videoUrl
-                anchors.fill: parent
-            }
+            sourceComponent: CachedVideoPlayerWidget {}
+            Binding { target: clip.item; property: "url"; value: root.videoUrl; when: clip.item !== null }
         }
     }
 
@@ -58,9 +58,8 @@ Column {
         objectName: "multipleChoiceGrid"
         width: root.width
         columns: root.columns
-        rowSpacing: root.cellSpacing
-        columnSpacing: root.cellSpacing
-        readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
+        rowSpacing: choice.cellSpacing
+        columnSpacing: choice.cellSpacing
 
         Repeater {
             model: root.availableAssessmentValues || []
@@ -68,10 +67,10 @@ Column {
                 id: cell
                 required property var modelData
                 required property int index
-                readonly property bool selected: index === choice.selectedIndex
+                readonly property bool selected: index === MultipleChoiceModel.selectedIndex
                 readonly property var style: KivoAnswers.choiceStyle(selected, KivoTheme.colors)
                 objectName: "choice" + index
-                width: grid.cellWidth
+                width: MultipleChoiceModel.cellWidth
                 height: 80
 
                 KivoShadow {
@@ -101,7 +100,7 @@ Column {
                     Tappable {
                         anchors.fill: parent
                         radius: 10
-                        onTapped: choice.choose(cell.index)
+                        onTapped: MultipleChoiceModel.choose(cell.index)
                     }
                 }
             }

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kivo::components {
 
 AnswerControl::Value answerControlOf(const QString& typeName) {
@@ -18,6 +20,44 @@ bool needsNewControl(const std::optional<AnswerControlShown>& shown, const QStri
     if (!shown || !shown->hasAssessment()) return true;
     if (assessmentArrived) return false;
     return shown->identity != identity;
+}
+
+// ---- AnswerControlRows ----
+
+AnswerControlRows::AnswerControlRows(AnswerControl::Value kind, AssessmentInputModel* answers)
+    : kind_(kind), answers_(answers) {}
+
+void AnswerControlRows::show(const std::optional<AnswerControlShown>& shown) {
+    const bool had = shown_.has_value();
+    const bool has = shown && shown->control == kind_;
+    if (!had && !has) return;
+    beginResetModel();
+    shown_ = has ? shown : std::nullopt;
+    endResetModel();
+}
+
+int AnswerControlRows::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !shown_ ? 0 : 1;
+}
+
+QVariant AnswerControlRows::data(const QModelIndex& index, int role) const {
+    if (!shown_ || index.row() != 0) return {};
+    switch (role) {
+    case AvailableValuesRole: return shown_->availableAssessmentValues();
+    case VideoUrlRole: return shown_->videoUrl();
+    case SelectedValueRole:
+    case InitialValueRole: return shown_->selectedValue;
+    case AnswersRole: return QVariant::fromValue(static_cast<QObject*>(answers_));
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> AnswerControlRows::roleNames() const {
+    return {{AvailableValuesRole, "availableAssessmentValues"},
+            {VideoUrlRole, "videoUrl"},
+            {SelectedValueRole, "selectedValue"},
+            {InitialValueRole, "initialValue"},
+            {AnswersRole, "answers"}};
 }
 
 // ---- AssessmentInputModel ----
@@ -75,6 +115,7 @@ void AssessmentInputModel::show(bool assessmentArrived) {
         .assessment = assessment_,
         .selectedValue = selectedValue_,
         .control = answerControlOf(assessment_.value(QStringLiteral("assessmentType")).toString())};
+    for (auto* rows : {&dropDown_, &videoSlider_, &multipleChoice_, &discreteSlider_}) rows->show(shown_);
     emit shownChanged();
 }
 
@@ -193,6 +234,23 @@ int MultipleChoiceModel::selectedIndex() const {
     for (std::size_t i = 0; i < parsed_.size(); ++i)
         if (parsed_[i].value == *current_) return int(i);
     return -1;
+}
+
+void MultipleChoiceModel::setVideoUrl(const QString& url) {
+    if (url == videoUrl_) return;
+    videoUrl_ = url;
+    emit layoutChanged();
+}
+
+void MultipleChoiceModel::setGridWidth(qreal w) {
+    if (qFuzzyCompare(w + 1, gridWidth_ + 1)) return;
+    gridWidth_ = w;
+    emit layoutChanged();
+}
+
+qreal MultipleChoiceModel::cellWidth() const {
+    const int n = columns();
+    return std::max<qreal>(0, (gridWidth_ - (n - 1) * kCellSpacing) / n);
 }
 
 void MultipleChoiceModel::choose(int index) {

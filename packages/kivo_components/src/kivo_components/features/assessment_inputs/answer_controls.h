@@ -12,6 +12,9 @@
 #include "kivo_components/common_widgets/enums.h"
 #include "kivo_components/features/assessment_inputs/answer_rules.h"
 
+#include "state/qml_bridge.h"
+
+#include <QAbstractListModel>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
@@ -69,6 +72,34 @@ public:
 bool needsNewControl(const std::optional<AnswerControlShown>& shown, const QString& identity,
                      bool assessmentArrived);
 
+class AssessmentInputModel;
+
+// The control of one kind for the answer screen: one row while a control of that kind is
+// shown, none otherwise. A new snapshot resets the rows, so the control is made afresh. Its
+// delegate (the control) takes the roles as required properties and reports through
+// `answers.report(value)`.
+class AnswerControlRows : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the rows of AssessmentInputModel")
+public:
+    // initialValue is the stored answer again, by the drop-down's name for it.
+    enum Role { AvailableValuesRole = Qt::UserRole + 1, VideoUrlRole, SelectedValueRole, InitialValueRole, AnswersRole };
+
+    AnswerControlRows(AnswerControl::Value kind, AssessmentInputModel* answers);
+
+    void show(const std::optional<AnswerControlShown>& shown);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    AnswerControl::Value kind_;
+    AssessmentInputModel* answers_;
+    std::optional<AnswerControlShown> shown_;
+};
+
 class AssessmentInputModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -83,6 +114,11 @@ class AssessmentInputModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hasShown READ hasShown NOTIFY shownChanged)
     Q_PROPERTY(bool showSpinner READ showSpinner NOTIFY inputsChanged)
     Q_PROPERTY(bool showButton READ showButton NOTIFY inputsChanged)
+    // The control shown now, one model per kind (at most one has a row).
+    Q_PROPERTY(kivo::components::AnswerControlRows* dropDownRows READ dropDownRows CONSTANT)
+    Q_PROPERTY(kivo::components::AnswerControlRows* videoSliderRows READ videoSliderRows CONSTANT)
+    Q_PROPERTY(kivo::components::AnswerControlRows* multipleChoiceRows READ multipleChoiceRows CONSTANT)
+    Q_PROPERTY(kivo::components::AnswerControlRows* discreteSliderRows READ discreteSliderRows CONSTANT)
 
 public:
     explicit AssessmentInputModel(QObject* parent = nullptr);
@@ -103,12 +139,21 @@ public:
     bool showSpinner() const { return inputActionView(fromQml(status_), hasAction_) == ActionView::spinner; }
     bool showButton() const { return inputActionView(fromQml(status_), hasAction_) == ActionView::button; }
 
+    AnswerControlRows* dropDownRows() { return &dropDown_; }
+    AnswerControlRows* videoSliderRows() { return &videoSlider_; }
+    AnswerControlRows* multipleChoiceRows() { return &multipleChoice_; }
+    AnswerControlRows* discreteSliderRows() { return &discreteSlider_; }
+
+    // The shown control reported an answer.
+    Q_INVOKABLE void report(const QString& value) { emit valueReported(value); }
+
     void classBegin() override {}
     void componentComplete() override;
 
 signals:
     void inputsChanged();
     void shownChanged();
+    void valueReported(const QString& value);
 
 private:
     // After the change has settled (a later turn of the event loop).
@@ -122,6 +167,10 @@ private:
     bool hasAction_ = false;
     std::optional<AnswerControlShown> shown_;
     bool complete_ = false;
+    AnswerControlRows dropDown_{AnswerControl::DropDown, this};
+    AnswerControlRows videoSlider_{AnswerControl::VideoSlider, this};
+    AnswerControlRows multipleChoice_{AnswerControl::MultipleChoice, this};
+    AnswerControlRows discreteSlider_{AnswerControl::DiscreteSlider, this};
 };
 
 // The discrete slider: the picture and description of the handle's position, the answer
@@ -172,10 +221,13 @@ private:
     bool moved_ = false;  // released by the user: the initial value no longer applies
 };
 
-// The drop-down: one panel per value; opening a panel selects and reports its value.
-class DropDownModel : public QObject {
+// The drop-down: one panel per value; opening a panel selects and reports its value. Its
+// panels reach it as DropDownModel.<member>.
+class DropDownModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
+    QML_ATTACHED(kivo::components::DropDownModel)
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY valuesChanged)
     Q_PROPERTY(QString initialValue READ initialValue WRITE setInitialValue NOTIFY selectionChanged)
     // -1 before anything is chosen.
@@ -197,6 +249,10 @@ public:
     // The expansion callback of panel `index`.
     Q_INVOKABLE void panelToggled(int index, bool isOpen);
 
+    static DropDownModel* qmlAttachedProperties(QObject* o) { return state::nearestInContext<DropDownModel>(o); }
+    void classBegin() override { state::addToContext(this); }
+    void componentComplete() override {}
+
 signals:
     void valuesChanged();
     void selectionChanged();
@@ -212,10 +268,11 @@ private:
 };
 
 // The multiple choice: a tap selects a value and reports it; a given selection shows from
-// the start.
+// the start. Its buttons reach it as MultipleChoiceModel.<member>.
 class MultipleChoiceModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
+    QML_ATTACHED(kivo::components::MultipleChoiceModel)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
     // Read once the element is complete; later changes do not move the selection.
@@ -224,6 +281,12 @@ class MultipleChoiceModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
     // "" when nothing is selected.
     Q_PROPERTY(QString currentValue READ currentValue NOTIFY changed)
+    // The grid: one column without a video, two with one, cells as wide as `gridWidth` allows.
+    Q_PROPERTY(QString videoUrl READ videoUrl WRITE setVideoUrl NOTIFY layoutChanged)
+    Q_PROPERTY(qreal gridWidth READ gridWidth WRITE setGridWidth NOTIFY layoutChanged)
+    Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
+    Q_PROPERTY(qreal cellWidth READ cellWidth NOTIFY layoutChanged)
+    Q_PROPERTY(qreal cellSpacing READ cellSpacing CONSTANT)
 
 public:
     using QObject::QObject;
@@ -234,14 +297,26 @@ public:
     void setInitialValue(const QString& v);
     int selectedIndex() const;
     QString currentValue() const { return QString::fromStdString(current_.value_or("")); }
+    QString videoUrl() const { return videoUrl_; }
+    void setVideoUrl(const QString& url);
+    qreal gridWidth() const { return gridWidth_; }
+    void setGridWidth(qreal w);
+    int columns() const { return choiceColumns(videoUrl_); }
+    qreal cellWidth() const;
+    static constexpr qreal kCellSpacing = 12;
+    qreal cellSpacing() const { return kCellSpacing; }
 
     Q_INVOKABLE void choose(int index);
 
-    void classBegin() override {}
+    static MultipleChoiceModel* qmlAttachedProperties(QObject* o) {
+        return state::nearestInContext<MultipleChoiceModel>(o);
+    }
+    void classBegin() override { state::addToContext(this); }
     void componentComplete() override;
 
 signals:
     void changed();
+    void layoutChanged();
     void answerReported(const QString& value);
 
 private:
@@ -249,6 +324,8 @@ private:
     std::vector<api::AvailableAssessmentValue> parsed_;
     QString initialValue_;
     std::optional<std::string> current_;
+    QString videoUrl_;
+    qreal gridWidth_ = 0;
     bool complete_ = false;
 };
 

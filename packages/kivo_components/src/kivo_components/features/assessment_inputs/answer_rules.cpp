@@ -185,7 +185,7 @@ std::vector<AvailableAssessmentValue> availableValuesFromVariant(const QVariantL
 
 // ---- QML -----------------------------------------------------------------------------------
 
-QString AnswerRulesBridge::actionView(FormStatus::Value status, bool hasAction) {
+QString KivoAnswers::actionView(FormStatus::Value status, bool hasAction) {
     switch (inputActionView(fromQml(status), hasAction)) {
     case ActionView::spinner: return QStringLiteral("spinner");
     case ActionView::none: return QStringLiteral("none");
@@ -194,15 +194,15 @@ QString AnswerRulesBridge::actionView(FormStatus::Value status, bool hasAction) 
     return QStringLiteral("button");
 }
 
-int AnswerRulesBridge::discretePosition(qreal sliderValue, int count) {
+int KivoAnswers::discretePosition(qreal sliderValue, int count) {
     return kivo::components::discretePosition(sliderValue, count).value_or(-1);
 }
 
-QVariant AnswerRulesBridge::discreteAnswer(const QVariantList& values, qreal v) {
+QVariant KivoAnswers::discreteAnswer(const QVariantList& values, qreal v) {
     return optionalText(kivo::components::discreteAnswer(availableValuesFromVariant(values), v));
 }
 
-QVariantMap AnswerRulesBridge::dropDownExpansion(const QVariantList& values, int index, bool isOpen,
+QVariantMap KivoAnswers::dropDownExpansion(const QVariantList& values, int index, bool isOpen,
                                                  const QVariant& selectedId,
                                                  const QVariant& selectedValue) {
     DropDownSelection current;
@@ -219,19 +219,19 @@ QVariantMap AnswerRulesBridge::dropDownExpansion(const QVariantList& values, int
     return out;
 }
 
-QVariant AnswerRulesBridge::initialChoice(const QVariant& selectedValue) {
+QVariant KivoAnswers::initialChoice(const QVariant& selectedValue) {
     std::optional<std::string> s;
     if (selectedValue.isValid() && !selectedValue.isNull()) s = selectedValue.toString().toStdString();
     return optionalText(kivo::components::initialChoice(s));
 }
 
-QVariantMap AnswerRulesBridge::sliderColors(const ThemeColors& colors) {
+QVariantMap KivoAnswers::sliderColors(const ThemeColors& colors) {
     const SliderColors c = kivo::components::sliderColors(answerPaletteFrom(colors));
     return {{QStringLiteral("track"), c.track}, {QStringLiteral("fill"), c.fill},
             {QStringLiteral("handle"), c.handle}};
 }
 
-QVariantMap AnswerRulesBridge::choiceStyle(bool selected, const ThemeColors& colors) {
+QVariantMap KivoAnswers::choiceStyle(bool selected, const ThemeColors& colors) {
     const ChoiceStyle s = kivo::components::choiceStyle(selected, answerPaletteFrom(colors));
     return {{QStringLiteral("background"), s.background},
             {QStringLiteral("text"), s.text},
@@ -239,7 +239,7 @@ QVariantMap AnswerRulesBridge::choiceStyle(bool selected, const ThemeColors& col
             {QStringLiteral("border"), s.border}};
 }
 
-QColor AnswerRulesBridge::dropDownBackground(bool selected, const ThemeColors& colors) {
+QColor KivoAnswers::dropDownBackground(bool selected, const ThemeColors& colors) {
     return kivo::components::dropDownBackground(selected, answerPaletteFrom(colors));
 }
 

@@ -160,9 +160,9 @@ QColor dropDownBackground(bool selected, const AnswerPalette& p);
 
 // ---- QML -----------------------------------------------------------------------------------
 
-class AnswerRulesBridge : public QObject {
+class KivoAnswers : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(KivoAnswers)
+    QML_ELEMENT
     QML_SINGLETON
 
 public:

@@ -16,7 +16,7 @@ Rectangle {
         serieId: root.serieId
     }
 
-    color: KivoTheme.colors.assessmentCompleteBackground ?? KivoTheme.colors.assessmentsLight
+    color: KivoTheme.colorOr(KivoTheme.colors.assessmentCompleteBackground, KivoTheme.colors.assessmentsLight)
     // Nothing below reacts while the dialog is up.
     MouseArea { anchors.fill: parent }
 
@@ -40,7 +40,7 @@ Rectangle {
                     width: parent.width - 32
                     x: 16
                     role: "titleMedium"
-                    color: KivoTheme.colors.assessmentLabelMedium ?? KivoTheme.colors.assessments
+                    color: KivoTheme.colorOr(KivoTheme.colors.assessmentLabelMedium, KivoTheme.colors.assessments)
                     horizontalAlignment: Text.AlignHCenter
                     text: complete.view.title
                 }

@@ -23,42 +23,42 @@ Item {
         foregroundColor: KivoTheme.colors.assessmentsBackground
         heightTop: 72
         contentTopPadding: 80
-        appBar: Component {
-            Item {
-                implicitHeight: 40
-                RoundedButton {
-                    objectName: "seriesBackButton"
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    icon: "assets/icon_arrow_back.svg"
-                    iconColor: KivoTheme.colors.iconsColor
-                    onTapped: series.back()
-                }
-                Rectangle {
+        appBarContent: Item {
+            width: parent ? parent.width : 0
+            implicitHeight: 40
+            height: implicitHeight
+            RoundedButton {
+                objectName: "seriesBackButton"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "assets/icon_arrow_back.svg"
+                iconColor: KivoTheme.colors.iconsColor
+                onTapped: series.back()
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                visible: !series.view.isEmpty
+                width: title.implicitWidth + 32
+                height: 36
+                radius: 10
+                color: "white"
+                KivoText {
+                    id: title
+                    objectName: "seriesQuestionTitle"
                     anchors.centerIn: parent
-                    visible: !series.view.isEmpty
-                    width: title.implicitWidth + 32
-                    height: 36
-                    radius: 10
-                    color: "white"
-                    KivoText {
-                        id: title
-                        objectName: "seriesQuestionTitle"
-                        anchors.centerIn: parent
-                        role: "titleMedium"
-                        color: KivoTheme.colors.assessmentLabelMedium ?? KivoTheme.colors.assessments
-                        text: series.view.questionTitle
-                    }
+                    role: "titleMedium"
+                    color: KivoTheme.colorOr(KivoTheme.colors.assessmentLabelMedium, KivoTheme.colors.assessments)
+                    text: series.view.questionTitle
                 }
-                RoundedButton {
-                    objectName: "seriesCloseButton"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    icon: "assets/icon_close.svg"
-                    // Nothing to leave unfinished without questions: back is the way out.
-                    visible: !series.view.isEmpty
-                    onTapped: leaveDialog.show()
-                }
+            }
+            RoundedButton {
+                objectName: "seriesCloseButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "assets/icon_close.svg"
+                // Nothing to leave unfinished without questions: back is the way out.
+                visible: !series.view.isEmpty
+                onTapped: leaveDialog.show()
             }
         }
 
@@ -68,14 +68,13 @@ Item {
             visible: !series.view.isEmpty
             assessment: series.assessment
             identity: series.view.identity
-            question: Component {
-                KivoText {
-                    objectName: "seriesQuestion"
-                    role: "displaySmall"
-                    color: KivoTheme.colors.kivoBlack
-                    horizontalAlignment: Text.AlignHCenter
-                    text: series.view.question
-                }
+            question: KivoText {
+                objectName: "seriesQuestion"
+                width: parent ? parent.width : 0
+                role: "displaySmall"
+                color: KivoTheme.colors.kivoBlack
+                horizontalAlignment: Text.AlignHCenter
+                text: series.view.question
             }
             selectedValue: series.view.answer
             actionText: series.view.actionText
@@ -124,7 +123,7 @@ Item {
             content: "If you leave now, your responses won't be saved."
             confirmText: "Stay and Finish"
             cancelText: "Leave Anyway"
-            colorActions: KivoTheme.colors.ctaButtonActivated ?? KivoTheme.colors.assessments
+            colorActions: KivoTheme.colorOr(KivoTheme.colors.ctaButtonActivated, KivoTheme.colors.assessments)
             colorTexts: KivoTheme.colors.kivoNavy
             onConfirmed: leaveDialog.closeWith(false)
             onCancelled: {

@@ -1,9 +1,9 @@
 #include "kivo_components/features/assessment_series/assessment_series.h"
 
-#include "kivo_components/features/assessments/assessment_submission.h"
-#include "kivo_components/features/assessments/assessments_providers.h"
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/features/assessment_common/assessment_submission.h"
+#include "kivo_components/features/assessment_common/assessments_catalogue.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/assessments_repository_provider.h"

@@ -16,7 +16,7 @@ RoundedContainer {
     readonly property real pictureSize: 80
     readonly property real padding: 12
 
-    color: KivoTheme.colors.assessmentsItemsBackground ?? KivoTheme.colors.kivoBeige
+    color: KivoTheme.colorOr(KivoTheme.colors.assessmentsItemsBackground, KivoTheme.colors.kivoBeige)
     interactive: true
     onTapped: root.tap()
     implicitHeight: pictureSize + 2 * padding

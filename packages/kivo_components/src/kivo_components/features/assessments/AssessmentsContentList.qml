@@ -3,11 +3,10 @@ import Kivo
 
 // The list of the assessments screen: the frame, the title and counter, then per category
 // its name (when it has one) and its entries. A tap counts a started assessment and opens
-// the entry's screen (AssessmentsPageModel.open).
+// the entry's screen. It shows the AssessmentsPageModel of the page around it.
 KivoScaffold {
     id: root
     objectName: "assessmentsContentList"
-    required property AssessmentsPageModel page
 
     backgroundColor: KivoTheme.colors.assessmentsLight
     foregroundColor: KivoTheme.colors.assessmentsBackground
@@ -28,16 +27,18 @@ KivoScaffold {
         // Scrollable (with the overshoot) even when the entries fit.
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
-        model: root.page.rows
+        model: AssessmentsPageModel.rows
 
         header: Column {
-            width: list.width
+            width: parent ? parent.width : 0
             AssessmentsTitle { width: parent.width }
-            AssessmentCounter { width: parent.width; text: root.page.view.counterText }
+            AssessmentCounter { width: parent.width; text: AssessmentsPageModel.view.counterText }
             Item { width: 1; height: 28 }
         }
-        footer: Item { width: list.width; height: 24 }
+        footer: Item { width: parent ? parent.width : 0; height: 24 }
 
+        // A heading or an entry, made from its own file: the row's data reaches it through
+        // Binding, its tap through AssessmentsPageModel.
         delegate: Loader {
             id: row
             required property int index
@@ -48,39 +49,18 @@ KivoScaffold {
             required property bool isComplete
             objectName: (isHeading ? "assessmentsHeading-" : "assessmentsEntry-") + index
             x: 24
-            width: list.width - 48
-            sourceComponent: isHeading ? heading : entry
+            width: ListView.view.width - 48
+            source: isHeading ? "AssessmentsHeading.qml" : "AssessmentsEntry.qml"
 
-            Component {
-                id: heading
-                Item {
-                    implicitHeight: headingText.implicitHeight + (row.index > 0 ? 16 : 0) + 12
-                    KivoText {
-                        id: headingText
-                        objectName: "assessmentsHeadingText"
-                        y: row.index > 0 ? 16 : 0
-                        width: parent.width
-                        role: "labelMedium"
-                        color: KivoTheme.colors.kivoBlack
-                        text: row.title
-                    }
-                }
-            }
-            Component {
-                id: entry
-                Item {
-                    implicitHeight: card.implicitHeight + 16
-                    AssessmentListItemInfo {
-                        id: card
-                        width: parent.width
-                        height: implicitHeight
-                        title: row.title
-                        description: row.description
-                        imageUrl: row.imageUrl
-                        isComplete: row.isComplete
-                        onTap: root.page.open(row.index)
-                    }
-                }
+            Binding { target: row.item; property: "title"; value: row.title; when: row.item !== null }
+            Binding { target: row.item; property: "first"; value: row.index === 0; when: row.item !== null && row.isHeading }
+            Binding { target: row.item; property: "description"; value: row.description; when: row.item !== null && !row.isHeading }
+            Binding { target: row.item; property: "imageUrl"; value: row.imageUrl; when: row.item !== null && !row.isHeading }
+            Binding { target: row.item; property: "isComplete"; value: row.isComplete; when: row.item !== null && !row.isHeading }
+            Connections {
+                target: row.item
+                ignoreUnknownSignals: true
+                function onTap() { AssessmentsPageModel.open(row.index) }
             }
         }
     }

@@ -29,6 +29,6 @@ Item {
     }
     Component {
         id: listView
-        AssessmentsContentList { page: list }
+        AssessmentsContentList {}
     }
 }

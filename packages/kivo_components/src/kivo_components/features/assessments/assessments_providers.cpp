@@ -1,7 +1,7 @@
 #include "kivo_components/features/assessments/assessments_providers.h"
 
-#include "kivo_components/persistence/module_keys_manager.h"
-#include "kivo_components/persistence/usage_data_manager.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/assessments_repository_provider.h"
@@ -9,14 +9,6 @@
 #include "state/qml_bridge.h"
 
 namespace kivo::components {
-
-QCoro::Task<AssessmentCategories> fetchAssessmentCategories(state::Ref ref) {
-    const std::string userId = ref.watch(moduleKeysManagerProvider.select(&ModuleKeys::userId));
-    // Held by value: a new configuration may replace the holder's repository meanwhile.
-    const AssessmentsRepositoryPtr repository = ref.read(assessmentsRepositoryProvider);
-    AssessmentCategories categories = co_await repository->getAssessmentCategories(userId);
-    co_return categories;
-}
 
 AssessmentsCount countAssessments(const state::AsyncValue<AssessmentCategories>& value) {
     AssessmentsCount count;

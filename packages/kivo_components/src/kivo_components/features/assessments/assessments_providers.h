@@ -1,16 +1,14 @@
 #pragma once
-// The holders of the assessment list.
+// The holders of the assessment list (the catalogue itself, assessmentsProvider, is shared by
+// the assessment features: assessment_common/assessments_catalogue.h).
 //
-//   assessmentsProvider            the user's categories (getAssessmentCategories of the
-//                                  repository); recomputed when the user id changes and
-//                                  invalidated after every successful submission
 //   assessmentsCounterProvider     (completed, total) over all entries; (0, 0) unless data
 //   assessmentEntryOpenerProvider  the tap of a list entry: counts a started assessment,
 //                                  then opens the single assessment or the series
 //
-// QML: HolderWatch { holder: "assessmentsProvider" } (data: list of category maps with
-// id, name, order, assessmentInfos), "assessmentsCounterProvider" (data: {completed, total}),
-// "assessmentEntryOpenerProvider" with invoke("open", assessmentId, serieId).
+// The screen's C++ side is AssessmentsPageModel (assessments_screens.h).
+
+#include "kivo_components/features/assessment_common/assessments_catalogue.h"
 
 #include "assessments_repository/assessments_repository.h"
 
@@ -30,14 +28,6 @@
 #include <vector>
 
 namespace kivo::components {
-
-using AssessmentCategories = std::vector<assessments::AssessmentCategory>;
-
-// The build of assessmentsProvider: watches only the user id, reads the repository.
-QCoro::Task<AssessmentCategories> fetchAssessmentCategories(state::Ref ref);
-
-inline const state::FutureProvider<AssessmentCategories> assessmentsProvider{
-    "assessmentsProvider", fetchAssessmentCategories};
 
 struct AssessmentsCount {
     KIVO_RECORD(AssessmentsCount)

@@ -29,6 +29,7 @@ public:
 class AssessmentsPageModel : public kivo::state::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    QML_ATTACHED(kivo::components::AssessmentsPageModel)
     Q_PROPERTY(kivo::state::AsyncDisplay::Value display READ display NOTIFY displayChanged)
     Q_PROPERTY(kivo::components::AssessmentsView view READ view NOTIFY viewChanged)
     // Headings and entries; a refresh that brings the same catalogue changes no row.
@@ -36,6 +37,10 @@ class AssessmentsPageModel : public kivo::state::ScreenModel {
 
 public:
     explicit AssessmentsPageModel(QObject* parent = nullptr);
+    // The page's model, from its delegates: AssessmentsPageModel.open(index).
+    static AssessmentsPageModel* qmlAttachedProperties(QObject* o) {
+        return state::nearestInContext<AssessmentsPageModel>(o);
+    }
 
     state::AsyncDisplay::Value display() const { return display_; }
     const AssessmentsView& view() const { return view_; }

@@ -1,0 +1,138 @@
+import QtQuick
+import Kivo
+
+// Route "movement-health-dashboard": the title with the close button, then one card per
+// feature the host enabled, in a fixed order. Which cards show and what a tap opens are the
+// model's (HealthDashboardModel); this file lays out and forwards the taps.
+KivoScaffold {
+    id: root
+    objectName: "healthDashboardPage"
+    readonly property var view: dashboard.view
+
+    backgroundColor: KivoTheme.colors.dashboardLight
+    foregroundColor: KivoTheme.colors.dashboardBackground ?? "white"
+    heightTop: 200
+    contentTopPadding: 0
+
+    HealthDashboardModel {
+        id: dashboard
+        objectName: "healthDashboardModel"
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "healthDashboardScroll"
+        anchors.fill: parent
+        clip: true
+        contentHeight: column.height + 32
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragAndOvershootBounds
+
+        Column {
+            id: column
+            x: 24
+            width: scroll.width - 48
+            topPadding: 56
+            spacing: 16
+
+            Item {
+                objectName: "healthDashboardTitleRow"
+                width: column.width
+                height: Math.max(title.implicitHeight, close.height)
+                KivoText {
+                    id: title
+                    objectName: "healthDashboardTitle"
+                    anchors.left: parent.left
+                    anchors.right: close.left
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    role: "headlineMedium"
+                    color: KivoTheme.colors.kivoNavy
+                    text: "Movement\nHealth Dashboard"
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: "Movement Health Dashboard"
+                }
+                CustomCloseButton {
+                    id: close
+                    objectName: "healthDashboardCloseButton"
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Close"
+                }
+            }
+            Item { width: 1; height: 24 }
+
+            Repeater {
+                model: root.view.cards
+                RoundedContainer {
+                    id: card
+                    required property var modelData
+                    objectName: "dashboardItem-" + modelData.itemId
+                    width: column.width
+                    height: Math.max(96, texts.implicitHeight + 32)
+                    interactive: true
+                    color: KivoTheme.colors.dashboardItemsBackground ?? "white"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.title
+                    Accessible.description: modelData.description
+                    Accessible.onPressAction: dashboard.open(modelData.itemId)
+                    onTapped: dashboard.open(modelData.itemId)
+
+                    Item {
+                        id: iconCircle
+                        x: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 56
+                        height: 56
+                        KivoShadow {
+                            anchors.fill: parent
+                            radius: width / 2
+                            shadow: ({ color: "#29000000", dx: 0, dy: 3, blur: 6, spread: 0 })
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: width / 2
+                            color: "white"
+                            Image {
+                                objectName: "dashboardItemIcon"
+                                anchors.fill: parent
+                                anchors.margins: 14
+                                source: card.modelData.iconUrl
+                                sourceSize.width: Math.max(1, Math.round(width))
+                                sourceSize.height: Math.max(1, Math.round(height))
+                                fillMode: Image.PreserveAspectFit
+                                smooth: true
+                            }
+                        }
+                    }
+                    Column {
+                        id: texts
+                        anchors.left: iconCircle.right
+                        anchors.leftMargin: 16
+                        anchors.right: parent.right
+                        anchors.rightMargin: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        KivoText {
+                            objectName: "dashboardItemTitle"
+                            width: parent.width
+                            role: "headlineSmall"
+                            color: KivoTheme.colors.kivoNavy
+                            text: card.modelData.title
+                        }
+                        KivoText {
+                            objectName: "dashboardItemDescription"
+                            width: parent.width
+                            role: "bodyMedium"
+                            color: KivoTheme.colors.kivoGrey
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            text: card.modelData.description
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import Kivo
+
+// A picture card of the directory: white, rounded, with the card shadow (none when the theme
+// hides drop shadows); a tap ripples in the feature's colour.
+Item {
+    id: root
+    property string picture
+    property color highlight: KivoTheme.colors.assessments
+    signal tapped()
+    implicitHeight: 180
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: root.tapped()
+
+    KivoShadow {
+        anchors.fill: card
+        radius: card.radius
+        shadow: ({ color: "#29000000", dx: 2, dy: 3, blur: 6, spread: 0 })
+    }
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: KivoTheme.mediumRadius
+        color: "white"
+        Image {
+            objectName: "directoryCardPicture"
+            anchors.fill: parent
+            anchors.margins: 8
+            source: KivoTheme.assetUrl(root.picture)
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+        }
+        Tappable {
+            anchors.fill: parent
+            radius: card.radius
+            rippleColor: Qt.rgba(root.highlight.r, root.highlight.g, root.highlight.b, 0.24)
+            onTapped: root.tapped()
+        }
+    }
+}

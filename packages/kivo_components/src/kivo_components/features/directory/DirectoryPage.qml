@@ -1,0 +1,136 @@
+import QtQuick
+import Kivo
+
+// Route "directory": a header in a navy-to-assessments gradient with the white logo and the
+// close control, then the two entry points as picture cards, and "Powered by" at the bottom.
+// A card's tap opens its list on top of the directory (DirectoryModel).
+Rectangle {
+    id: root
+    objectName: "directoryPage"
+    // The header's logo (asset path).
+    property string logo: "assets/kivo_logo_white.svg"
+    color: "white"
+
+    DirectoryModel {
+        id: directory
+        objectName: "directoryModel"
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "directoryScroll"
+        anchors.top: header.bottom
+        anchors.bottom: footer.top
+        width: parent.width
+        clip: true
+        contentHeight: body.height + 32
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragAndOvershootBounds
+
+        Column {
+            id: body
+            x: 24
+            width: scroll.width - 48
+            topPadding: 24
+            spacing: 8
+
+            KivoText {
+                width: body.width
+                horizontalAlignment: Text.AlignHCenter
+                role: "bodyLarge"
+                text: "Test your moves"
+            }
+            KivoText {
+                objectName: "directoryAssessmentsTitle"
+                width: body.width
+                horizontalAlignment: Text.AlignHCenter
+                role: "headlineLarge"
+                color: KivoTheme.colors.assessments
+                text: "Assessments"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            DirectoryCard {
+                objectName: "directoryAssessmentsCard"
+                width: body.width
+                picture: "assets/assessments_thumbnail.png"
+                highlight: KivoTheme.colors.assessments
+                Accessible.name: "Assessments"
+                onTapped: directory.openAssessments()
+            }
+            Item { width: 1; height: 16 }
+            KivoText {
+                width: body.width
+                horizontalAlignment: Text.AlignHCenter
+                role: "bodyLarge"
+                text: "Improve your moves"
+            }
+            KivoText {
+                objectName: "directoryPrescriptionsTitle"
+                width: body.width
+                horizontalAlignment: Text.AlignHCenter
+                role: "headlineLarge"
+                color: KivoTheme.colors.prescriptions
+                text: "Prescriptions"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            DirectoryCard {
+                objectName: "directoryPrescriptionsCard"
+                width: body.width
+                picture: "assets/prescriptions_thumbnail.png"
+                highlight: KivoTheme.colors.prescriptions
+                Accessible.name: "Prescriptions"
+                onTapped: directory.openPrescriptions()
+            }
+        }
+    }
+
+    Item {
+        id: header
+        objectName: "directoryHeader"
+        width: parent.width
+        height: 104
+        KivoShadow {
+            anchors.fill: parent
+            shadow: ({ color: "#29000000", dx: 0, dy: 2, blur: 6, spread: 0 })
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: KivoTheme.colors.kivoNavy }
+                GradientStop { position: 1; color: KivoTheme.colors.assessments }
+            }
+        }
+        Image {
+            objectName: "directoryLogo"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.verticalCenter: parent.bottom
+            anchors.verticalCenterOffset: -28
+            height: 28
+            width: 120
+            fillMode: Image.PreserveAspectFit
+            source: KivoTheme.assetUrl(root.logo)
+            sourceSize.height: 56
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "Kivo"
+        }
+        CloseSdkButton {
+            objectName: "directoryCloseButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.bottom
+            anchors.verticalCenterOffset: -28
+            iconColor: "white"
+            Accessible.role: Accessible.Button
+            Accessible.name: "Close"
+        }
+    }
+
+    PoweredByBottom {
+        id: footer
+        objectName: "directoryPoweredBy"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        showShadow: false
+    }
+}

@@ -1,0 +1,215 @@
+import QtQuick
+import Kivo
+
+// The player: name, countdown, the looping video, and the controls or the written cues.
+// ExercisePlayerModel plays the exercise (video, countdown, spoken audio, cue list, the sound
+// sheet); PrescriptionContentModel takes the steps to other exercises. This file lays them
+// out and forwards taps.
+Item {
+    id: root
+    objectName: "prescriptionContent"
+    property string prescribedExerciseId
+    property string index
+    // PrescriptionScreenView: the exercise and its cached video file.
+    property var exerciseData
+    property bool hasCustomAction: false
+    // The next exercise's video is in the file cache.
+    readonly property bool nextVideoCached: player.nextVideoCached
+    signal customAction()
+
+    ExercisePlayerModel {
+        id: exercise
+        objectName: "prescriptionExercise"
+        kind: ExerciseKind.Prescription
+        durationSeconds: root.exerciseData.durationSeconds
+        nameAudioUrl: root.exerciseData.nameAudioUrl
+        formTipAudioUrl: root.exerciseData.formTipAudioUrl
+        videoUrl: root.exerciseData.videoUrl
+        videoFile: root.exerciseData.videoFile
+    }
+    PrescriptionContentModel {
+        id: player
+        prescribedExerciseId: root.prescribedExerciseId
+        index: root.index
+        hasCustomAction: root.hasCustomAction
+        exercise: exercise
+        onCustomActionRequested: root.customAction()
+    }
+
+    KivoScaffold {
+        id: scaffold
+        anchors.fill: parent
+        backgroundColor: KivoTheme.colors.prescriptionsLight
+        foregroundColor: KivoTheme.colors.prescriptionsBackground
+        heightTop: 72
+        contentTopPadding: 80
+        bottomBar: Component {
+            PoweredByBottom {
+                width: scaffold.width
+                backgroundColor: KivoTheme.colors.prescriptionsBackground
+                showShadow: false
+            }
+        }
+
+        appBar: Component {
+            Item {
+                implicitHeight: 78
+                CustomBackButton {
+                    id: back
+                    objectName: "prescriptionBack"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Back"
+                }
+                RoundedContainer {
+                    objectName: "prescriptionHeading"
+                    anchors.left: back.right
+                    anchors.right: buttons.left
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    height: heading.implicitHeight + 16
+                    Column {
+                        id: heading
+                        anchors.centerIn: parent
+                        width: parent.width - 16
+                        spacing: 2
+                        KivoText {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            role: "labelMedium"
+                            color: KivoTheme.colors.prescriptions
+                            text: "PRESCRIPTION"
+                        }
+                        KivoText {
+                            objectName: "prescriptionName"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            role: "headlineMedium"
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            text: root.exerciseData.name
+                        }
+                    }
+                }
+                Column {
+                    id: buttons
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    RoundedButton {
+                        objectName: "prescriptionSoundButton"
+                        icon: "assets/icon_sound.svg"
+                        iconColor: KivoTheme.colors.iconsColor
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "Audio settings"
+                        onTapped: exercise.openAudioSettings()
+                    }
+                    RoundedButton {
+                        objectName: "prescriptionInfoButton"
+                        icon: exercise.view.infoIcon
+                        iconColor: KivoTheme.colors.iconsColor
+                        Accessible.role: Accessible.Button
+                        Accessible.name: exercise.view.showCues ? "Show the timer" : "Show the form cues"
+                        onTapped: exercise.toggleCues()
+                    }
+                }
+            }
+        }
+
+        Flickable {
+            id: scroll
+            objectName: "prescriptionScroll"
+            anchors.fill: parent
+            clip: true
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.DragAndOvershootBounds
+            // Scrolls also when it fits.
+            contentHeight: Math.max(column.height + 16, height + 1)
+
+            Column {
+                id: column
+                width: scroll.width
+
+                // Clear of the app bar, whose heading card is two lines high.
+                Item {
+                    width: 1
+                    height: Math.max(0, 48 + (scaffold.appBarItem ? scaffold.appBarItem.height : 0) + 8
+                                        - scaffold.contentTopPadding)
+                }
+                Item {
+                    objectName: "prescriptionTimerBox"
+                    width: parent.width
+                    height: exercise.view.showCues ? 0 : 55
+                    clip: true
+                    Behavior on height { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
+                    ShadowedTitle {
+                        objectName: "prescriptionTimer"
+                        width: parent.width
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "displayMedium"
+                        wrapMode: Text.NoWrap
+                        color: KivoTheme.colors.prescriptions
+                        text: exercise.timerText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+
+                ExerciseVideoView {
+                    objectName: "prescriptionVideo"
+                    player: exercise
+                    width: parent.width
+                    height: 375
+                }
+
+                Item {
+                    width: parent.width
+                    height: exercise.view.showCues ? Math.max(controls.implicitHeight, cues.height)
+                                                   : controls.implicitHeight
+                    Behavior on height { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
+
+                    InstructionsList {
+                        id: cues
+                        objectName: "prescriptionCues"
+                        x: 24
+                        width: parent.width - 48
+                        height: Math.min(implicitHeight, 270)
+                        instructions: root.exerciseData.cues
+                        indicatorColor: KivoTheme.colors.prescriptions
+                        opacity: exercise.view.showCues ? 1 : 0
+                        visible: opacity > 0
+                        Behavior on opacity { NumberAnimation { duration: 500 } }
+                    }
+                    VideoPlayerControls {
+                        id: controls
+                        objectName: "prescriptionControls"
+                        x: 24
+                        width: parent.width - 48
+                        isPlaying: exercise.view.playing
+                        hasDoubleTapPrevious: player.hasDoubleTapPrevious
+                        opacity: exercise.view.showCues ? 0 : 1
+                        visible: opacity > 0
+                        enabled: !exercise.view.showCues
+                        Behavior on opacity { NumberAnimation { duration: 500 } }
+                        onTapPrevious: player.tapPrevious()
+                        onDoubleTapPrevious: player.doubleTapPrevious()
+                        onTapPlay: exercise.togglePlay()
+                        onTapForward: player.tapNext()
+                    }
+                }
+            }
+        }
+    }
+
+    // A video that cannot be played: the error page in place of the player.
+    Loader {
+        objectName: "prescriptionVideoError"
+        anchors.fill: parent
+        active: exercise.view.videoState === ExerciseVideoState.Failed
+        sourceComponent: ErrorScreen {}
+    }
+
+    AudioSettingsDialog { player: exercise }
+}

@@ -1,0 +1,120 @@
+import QtQuick
+import Kivo
+
+// The list: the header, then one section per body segment (its label in capitals over a
+// horizontal row of its exercises), or the empty texts. Each item carries its place in the
+// flat sequence of all exercises; a tap reports it (open).
+KivoScaffold {
+    id: root
+    objectName: "prescriptionsContentList"
+    // PrescriptionSectionView values: {label, items: [{index, title, imageUrl}]}.
+    property var sections: []
+    property bool isEmpty: true
+    signal open(int index)
+
+    backgroundColor: KivoTheme.colors.prescriptionsLight
+    foregroundColor: KivoTheme.colors.prescriptionsBackground
+    heightTop: 220
+    contentTopPadding: 72
+    appBar: Component {
+        Item {
+            implicitHeight: back.height
+            CustomBackButton {
+                id: back
+                objectName: "prescriptionsBackButton"
+                Accessible.role: Accessible.Button
+                Accessible.name: "Back"
+            }
+        }
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "prescriptionsScroll"
+        anchors.fill: parent
+        clip: true
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        // Scrolls also when everything fits.
+        contentHeight: Math.max(body.height + 24, height + 1)
+
+        Column {
+            id: body
+            width: scroll.width
+
+            Column {
+                objectName: "prescriptionsHeader"
+                x: 56
+                width: parent.width - 112
+                spacing: 8
+                ShadowedTitle {
+                    objectName: "prescriptionsTitle"
+                    width: parent.width
+                    role: "headlineLarge"
+                    color: KivoTheme.colors.prescriptions
+                    text: "Prescriptions"
+                }
+                KivoText {
+                    objectName: "prescriptionsSubtitle"
+                    width: parent.width
+                    role: "bodyMedium"
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Assessment-driven exercises curated for you. Try each one for a minute, or more!"
+                }
+            }
+            Item { width: 1; height: 36 }
+
+            Column {
+                objectName: "prescriptionsSections"
+                visible: !root.isEmpty
+                width: parent.width
+                spacing: 36
+                Repeater {
+                    model: root.isEmpty ? [] : root.sections
+                    Column {
+                        id: section
+                        required property var modelData
+                        width: body.width
+                        spacing: 12
+                        KivoText {
+                            objectName: "prescriptionsSectionLabel"
+                            x: 24
+                            role: "labelSmall"
+                            text: section.modelData.label
+                        }
+                        ListView {
+                            objectName: "prescriptionsRow"
+                            width: parent.width
+                            height: 150 + 12 + 44
+                            orientation: ListView.Horizontal
+                            spacing: 8
+                            leftMargin: 24
+                            rightMargin: 24
+                            clip: true
+                            model: section.modelData.items
+                            delegate: PrescribedExeciseItem {
+                                required property var modelData
+                                title: modelData.title
+                                imageUrl: modelData.imageUrl
+                                flatIndex: modelData.index
+                                onTap: root.open(modelData.index)
+                            }
+                        }
+                    }
+                }
+            }
+
+            Item {
+                visible: root.isEmpty
+                width: parent.width
+                height: empty.height + 150
+                PrescriptionsEmptyList {
+                    id: empty
+                    x: 76
+                    y: 150
+                    width: parent.width - 152
+                }
+            }
+        }
+    }
+}

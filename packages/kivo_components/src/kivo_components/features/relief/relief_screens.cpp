@@ -1,0 +1,119 @@
+#include "kivo_components/features/relief/relief_screens.h"
+
+#include "kivo_components/features/assessment/assessment_providers.h"
+#include "kivo_components/features/assessment/assessment_screens.h"
+#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/features/relief/relief_providers.h"
+#include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/routing/routes.h"
+
+#include "state/variant.h"
+
+namespace kivo::components {
+
+ReliefFlowPageView reliefFlowPageView(const ReliefFlowView& view) {
+    using From = relief::ReliefScreen;
+    ReliefFlowPageView out;
+    switch (view.screen) {
+    case From::loading: out.screen = ReliefScreenKind::Loading; break;
+    case From::error: out.screen = ReliefScreenKind::Error; break;
+    case From::assessment: out.screen = ReliefScreenKind::Assessment; break;
+    case From::prescription: out.screen = ReliefScreenKind::Prescription; break;
+    case From::infographic: out.screen = ReliefScreenKind::Infographic; break;
+    case From::success: out.screen = ReliefScreenKind::Success; break;
+    }
+    if (view.screen == From::assessment || view.screen == From::prescription)
+        out.pageId = QString::number(view.pageId);
+    return out;
+}
+
+// ---- ReliefPageModel ----
+
+void ReliefPageModel::setReliefId(const QString& id) {
+    if (id == reliefId_) return;
+    reliefId_ = id;
+    emit reliefIdChanged();
+}
+
+void ReliefPageModel::getStarted() {
+    const auto id = state::parseId(reliefId_);
+    if (!id || !isBound()) return;
+    if (auto* nav = navigatorOf(*container())) nav->push(reliefFlowRoute(*id));
+}
+
+// ---- ReliefFlowPageModel ----
+
+void ReliefFlowPageModel::setReliefId(const QString& id) {
+    if (id == reliefId_) return;
+    reliefId_ = id;
+    emit reliefIdChanged();
+    rebind();
+}
+
+void ReliefFlowPageModel::bind() {
+    id_ = state::parseId(reliefId_);
+    if (!id_) return;
+    watch(reliefFlowViewProvider(*id_), [this](const ReliefFlowView& v) {
+        const ReliefFlowPageView next = reliefFlowPageView(v);
+        if (next == view_) return;
+        view_ = next;
+        emit viewChanged();
+    });
+}
+
+void ReliefFlowPageModel::submitAnswers(const QVariantMap& values) {
+    if (!id_ || view_.screen != ReliefScreenKind::Assessment) return;
+    if (auto flow = notifier(reliefFlowControllerProvider(*id_).notifier()))
+        flow->fetchNextPage(state::fromVariant<platform::ordered_json>(QVariant(values)));
+}
+
+void ReliefFlowPageModel::next() {
+    if (!id_ || view_.screen != ReliefScreenKind::Prescription) return;
+    if (auto flow = notifier(reliefFlowControllerProvider(*id_).notifier())) flow->fetchNextPage();
+}
+
+void ReliefFlowPageModel::tryAnotherMove() {
+    if (!id_ || view_.screen != ReliefScreenKind::Success) return;
+    if (auto flow = notifier(reliefFlowControllerProvider(*id_).notifier())) flow->restart();
+}
+
+void ReliefFlowPageModel::leaveForNow() {
+    if (state::Container* c = container()) c->read(closeModuleProvider)();
+}
+
+// ---- ReliefPageLoadModel ----
+
+void ReliefPageLoadModel::setKind(const QString& kind) {
+    if (kind == kind_) return;
+    kind_ = kind;
+    emit kindChanged();
+    rebind();
+}
+
+void ReliefPageLoadModel::setPageId(const QString& id) {
+    if (id == pageId_) return;
+    pageId_ = id;
+    emit pageIdChanged();
+    rebind();
+}
+
+void ReliefPageLoadModel::show(state::AsyncDisplay::Value display) {
+    if (display == display_) return;
+    display_ = display;
+    emit displayChanged();
+}
+
+void ReliefPageLoadModel::bind() {
+    const auto id = state::parseId(pageId_);
+    if (!id) return;
+    if (kind_ == QLatin1String("assessment"))
+        watch(getAssessmentProvider(*id),
+              [this](const state::AsyncValue<api::Assessment>& v) { show(state::asyncDisplay(v)); });
+    else if (kind_ == QLatin1String("prescription"))
+        watch(getPrescribedExerciseProvider(*id),
+              [this](const state::AsyncValue<prescriptions::PrescribedExercise>& v) {
+                  show(state::asyncDisplay(v));
+              });
+}
+
+}  // namespace kivo::components

@@ -1,0 +1,126 @@
+#pragma once
+// The C++ side of the relief flow's screens, one model per screen, declared once by its QML:
+//
+//   ReliefPageModel        ReliefPage.qml             "GET STARTED" opens the flow page
+//   ReliefFlowPageModel    ReliefFlowPage.qml         which page shows; the pages' actions:
+//                          (with ReliefAssessment,     answers of an assessment, next of the
+//                           ReliefPrescription,        player (and its countdown's end), the
+//                           ReliefFlowSuccessPage)     closing page's two buttons
+//   ReliefPageLoadModel    ReliefAssessment.qml,      loading / error / data of the page's
+//                          ReliefPrescription.qml     assessment or exercise
+//
+// The flow's holder is kept alive: leaving the flow page keeps where it stands, and a request
+// that runs while the page goes still lands in it. Ids are decimal text in QML.
+
+#include "kivo_components/features/relief/relief_views.h"
+
+#include "state/qml_screen.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace kivo::relief {
+struct ReliefFlowView;
+}
+
+namespace kivo::components {
+
+// Route "relief": the welcome page of the flow `reliefId`.
+class ReliefPageModel : public state::ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString reliefId READ reliefId WRITE setReliefId NOTIFY reliefIdChanged)
+
+public:
+    using ScreenModel::ScreenModel;
+    QString reliefId() const { return reliefId_; }
+    void setReliefId(const QString& id);
+
+    // Pushes the flow page over the welcome page.
+    Q_INVOKABLE void getStarted();
+
+signals:
+    void reliefIdChanged();
+
+protected:
+    void bind() override {}
+
+private:
+    QString reliefId_;
+};
+
+// Route "relief-flow": the page the backend chose, and what its controls do.
+class ReliefFlowPageModel : public state::ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString reliefId READ reliefId WRITE setReliefId NOTIFY reliefIdChanged)
+    Q_PROPERTY(kivo::components::ReliefFlowPageView view READ view NOTIFY viewChanged)
+
+public:
+    using ScreenModel::ScreenModel;
+    QString reliefId() const { return reliefId_; }
+    void setReliefId(const QString& id);
+    const ReliefFlowPageView& view() const { return view_; }
+
+    // The assessment page's answers ({"<id>": answer} or {"<id>": {left_value, right_value}}).
+    Q_INVOKABLE void submitAnswers(const QVariantMap& values);
+    // The player's next control and its countdown's end.
+    Q_INVOKABLE void next();
+    // "TRY ANOTHER MOVE": the flow again from its first node, answers kept.
+    Q_INVOKABLE void tryAnotherMove();
+    // "LEAVE FOR NOW" and the close buttons: the module closes.
+    Q_INVOKABLE void leaveForNow();
+
+signals:
+    void reliefIdChanged();
+    void viewChanged();
+
+protected:
+    void bind() override;
+
+private:
+    std::optional<std::int64_t> id_;
+    QString reliefId_;
+    ReliefFlowPageView view_;
+};
+
+// Loading, error or data of one page's assessment ("assessment") or prescribed exercise
+// ("prescription").
+class ReliefPageLoadModel : public state::ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
+    Q_PROPERTY(QString pageId READ pageId WRITE setPageId NOTIFY pageIdChanged)
+    Q_PROPERTY(kivo::state::AsyncDisplay::Value display READ display NOTIFY displayChanged)
+
+public:
+    using ScreenModel::ScreenModel;
+    QString kind() const { return kind_; }
+    void setKind(const QString& kind);
+    QString pageId() const { return pageId_; }
+    void setPageId(const QString& id);
+    state::AsyncDisplay::Value display() const { return display_; }
+
+signals:
+    void kindChanged();
+    void pageIdChanged();
+    void displayChanged();
+
+protected:
+    void bind() override;
+
+private:
+    void show(state::AsyncDisplay::Value display);
+
+    QString kind_;
+    QString pageId_;
+    state::AsyncDisplay::Value display_ = state::AsyncDisplay::Loading;
+};
+
+ReliefFlowPageView reliefFlowPageView(const relief::ReliefFlowView& view);
+
+}  // namespace kivo::components

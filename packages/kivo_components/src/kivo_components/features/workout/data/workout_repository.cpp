@@ -1,0 +1,67 @@
+#include "kivo_components/features/workout/data/workout_repository.h"
+
+#include "kivo_api/envelope_client.h"
+
+namespace kivo::workout {
+
+namespace {
+
+// One envelope operation. A free coroutine fed by values: the repository may be gone before
+// the answer arrives.
+template <typename T, typename Convert>
+QCoro::Task<T> envelopeCall(EnvelopeClientSource source, std::string path,
+                            api::QueryParameters query, std::string defaultErrorText,
+                            Convert convert) {
+    std::shared_ptr<const api::EnvelopeClient> client;
+    std::string failure = "No envelope client";
+    try {
+        client = source();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!client) throw api::Exception(failure);
+    T result = co_await api::envelopeGet(*client, std::move(path), std::move(query),
+                                         std::move(defaultErrorText), std::move(convert));
+    co_return result;
+}
+
+Workout readWorkout(const ordered_json& result) { return Workout::fromJson(result); }
+
+}  // namespace
+
+QCoro::Task<std::vector<Equipment>> WorkoutRepository::fetchEquipment() const {
+    return envelopeCall<std::vector<Equipment>>(
+        client_, "/api/v1/exercises/equipment", {}, "Error fetchEquipment",
+        [](const ordered_json& result) { return api::json::readArray<Equipment>(result); });
+}
+
+QCoro::Task<TemplateAttributes> WorkoutRepository::fetchTemplateAttributes() const {
+    return envelopeCall<TemplateAttributes>(
+        client_, "/api/v1/workout_templates/attributes", {}, "Error fetchTemplateAttributes",
+        [](const ordered_json& result) { return TemplateAttributes::fromJson(result); });
+}
+
+QCoro::Task<std::vector<WorkoutTemplate>> WorkoutRepository::getPregeneratedWorkouts(
+    std::string userId, std::optional<std::string> tags) const {
+    api::QueryParameters query{{"user_id", std::move(userId)}};
+    if (tags) query.emplace_back("tags", std::move(*tags));
+    return envelopeCall<std::vector<WorkoutTemplate>>(
+        client_, "/api/v1/workout_templates/list", std::move(query),
+        "Error getPregeneratedWorkouts",
+        [](const ordered_json& result) { return api::json::readArray<WorkoutTemplate>(result); });
+}
+
+QCoro::Task<Workout> WorkoutRepository::getWorkout(std::string userId,
+                                                   std::int64_t templateId) const {
+    return envelopeCall<Workout>(
+        client_, "/api/v1/workout_templates/" + std::to_string(templateId) + "/generate_workout",
+        {{"user_id", std::move(userId)}}, "Error getWorkout", readWorkout);
+}
+
+QCoro::Task<Workout> WorkoutRepository::getWorkoutFromAttributes(TextMap query) const {
+    return envelopeCall<Workout>(client_,
+                                 "/api/v1/workout_templates/generate_workout_from_attributes",
+                                 std::move(query), "Error getWorkoutFromAttributes", readWorkout);
+}
+
+}  // namespace kivo::workout

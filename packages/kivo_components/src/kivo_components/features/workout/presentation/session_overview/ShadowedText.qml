@@ -1,0 +1,44 @@
+import QtQuick
+import Kivo
+
+// A centred title over a light, blurred shadow (none when the theme hides drop shadows).
+Item {
+    id: root
+    property string text
+    property string role: "headlineMedium"
+    property color color: KivoTheme.colors.kivoNavy
+    property alias label: label
+    width: parent ? parent.width : 300
+    implicitHeight: label.implicitHeight + 4
+    Accessible.role: Accessible.Heading
+    Accessible.name: text
+
+    Item {
+        visible: !KivoTheme.hideDropShadow
+        y: -2
+        width: root.width
+        height: label.height + 8
+        layer.enabled: visible
+        layer.smooth: true
+        layer.textureSize: Qt.size(Math.max(1, Math.round(width / 4)), Math.max(1, Math.round(height / 4)))
+        opacity: 0.15
+        Text {
+            y: 4
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font: KivoTheme.fonts[root.role]
+            color: "black"
+            text: root.text
+        }
+    }
+    KivoText {
+        id: label
+        width: root.width
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        role: root.role
+        color: root.color
+        text: root.text
+    }
+}

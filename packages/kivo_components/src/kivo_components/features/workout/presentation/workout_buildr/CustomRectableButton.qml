@@ -1,0 +1,52 @@
+import QtQuick
+import Kivo
+
+// An answer button of the session builder ("Rectable" is the product's own spelling): a
+// white rectangle with small corners and a soft shadow, its border and bold navy text
+// marking the chosen answer. A tap anywhere on it emits tapped().
+Item {
+    id: root
+    objectName: "customRectableButton"
+    property size buttonSize: Qt.size(75, 75)
+    property string text
+    property bool selected: false
+    signal tapped()
+    width: buttonSize.width
+    height: buttonSize.height
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onPressAction: root.tapped()
+
+    KivoShadow {
+        anchors.fill: face
+        radius: face.radius
+        shadow: ({ color: "#1F000000", dx: 0, dy: 2, blur: 6, spread: 0 })
+    }
+    Rectangle {
+        id: face
+        objectName: "customRectableButtonFace"
+        anchors.fill: parent
+        radius: 10
+        color: "white"
+        border.width: 1
+        border.color: root.selected ? KivoTheme.colors.session : "white"
+    }
+    KivoText {
+        objectName: "customRectableButtonText"
+        anchors.centerIn: parent
+        width: parent.width - 8
+        horizontalAlignment: Text.AlignHCenter
+        role: "bodyMedium"
+        text: root.text
+        color: root.selected ? KivoTheme.colors.kivoNavy : KivoTheme.textColor
+        font: root.selected ? KivoTheme.withWeight(KivoTheme.fonts.bodyMedium, 700) : KivoTheme.fonts.bodyMedium
+    }
+    Tappable {
+        anchors.fill: parent
+        radius: 10
+        onTapped: root.tapped()
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import Kivo
+
+// Back arrow, a 110-wide column with the caption above the countdown, next arrow.
+Row {
+    id: root
+    required property SessionCountdownModel countdown
+    property string caption
+    property string backName: "sessionBack"
+    property string nextName: "sessionNext"
+    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+    spacing: 16
+
+    RoundedButton {
+        objectName: root.backName
+        anchors.verticalCenter: parent.verticalCenter
+        icon: "assets/icon_arrow_back.svg"
+        Accessible.role: Accessible.Button
+        Accessible.name: "Back"
+        onTapped: root.countdown.back()
+    }
+    Column {
+        width: 110
+        anchors.verticalCenter: parent.verticalCenter
+        KivoText {
+            objectName: "sessionCountdownCaption"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            role: "bodyMedium"
+            text: root.caption
+        }
+        KivoText {
+            objectName: "sessionCountdownText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            role: "displayMedium"
+            color: KivoTheme.colors.sessionWorkoutCountdown ?? KivoTheme.colors.session
+            text: root.countdown.timerText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.caption + " " + text
+        }
+    }
+    RoundedButton {
+        objectName: root.nextName
+        anchors.verticalCenter: parent.verticalCenter
+        icon: "assets/icon_arrow_next.svg"
+        Accessible.role: Accessible.Button
+        Accessible.name: "Next"
+        onTapped: root.countdown.next()
+    }
+}

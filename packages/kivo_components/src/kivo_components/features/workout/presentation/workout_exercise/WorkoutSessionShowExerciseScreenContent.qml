@@ -1,0 +1,198 @@
+import QtQuick
+import Kivo
+
+// One exercise of the session: its name, countdown, looping video, the cue list or the move
+// number with the player controls, the audio settings sheet and the leave dialog.
+Item {
+    id: root
+    objectName: "workoutSessionExerciseContent"
+    required property exerciseScreenView view
+    property string file
+
+    ExercisePlayerModel {
+        id: player
+        objectName: "sessionExercisePlayer"
+        kind: ExerciseKind.Workout
+        durationSeconds: root.view.durationSeconds
+        nameAudioUrl: root.view.nameAudioUrl
+        formTipAudioUrl: root.view.formTipAudioUrl
+        videoUrl: root.view.videoUrl
+        videoFile: root.file
+        onEnded: exercise.timerEnded()
+    }
+    WorkoutExerciseScreenModel {
+        id: exercise
+        objectName: "sessionExerciseModel"
+        screenHeight: root.Window.height > 0 ? root.Window.height : root.height
+    }
+
+    KivoScaffold {
+        anchors.fill: parent
+        backgroundColor: "white"
+        foregroundColor: "white"
+        heightTop: 200
+        contentTopPadding: 72
+        appBar: Component {
+            Item {
+                height: 78
+                RoundedButton {
+                    objectName: "sessionExerciseBack"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "assets/icon_arrow_back.svg"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Back"
+                    onTapped: {
+                        player.pause()
+                        exercise.back()
+                    }
+                }
+                KivoText {
+                    objectName: "sessionExerciseBlock"
+                    anchors.centerIn: parent
+                    role: "bodyMedium"
+                    text: root.view.blockTitle
+                }
+                Column {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    RoundedButton {
+                        objectName: "exerciseSoundButton"
+                        icon: "assets/icon_sound.svg"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "Audio settings"
+                        onTapped: player.openAudioSettings()
+                    }
+                    RoundedButton {
+                        objectName: "exerciseInfoButton"
+                        icon: player.view.infoIcon
+                        Accessible.role: Accessible.Button
+                        Accessible.name: player.view.showCues ? "Show the timer" : "Show the form cues"
+                        onTapped: player.toggleCues()
+                    }
+                }
+            }
+        }
+
+        Flickable {
+            anchors.fill: parent
+            contentHeight: column.height + 24
+            boundsBehavior: Flickable.DragOverBounds
+            clip: true
+            Column {
+                id: column
+                x: 24
+                width: parent.width - 48
+                spacing: 8
+                AppBarSpacing {}
+                Item {
+                    width: parent.width
+                    height: 72
+                    KivoText {
+                        objectName: "sessionExerciseName"
+                        anchors.centerIn: parent
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        role: "headlineMedium"
+                        color: KivoTheme.colors.kivoNavy
+                        text: root.view.name
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                }
+                ExerciseTimerText {
+                    player: player
+                    color: KivoTheme.colors.session
+                }
+                ExerciseVideoView {
+                    objectName: "sessionExerciseVideo"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    player: player
+                    width: exercise.videoBoxSize
+                    height: exercise.videoBoxSize
+                }
+                Item {
+                    width: parent.width
+                    height: Math.max(bottomRow.implicitHeight, 270)
+                    InstructionsList {
+                        objectName: "exerciseCues"
+                        anchors.fill: parent
+                        indicatorColor: KivoTheme.colors.session
+                        instructions: root.view.cues
+                        opacity: player.view.showCues ? 1 : 0
+                        visible: opacity > 0
+                        Behavior on opacity { NumberAnimation { duration: 500 } }
+                    }
+                    Column {
+                        id: bottomRow
+                        width: parent.width
+                        spacing: 16
+                        opacity: player.view.showCues ? 0 : 1
+                        visible: opacity > 0
+                        Behavior on opacity { NumberAnimation { duration: 500 } }
+                        Row {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: 24
+                            IconLabel {
+                                objectName: "sessionExerciseModality"
+                                asset: "assets/type_icon.svg"
+                                label: root.view.modality
+                                iconSize: 28
+                                useTextStyleBodyLarge: true
+                            }
+                            IconLabel {
+                                objectName: "sessionExerciseMove"
+                                asset: "assets/stat_icon.svg"
+                                label: root.view.moveText
+                                iconSize: 28
+                                useTextStyleBodyLarge: true
+                            }
+                        }
+                        VideoPlayerControls {
+                            objectName: "sessionExerciseControls"
+                            width: parent.width
+                            isPlaying: player.view.playing
+                            hasDoubleTapPrevious: !root.view.firstExercise
+                            onTapPrevious: player.restart()
+                            onDoubleTapPrevious: {
+                                player.pause()
+                                exercise.previous()
+                            }
+                            onTapPlay: player.togglePlay()
+                            onTapForward: {
+                                player.pause()
+                                exercise.forward()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AudioSettingsDialog { player: player }
+
+    KivoDialog {
+        id: leaveDialog
+        objectName: "sessionLeaveDialog"
+        visible: exercise.leaveDialogOpen
+        closeAction: () => exercise.closeLeaveDialog()
+        AlertDialogView {
+            title: "Leave without finishing?"
+            content: "If you leave now, this session won't be saved."
+            confirmText: "Stay and Finish"
+            cancelText: "Leave Anyway"
+            colorActions: KivoTheme.colors.ctaButtonActivated ?? KivoTheme.colors.session
+            colorTexts: KivoTheme.colors.kivoNavy
+            onConfirmed: {
+                exercise.closeLeaveDialog()
+                player.resume()
+            }
+            onCancelled: exercise.leave()
+        }
+    }
+}

@@ -1,0 +1,65 @@
+#include "kivo_components/services/health_score_repository.h"
+
+#include "kivo_components/services/api_client_providers.h"
+
+#include "kivo_api/envelope_client.h"
+#include "kivo_api/json_read.h"
+
+namespace kivo::health_score {
+
+namespace {
+
+// One envelope operation, a free coroutine fed by values: the repository and its holder may
+// be gone before the answer arrives.
+template <typename T, typename Convert>
+QCoro::Task<T> envelopeCall(EnvelopeClientSource source, std::string path,
+                            api::QueryParameters query, std::string defaultErrorText,
+                            Convert convert) {
+    std::shared_ptr<const api::EnvelopeClient> client;
+    std::string failure = "No envelope client";
+    try {
+        client = source();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!client) throw api::Exception(failure);
+    T result = co_await api::envelopeGet(*client, std::move(path), std::move(query),
+                                         std::move(defaultErrorText), std::move(convert));
+    co_return result;
+}
+
+}  // namespace
+
+std::int64_t readHealthScore(const ordered_json& result) {
+    api::json::requireObject(result);
+    return api::json::readInt(result, "movement_health_score", 0);
+}
+
+QCoro::Task<std::int64_t> HealthScoreRepository::getUserHealthScore(std::string userId) const {
+    return envelopeCall<std::int64_t>(client_, "/api/v1/movement_health/score",
+                                      {{"user_id", std::move(userId)}}, "Error getUserHealthScore",
+                                      readHealthScore);
+}
+
+QCoro::Task<std::vector<UserBodyFlag>> HealthScoreRepository::getUserBodyFlags(
+    std::string userId) const {
+    return envelopeCall<std::vector<UserBodyFlag>>(
+        client_, "/api/v1/body_segments/user_body_flags", {{"user_id", std::move(userId)}},
+        "Error getUserBodyFlags",
+        [](const ordered_json& result) { return api::json::readArray<UserBodyFlag>(result); });
+}
+
+}  // namespace kivo::health_score
+
+namespace kivo::components {
+
+HealthScoreRepositoryPtr buildHealthScoreRepository(state::Ref& ref) {
+    // Reading needs only the container: once it is gone, read throws and the operation
+    // fails like any other.
+    return std::make_shared<const health_score::HealthScoreRepository>(
+        [ref]() -> std::shared_ptr<const api::EnvelopeClient> {
+            return ref.read(envelopeClientProvider);
+        });
+}
+
+}  // namespace kivo::components

@@ -1,0 +1,67 @@
+#pragma once
+// The health score's way to the backend: the user's movement health score and the flags of
+// the user's body segments, two envelope GETs. A failure of any kind reaches the caller as
+// api::Exception whose message is the caught failure's text form (so an unsuccessful
+// envelope without a message arrives as "Exception: Error getUserHealthScore").
+//
+// healthScoreRepositoryProvider (plain, auto-dispose) holds the repository; each operation
+// takes the envelope client of its moment (envelopeClientProvider), so it follows new keys.
+
+#include "kivo_components/features/health_score/health_score_models.h"
+
+#include "state/container.h"
+
+#include <QCoro/QCoroTask>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kivo::api {
+class EnvelopeClient;
+}
+
+namespace kivo::health_score {
+
+class IHealthScoreRepository {
+public:
+    virtual ~IHealthScoreRepository() = default;
+    // GET /api/v1/movement_health/score?user_id=: "movement_health_score" of "result", an
+    // integer or null (null or missing: 0).
+    virtual QCoro::Task<std::int64_t> getUserHealthScore(std::string userId) const = 0;
+    // GET /api/v1/body_segments/user_body_flags?user_id=: "result" is an array of flags.
+    virtual QCoro::Task<std::vector<UserBodyFlag>> getUserBodyFlags(std::string userId) const = 0;
+};
+
+// Where an operation takes its client from when it starts. May throw; the operation then
+// fails like any other.
+using EnvelopeClientSource = std::function<std::shared_ptr<const api::EnvelopeClient>()>;
+
+class HealthScoreRepository final : public IHealthScoreRepository {
+public:
+    explicit HealthScoreRepository(EnvelopeClientSource client) : client_(std::move(client)) {}
+
+    QCoro::Task<std::int64_t> getUserHealthScore(std::string userId) const override;
+    QCoro::Task<std::vector<UserBodyFlag>> getUserBodyFlags(std::string userId) const override;
+
+private:
+    EnvelopeClientSource client_;
+};
+
+// The score out of an envelope's "result" (throws api::JsonReadError).
+std::int64_t readHealthScore(const ordered_json& result);
+
+}  // namespace kivo::health_score
+
+namespace kivo::components {
+
+using HealthScoreRepositoryPtr = std::shared_ptr<const health_score::IHealthScoreRepository>;
+
+HealthScoreRepositoryPtr buildHealthScoreRepository(state::Ref& ref);
+
+inline const state::Provider<HealthScoreRepositoryPtr> healthScoreRepositoryProvider{
+    "healthScoreRepositoryProvider", buildHealthScoreRepository};
+
+}  // namespace kivo::components

@@ -1,0 +1,121 @@
+// The prescription player and its preview in a real window with the real players, against a
+// real server on 127.0.0.1; screenshots in <build>/screenshots/.
+
+#include "media_fixture.h"
+
+#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/routing/routes.h"
+
+#include "platform/media/media_backend.h"
+#include "platform/navigation/navigator.h"
+#include "state/qml_bridge.h"
+
+#include "qt_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo::components;
+using kivo::api::ordered_json;
+using kivo::test::waitUntil;
+
+namespace {
+
+const QString kBackend = kivo::platform::selectMediaBackend();
+
+class PlayerScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kivo::test::MediaFiles::get().ok()) << "ffmpeg could not make the test clip";
+        server.raw().set_keep_alive_max_count(1);
+        server.get("/media/.*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kivo::test::MediaFiles::get().clip(), "video/mp4");
+        });
+        const ordered_json exercise = {
+            {"id", 201}, {"name", "Wall Angels"}, {"is_bilateral", false}, {"recommended_duration", 40},
+            {"exercise_video", server.baseUrl() + "/media/e201.mp4"},
+            {"exercise_cues", ordered_json::array({{{"id", 1}, {"exercise_id", 201}, {"label", "Keep your back against the wall."}},
+                                                   {{"id", 2}, {"exercise_id", 201}, {"label", "Slide your arms up slowly."}}})}};
+        server.get("/api/v1/partner_exercises/201", [this, exercise](const httplib::Request&, httplib::Response& res) {
+            if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            res.set_content(ordered_json{{"result", exercise}}.dump(), "application/json");
+        });
+        server.getFixed("/api/v1/partner_exercises/404", 404, "{}");
+        ModuleKeys keys;
+        keys.apiKey = "key";
+        keys.userId = "user-1";
+        keys.apiBaseUrl = server.baseUrl();
+        c = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
+            moduleKeysManagerProvider.overrideWithState(keys),
+            mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),
+            navigatorProvider.overrideWithValue(&nav),
+        });
+        kivo::state::setContextContainer(f.engine().rootContext(), c.get());
+    }
+    void load(const QString& qml) { ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\n" + qml)) << f.errors().toStdString(); }
+    bool visible(const QString& objectName) {
+        QQuickItem* item = f.find(objectName);
+        return item && item->isVisible();
+    }
+    QString text(const QString& objectName) {
+        QQuickItem* item = f.find(objectName);
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+
+    kivo::test::TestServer server;
+    std::atomic<bool> slow{false};
+    QTemporaryDir cacheDir;
+    kivo::platform::Navigator nav;
+    std::unique_ptr<kivo::state::Container> c;
+    kivo::test::QuickFixture f;
+};
+
+}  // namespace
+
+TEST_F(PlayerScreen, LoadingThenPlayingThenCuesAndTheSoundSheet) {
+    slow = true;
+    load(R"(PrescriptionPage { prescribedExerciseId: "201"; index: "0" })");
+    ASSERT_TRUE(waitUntil([&] { return visible("prescriptionLoading"); }));
+    f.settle(std::chrono::milliseconds(300));
+    f.grab("prescription-loading");
+
+    ASSERT_TRUE(waitUntil([&] { return visible("exerciseVideoOutput"); }, std::chrono::seconds(15)));
+    EXPECT_EQ(text("prescriptionName"), "Wall Angels");
+    ASSERT_TRUE(waitUntil([&] { return text("shadowedTitleText") == "0:39"; }, std::chrono::seconds(5)));
+    f.settle();
+    f.grab("prescription-player");
+
+    f.tap(f.find("prescriptionInfoButton"));
+    ASSERT_TRUE(waitUntil([&] { return visible("prescriptionCues"); }));
+    f.settle(std::chrono::milliseconds(700));
+    EXPECT_FALSE(visible("prescriptionControls"));
+    f.grab("prescription-cues");
+    f.tap(f.find("prescriptionInfoButton"));
+    ASSERT_TRUE(waitUntil([&] { return visible("prescriptionControls"); }));
+
+    f.tap(f.find("prescriptionSoundButton"));
+    ASSERT_TRUE(waitUntil([&] { return visible("prescriptionAudioSettingsContent"); }));
+    f.settle();
+    f.grab("prescription-audio-settings");
+}
+
+TEST_F(PlayerScreen, AnExerciseThatFailsShowsTheErrorScreen) {
+    load(R"(PrescriptionPage { prescribedExerciseId: "404"; index: "0" })");
+    ASSERT_TRUE(waitUntil([&] { return visible("errorScreen"); }));
+}
+
+TEST_F(PlayerScreen, PreviewCountsDownFromFiveSeconds) {
+    nav.push(prescriptionRoute(0, 200));
+    load(QStringLiteral(R"(PrescriptionPreviewDialog { prescribedExerciseId: "201"; index: "1";
+                             name: "Wall Angels"; videoUrl: "%1" })")
+             .arg(QString::fromStdString(server.baseUrl() + "/media/e201.mp4")));
+    // 0:05 for the whole first second, then down to 0:01. A slow build (the sanitizers) may
+    // draw the page only after the first second has gone.
+    const QString first = text("previewCountdown");
+    EXPECT_TRUE(first == "0:05" || first == "0:04") << first.toStdString();
+    EXPECT_EQ(text("previewName"), "Wall Angels");
+    ASSERT_TRUE(waitUntil([&] { return text("previewCountdown") == "0:03"; }));
+    f.settle();
+    f.grab("prescription-preview");
+}

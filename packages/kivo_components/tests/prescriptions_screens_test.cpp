@@ -1,0 +1,241 @@
+// The prescriptions list in a real window against a real server on 127.0.0.1: loading,
+// failure, the sections with their flat numbering, the placeholder picture, the empty list,
+// and the tap that opens the player. Screenshots go to <build>/screenshots/.
+
+#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/features/prescriptions/prescriptions_screens.h"
+#include "kivo_components/common_widgets/media/media_holders.h"
+#include "kivo_components/keys/module_keys_manager.h"
+#include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/routing/routes.h"
+
+#include "platform/navigation/navigator.h"
+#include "state/qml_bridge.h"
+
+#include "support/quick_fixture.h"
+#include "qt_test_helpers.h"
+#include "test_server.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+using namespace kivo::components;
+using kivo::api::ordered_json;
+using kivo::test::QuickFixture;
+using kivo::test::waitUntil;
+
+namespace {
+
+ordered_json exercise(std::int64_t id, std::string name, std::string image) {
+    return {{"id", id}, {"name", name}, {"is_bilateral", false}, {"recommended_duration", 30},
+            {"exercise_image", image}, {"exercise_cues", ordered_json::array()}};
+}
+
+ordered_json segment(std::int64_t id, std::string label, ordered_json exercises) {
+    return {{"body_segment_id", id}, {"status", "RED"}, {"label", label}, {"prescribed_execises", exercises}};
+}
+
+// Holds the list request until released (from the GUI thread).
+class Gate {
+public:
+    void close() {
+        std::lock_guard l(m_);
+        open_ = false;
+    }
+    void release() {
+        {
+            std::lock_guard l(m_);
+            open_ = true;
+        }
+        cv_.notify_all();
+    }
+    void pass() {
+        std::unique_lock l(m_);
+        cv_.wait_for(l, std::chrono::seconds(20), [this] { return open_; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = true;
+};
+
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
+    if (item->objectName() == name) out.push_back(item);
+    for (QQuickItem* child : item->childItems()) collect(child, name, out);
+}
+
+class PrescriptionsScreen : public ::testing::Test {
+protected:
+    PrescriptionsScreen() {
+        server.raw().set_keep_alive_max_count(1);
+        const std::string base = server.baseUrl();
+        server.get("/api/v1/body_segments/body_segment_exercises",
+                   [this](const httplib::Request&, httplib::Response& res) {
+                       gate.pass();
+                       std::lock_guard l(m);
+                       res.status = status;
+                       res.set_content(body, "application/json");
+                   });
+        QFile picture(QStringLiteral(":/Kivo/assets/prescriptions_thumbnail.png"));
+        picture.open(QIODevice::ReadOnly);
+        const std::string bytes = picture.readAll().toStdString();
+        server.get("/media/.*", [bytes](const httplib::Request&, httplib::Response& res) {
+            res.set_content(bytes, "image/png");
+        });
+        // Two segments of 2 and 3 exercises; the second exercise has no picture.
+        const std::string pic = base + "/media/e.png";
+        setList(ordered_json::array(
+            {segment(2, "Shoulders",
+                     ordered_json::array({exercise(201, "Wall Angels", pic), exercise(202, "Arm Circles", "")})),
+             segment(5, "Hips", ordered_json::array({exercise(210, "Hip Flexor Stretch", pic),
+                                                     exercise(211, "Ninety Ninety Switch", pic),
+                                                     exercise(212, "Figure Four Stretch", pic)}))}));
+    }
+    void TearDown() override { gate.release(); }
+
+    void setList(const ordered_json& segments, int code = 200) {
+        std::lock_guard l(m);
+        status = code;
+        body = code == 200 ? ordered_json{{"result", segments}}.dump() : "down";
+    }
+
+    void start() {
+        ModuleKeys keys;
+        keys.apiKey = "key";
+        keys.userId = "user-1";
+        keys.apiBaseUrl = server.baseUrl();
+        keys.startingPage = "prescriptions";
+        c = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
+            moduleKeysManagerProvider.overrideWithState(keys),
+            mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),
+            navigatorProvider.overrideWithValue(&nav),
+        });
+        kivo::state::setContextContainer(f.engine().rootContext(), c.get());
+        nav.push(prescriptionsRoute());
+        ASSERT_TRUE(f.loadUrl(QUrl(QStringLiteral(
+            "qrc:/Kivo/src/kivo_components/features/prescriptions/PrescriptionsPage.qml"))))
+            << f.errors().toStdString();
+    }
+
+    QList<QQuickItem*> all(const QString& objectName) {
+        QList<QQuickItem*> out;
+        collect(f.view().contentItem(), objectName, out);
+        return out;
+    }
+    bool visible(const QString& objectName) {
+        QQuickItem* item = f.find(objectName);
+        return item && item->isVisible();
+    }
+    QString text(const QString& objectName) {
+        QQuickItem* item = f.find(objectName);
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+
+    kivo::test::TestServer server;
+    std::mutex m;
+    int status = 200;
+    std::string body;
+    Gate gate;
+    QTemporaryDir cacheDir;
+    kivo::platform::Navigator nav;
+    std::unique_ptr<kivo::state::Container> c;
+    QuickFixture f;
+};
+
+}  // namespace
+
+TEST_F(PrescriptionsScreen, SkeletonWhileTheListLoads) {
+    gate.close();
+    start();
+    ASSERT_TRUE(waitUntil([this] { return visible("prescriptionsLoadingList"); }));
+    EXPECT_EQ(all("prescriptionsLoadingBack").size(), 1);
+    f.settle(std::chrono::milliseconds(700));
+    f.grab("prescriptions-loading");
+    gate.release();
+    ASSERT_TRUE(waitUntil([this] { return visible("prescriptionsContentList"); }));
+    EXPECT_FALSE(visible("prescriptionsLoadingList"));
+}
+
+TEST_F(PrescriptionsScreen, FailureShowsTheErrorScreen) {
+    setList({}, 500);
+    start();
+    ASSERT_TRUE(waitUntil([this] { return visible("errorScreen"); }));
+    EXPECT_FALSE(visible("prescriptionsContentList"));
+    f.grab("prescriptions-error");
+}
+
+TEST_F(PrescriptionsScreen, ItemsAreNumberedAcrossSegmentsAndTheFourthOpensIndexThree) {
+    start();
+    ASSERT_TRUE(waitUntil([this] { return all("prescribedExeciseItem").size() == 5; }));
+    QList<int> numbers;
+    QStringList titles;
+    for (QQuickItem* item : all("prescribedExeciseItem")) {
+        numbers << item->property("flatIndex").toInt();
+        titles << item->property("title").toString();
+    }
+    EXPECT_EQ(numbers, (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(titles, (QStringList{"Wall Angels", "Arm Circles", "Hip Flexor Stretch",
+                                   "Ninety Ninety Switch", "Figure Four Stretch"}));
+    QStringList labels;
+    for (QQuickItem* l : all("prescriptionsSectionLabel")) labels << l->property("text").toString();
+    EXPECT_EQ(labels, (QStringList{"SHOULDERS", "HIPS"}));
+    EXPECT_EQ(text("shadowedTitleText"), "Prescriptions");
+    // The exercise without a picture shows the placeholder.
+    const auto images = all("prescribedExeciseImage");
+    ASSERT_EQ(images.size(), 5);
+    EXPECT_EQ(images[1]->property("view").toString(), "empty");
+    ASSERT_TRUE(waitUntil([&] { return images[0]->property("view").toString() == "image"; }));
+    f.grab("prescriptions-list");
+
+    // The fourth item, in the second row.
+    f.tap(all("prescribedExeciseCard")[3]);
+    ASSERT_TRUE(waitUntil([this] { return nav.routeNames() == QStringList({"prescriptions", "prescription"}); }))
+        << nav.routeNames().join(',').toStdString();
+    EXPECT_EQ(nav.top()->arguments.value("index").toLongLong(), 3);
+    EXPECT_EQ(nav.top()->arguments.value("prescribedExerciseId").toLongLong(), 211);
+}
+
+TEST_F(PrescriptionsScreen, EmptyListShowsItsTextsUnderTheHeader) {
+    setList(ordered_json::array({segment(1, "Neck", ordered_json::array())}));
+    start();
+    ASSERT_TRUE(waitUntil([this] { return visible("prescriptionsEmptyList"); }));
+    EXPECT_EQ(text("prescriptionsEmptyTitle"), QString::fromUtf8("You won't have any prescriptions\u2026 yet!"));
+    EXPECT_EQ(text("prescriptionsEmptyText"), "Complete your assessments to get exercises prescribed for you.");
+    EXPECT_TRUE(visible("prescriptionsBackButton"));
+    EXPECT_TRUE(all("prescribedExeciseItem").isEmpty());
+    f.grab("prescriptions-empty");
+}
+
+TEST(PrescriptionsPageModel, LeavingWhileTheListLoadsAndComingBackFetchesAgain) {
+    kivo::test::TestServer server;
+    server.raw().set_keep_alive_max_count(1);
+    std::atomic<int> served{0};
+    server.get(".*", [&served](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        res.set_content(R"({"result": []})", "application/json");
+        ++served;
+    });
+    ModuleKeys keys;
+    keys.apiKey = "k";
+    keys.userId = "u";
+    keys.apiBaseUrl = server.baseUrl();
+    kivo::state::Container c({moduleKeysManagerProvider.overrideWithState(keys)});
+    {
+        PrescriptionsPageModel page;
+        page.setContainer(&c);
+        ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+    }  // the screen goes while its request runs
+    ASSERT_TRUE(waitUntil([&] { return served == 1 && !c.exists(prescriptionsProvider); }));
+    PrescriptionsPageModel again;
+    again.setContainer(&c);
+    ASSERT_TRUE(waitUntil([&] { return again.display() == kivo::state::AsyncDisplay::Data; }));
+    EXPECT_TRUE(again.isEmpty());
+    EXPECT_EQ(server.requestCount(), 2u);
+}

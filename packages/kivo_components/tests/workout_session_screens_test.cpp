@@ -1,0 +1,183 @@
+// The session overview and the workout session's screens in a real window (run under
+// xvfb-run): the overview's boxes and blocks, the exercise video dialog, then a
+// one-exercise session from its phase screen to the completion, the countdowns driven by a
+// manual clock, with a screenshot of each kind; and the exercise video box on a short screen.
+
+#include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
+#include "kivo_components/features/workout/presentation/workout_exercise/session_services.h"
+#include "kivo_components/services/usage_data_manager.h"
+#include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/routing/routes.h"
+
+#include "platform/timing/manual_clock.h"
+
+#include "../tests_unit/workout_holder_fixture.h"
+#include "support/quick_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo::components;
+using kivo::test::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SilentSound : public SessionSound {
+public:
+    explicit SilentSound(int* plays) : plays_(plays) {}
+    void play() override { ++*plays_; }
+    void stop() override {}
+
+private:
+    int* plays_;
+};
+
+kivo::workout::Workout oneExercise() {
+    auto w = kivo::workout::workoutOf({{"main set", 1, {"Goblet Squat"}}});
+    auto& body = w.workoutTemplateBody;
+    body.workoutAreaOfBody = "lower  body";
+    body.workoutName = "leg day express";
+    body.workoutModality = "Strength";
+    body.workoutDescription = "A short lower body session.";
+    body.requiredEquipmentLabels = {"Kettlebell"};
+    body.workoutBlocks[0].workoutExercises[0].duration = 3;
+    return w;
+}
+
+class SessionScreens : public ::testing::Test {
+protected:
+    void start(const kivo::workout::Workout& workout) {
+        container = backend.container({
+            navigatorProvider.overrideWithValue(&nav),
+            closeModuleProvider.overrideWithValue(CloseModule{[this] { ++closes; }}),
+            buildrSessionLoadingControllerProvider.overrideWithState(workout),
+            workoutSessionClockProvider.overrideWithValue(std::shared_ptr<kivo::platform::Clock>(clock)),
+            workoutSessionSoundsProvider.overrideWithValue(
+                SessionSoundFactory([this](const QUrl&) { return std::make_unique<SilentSound>(&plays); })),
+        });
+        kivo::state::setContextContainer(f.engine().rootContext(), container.get());
+        ASSERT_TRUE(f.loadQml(QStringLiteral("import Kivo\nNavigatorView { navigator: KivoShell.navigator }")))
+            << f.errors().toStdString();
+        nav.push(namedRoute(QStringLiteral("session-builder")));
+        nav.push(sessionOverviewRoute());
+        ASSERT_TRUE(slidIn(QStringLiteral("sessionDetailsPage")));
+    }
+    // The page has finished sliding in: taps land where its items are.
+    bool slidIn(const QString& name) {
+        return waitUntil([&] {
+            auto* page = f.find(name);
+            return page && page->isVisible() && page->width() > 0 && page->mapToScene(QPointF(0, 0)).x() == 0;
+        }, 10s);
+    }
+    QQuickItem* shown(const QString& name) {
+        QQuickItem* item = nullptr;
+        waitUntil([&] {
+            item = f.find(name);
+            return item && item->isVisible() && item->width() > 0;
+        }, 5s);
+        return item;
+    }
+    void tap(const QString& name) {
+        auto* item = shown(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        f.settle(250ms);
+        f.tap(item);
+    }
+    QString textOf(const QString& name) {
+        auto* item = shown(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    kivo::workout::WorkoutBackend backend;
+    kivo::platform::Navigator nav;
+    std::shared_ptr<kivo::platform::ManualClock> clock = std::make_shared<kivo::platform::ManualClock>();
+    int plays = 0;
+    std::unique_ptr<kivo::state::Container> container;
+    kivo::test::QuickFixture f;
+    int closes = 0;
+};
+
+}  // namespace
+
+TEST_F(SessionScreens, OverviewThenAOneExerciseSessionToItsCompletion) {
+    start(oneExercise());
+    ASSERT_NE(shown(QStringLiteral("sessionDetailsPage")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("sessionDetailsArea"))->property("text").toString(), "Lower Body");
+    EXPECT_EQ(textOf(QStringLiteral("sessionDetailsBlockName")), "main set");
+    f.settle(700ms);
+    f.grab(QStringLiteral("workout-session-overview"));
+
+    tap(QStringLiteral("listItemExerciseInfo"));
+    ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("sessionDetailsExerciseDialogName")) == "Goblet Squat"; }));
+    f.settle(300ms);
+    f.grab(QStringLiteral("workout-session-overview-video"));
+    tap(QStringLiteral("kivoDialogClose"));
+    // The dialog has faded out: its backdrop no longer takes the taps.
+    ASSERT_TRUE(waitUntil([&] {
+        auto* card = f.find(QStringLiteral("kivoDialogCard"));
+        return !card || !card->isVisible();
+    }, 5s));
+
+    tap(QStringLiteral("sessionDetailsGetStarted"));
+    ASSERT_TRUE(slidIn(QStringLiteral("sessionExercisesPage")));
+    ASSERT_NE(shown(QStringLiteral("workoutSessionPhaseScreen")), nullptr);
+    EXPECT_EQ(container->read(usageDataManagerProvider).workoutsStarted, 1);
+    EXPECT_EQ(textOf(QStringLiteral("sessionPhaseNumber")), "Phase 1 / 1");
+    EXPECT_EQ(textOf(QStringLiteral("sessionPhaseBlockName")), "Main Set");
+    clock->advance(1ms);
+    ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("sessionCountdownText")) == "0:05"; }));
+    EXPECT_EQ(plays, 1);
+    f.settle(700ms);
+    f.grab(QStringLiteral("workout-session-phase"));
+
+    clock->advance(6s);
+    ASSERT_NE(shown(QStringLiteral("workoutSessionComingUpScreen")), nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("sessionCountdownCaption")), "GET READY");
+    EXPECT_EQ(textOf(QStringLiteral("sessionComingUpName")), "Goblet Squat");
+    f.settle(700ms);
+    f.grab(QStringLiteral("workout-session-coming-up"));
+
+    tap(QStringLiteral("sessionComingUpNext"));
+    ASSERT_NE(shown(QStringLiteral("workoutSessionExerciseContent")), nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("sessionExerciseBlock")), "MAIN SET");
+    auto* move = shown(QStringLiteral("sessionExerciseMove"));
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->property("label").toString(), "Last move");
+    EXPECT_EQ(shown(QStringLiteral("sessionExerciseVideo"))->width(), 375);
+    f.settle(300ms);
+    f.grab(QStringLiteral("workout-session-exercise"));
+
+    tap(QStringLiteral("sessionExerciseBack"));
+    ASSERT_NE(shown(QStringLiteral("alertConfirm")), nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("alertContent")), "If you leave now, this session won't be saved.");
+    f.settle(300ms);
+    f.grab(QStringLiteral("workout-session-leave-dialog"));
+    tap(QStringLiteral("alertConfirm"));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* confirm = f.find(QStringLiteral("alertConfirm"));
+        return !confirm || !confirm->isVisible();
+    }));
+
+    tap(QStringLiteral("videoPlayerControlsNext"));
+    ASSERT_NE(shown(QStringLiteral("workoutSessionCompleteScreen")), nullptr);
+    EXPECT_EQ(container->read(usageDataManagerProvider).workoutsCompleted, 1);
+    EXPECT_EQ(plays, 2);
+    EXPECT_EQ(textOf(QStringLiteral("sessionCompleteWorkoutName")), "Leg Day Express");
+    f.settle(300ms);
+    f.grab(QStringLiteral("workout-session-complete"));
+
+    tap(QStringLiteral("sessionCompleteClose"));
+    ASSERT_TRUE(waitUntil([&] { return nav.routeNames() == QStringList{"session-builder"}; }))
+        << nav.routeNames().join(',').toStdString();
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(SessionScreens, AnEmptySessionShowsItsWayBack) {
+    start(kivo::workout::workoutOf({{"A", 0, {"x"}}}));
+    tap(QStringLiteral("sessionDetailsGetStarted"));
+    ASSERT_TRUE(slidIn(QStringLiteral("sessionExercisesPage")));
+    ASSERT_NE(shown(QStringLiteral("workoutSessionEmptyText")), nullptr);
+    f.grab(QStringLiteral("workout-session-empty"));
+    tap(QStringLiteral("workoutSessionEmptyBack"));
+    ASSERT_TRUE(waitUntil([&] { return nav.routeNames().size() == 2; }));
+}
