@@ -300,11 +300,6 @@ TEST_F(SingleAssessmentScreen, SheetOfAPageLeftOrCoveredBeforeItsDelayNeverOpens
 // Back pops at once whatever the page's video is doing: here its media server accepts the
 // connection and never answers. The page is gone on the next frames.
 TEST_F(SingleAssessmentScreen, BackLeavesAtOnceWhileTheMediaServerIsSilent) {
-    // Today the player opens a network source on the UI thread: QMediaPlayer::setSource waits
-    // in the demuxer's open for the first bytes, so against this server the window freezes
-    // and the tap never arrives.
-    GTEST_SKIP() << "needs media sources opened off the UI thread (the video player change "
-                    "of branch wt-speed, not merged yet)";
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     std::vector<std::unique_ptr<QTcpSocket>> held;  // accepted, never answered
@@ -446,6 +441,41 @@ TEST_F(SingleAssessmentScreen, ContinueCountsAStartAndReplacesTheAssessment) {
     EXPECT_EQ(container->read(usageDataManagerProvider).assessmentsSubmitted, 1);
     // The next assessment's own screen, with its own (fresh) answers.
     EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("assessmentHeading")) == "Question "; }));
+}
+
+// Six taps 40 ms apart on "Confirm": the first submits, the rest land on the spinner or on the
+// completion dialog while it enters, so none reaches "Continue" or "See All Assessments" that
+// appear under the finger. The later event waited for is the dialog having entered.
+TEST_F(SingleAssessmentScreen, FastTapsOnConfirmEndOnTheCompletionDialog) {
+    start("assessments", listOf783());
+    auto list = container->listen(assessmentsProvider, [](const auto&, const auto&) {});
+    nav.push(*makeRoute(QStringLiteral("assessments"), {}));
+    // 8 (a discrete slider) is followed by 3 in its category: the dialog offers "Continue".
+    open(8);
+    auto* action = visibleItem(QStringLiteral("inputActionButton"));
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* page = f.find(QStringLiteral("route-assessment"));
+        return page && page->x() == 0;
+    }));
+    f.settle();
+    QQuickItem* slider = visibleItem(QStringLiteral("discreteSlider"));
+    ASSERT_NE(slider, nullptr);
+    f.tap(slider);
+    ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
+    const QPoint p = f.centreOf(action).toPoint();
+    for (int i = 0; i < 6; ++i) {
+        QTest::mouseClick(&f.view(), Qt::LeftButton, Qt::NoModifier, p);
+        kivo::test::spin(std::chrono::milliseconds(40));
+    }
+    ASSERT_TRUE(waitUntil([&] { return routes().endsWith("assessment-complete") && !f.inputHeld(); }))
+        << routes().join(',').toStdString();
+    ASSERT_TRUE(visibleItem(QStringLiteral("nextAssessmentContinue")));
+    waitForALaterRequest();
+    EXPECT_EQ(routes(), QStringList({"assessments", "assessment", "assessment-complete"}));
+    EXPECT_EQ(submissions().size(), 1u);
+    EXPECT_EQ(container->read(usageDataManagerProvider).assessmentsStarted, 0);
+    EXPECT_EQ(container->read(usageDataManagerProvider).assessmentsSubmitted, 1);
 }
 
 TEST_F(SingleAssessmentScreen, LastOfItsCategoryHasNoContinueAndSeeAllReturnsToTheList) {
