@@ -5,8 +5,9 @@ import Kivo
 // right, dialogs and sheets are drawn over the route below them. A screen receives its route
 // arguments as initial properties of the same names (64-bit ids as text: screenArguments).
 //
-// Entrance: a pushed route enters until 250 ms after the first frame that drew it (its slide
-// or fade has ended by then; at most 1.5 s after it was made); then the view reports navigator.entranceFinished(routeId).
+// Entrance: a pushed route enters until 250 ms after the first frame that drew it and until
+// its slide or fade has ended (at most 1.5 s after it was made when the window draws nothing);
+// then the view reports navigator.entranceFinished(routeId).
 // Meanwhile the input guard above every route takes all presses, so taps queued during a
 // stall or made while a page slides in never reach the new page. Screen models find their
 // route through kivoRouteId (routeIdOf in C++) and act only while the navigator accepts it.
@@ -30,6 +31,7 @@ Item {
             required property var routeId
             readonly property var kivoRouteId: routeId
             property bool drawn: false
+            property bool settled: false  // 250 ms since the first frame
 
             readonly property bool isPage: kindName === "page"
             objectName: "route-" + name
@@ -50,14 +52,29 @@ Item {
                     entrance.start()
                 }
             }
+            // Entered: 250 ms after the first frame and once the slide or fade has ended (an
+            // animation runs on frames, so under load it ends later than its duration).
+            function finishEntrance() {
+                if (slot.settled && !slideIn.running && !fadeIn.running && view.navigator)
+                    view.navigator.entranceFinished(slot.routeId)
+            }
             Timer {
                 id: entrance
                 interval: 250
-                onTriggered: if (view.navigator) view.navigator.entranceFinished(slot.routeId)
+                onTriggered: {
+                    slot.settled = true
+                    slot.finishEntrance()
+                }
             }
-            // A window that draws nothing (hidden, not exposed) must not hold input forever.
+            // A window that draws nothing (hidden, not exposed) must not hold input forever, nor
+            // one whose animations stopped with its drawing.
             Timer {
                 interval: 1500
+                running: true
+                onTriggered: if (!slot.drawn && view.navigator) view.navigator.entranceFinished(slot.routeId)
+            }
+            Timer {
+                interval: 4000
                 running: true
                 onTriggered: if (view.navigator) view.navigator.entranceFinished(slot.routeId)
             }
@@ -81,10 +98,12 @@ Item {
                 id: slideIn
                 target: slot; property: "x"; from: view.width; to: 0
                 duration: 250; easing.type: Easing.OutCubic
+                onStopped: slot.finishEntrance()
             }
             NumberAnimation {
                 id: fadeIn
                 target: slot; property: "opacity"; from: 0; to: 1; duration: 200
+                onStopped: slot.finishEntrance()
             }
         }
     }
