@@ -359,6 +359,8 @@ TEST_F(SingleAssessmentScreen, InfoButtonAndCloseIconOfTheTheme) {
     settleRoutes({"assessment", "assessment-info"});
     // Dragging the sheet down closes it.
     auto* sheet = visibleItem(QStringLiteral("assessmentInfoSheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(f.waitForEntrances());  // a press while the sheet fades in goes nowhere
     // By its top band (the grab line), where nothing else takes the drag.
     const QPoint from = f.sceneRect(sheet).topLeft().toPoint() + QPoint(60, 8);
     QTest::mousePress(&f.view(), Qt::LeftButton, Qt::NoModifier, from);

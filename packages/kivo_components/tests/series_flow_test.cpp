@@ -401,8 +401,8 @@ protected:
         QQuickItem* i = steady(name);
         ASSERT_TRUE(i) << name.toStdString();
         // A finger's tap: down for a moment, then up.
-        const QPoint p = f.centreOf(i).toPoint();
         f.waitForEntrances();
+        const QPoint p = f.centreOf(i).toPoint();
         QTest::mousePress(&f.view(), Qt::LeftButton, Qt::NoModifier, p);
         f.settle(150ms);
         QTest::mouseRelease(&f.view(), Qt::LeftButton, Qt::NoModifier, p);
@@ -411,6 +411,7 @@ protected:
     void slideTo(double v) {
         QQuickItem* control = steady("customSliderControl");
         ASSERT_TRUE(control);
+        f.waitForEntrances();
         const double lp = control->property("leftPadding").toDouble();
         const double aw = control->property("availableWidth").toDouble();
         const double lo = control->property("from").toDouble(), hi = control->property("to").toDouble();
