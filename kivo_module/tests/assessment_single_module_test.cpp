@@ -94,6 +94,12 @@ TEST(SingleAssessmentModule, OpenedOnAnAssessmentReportsOneStartedAndOneSubmitte
     };
     auto tap = [&](QQuickItem* item) {
         ASSERT_NE(item, nullptr);
+        // A navigator view holds input back while a route enters; the item's place is taken
+        // once its page has slid in.
+        waitUntil([&] {
+            QQuickItem* guard = find("navigatorInputGuard");
+            return !guard || !guard->property("enabled").toBool();
+        });
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         kivo::test::spin(std::chrono::milliseconds(50));

@@ -210,6 +210,12 @@ protected:
     void tap(const QString& name) {
         QQuickItem* item = find(name);
         ASSERT_NE(item, nullptr) << name.toStdString();
+        // A navigator view holds input back while a route enters; the item's place is taken
+        // once its page has slid in.
+        waitUntil([&] {
+            QQuickItem* guard = find(QStringLiteral("navigatorInputGuard"));
+            return !guard || !guard->property("enabled").toBool();
+        });
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(module_->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         kivo::test::spin(std::chrono::milliseconds(50));
