@@ -314,8 +314,8 @@ TEST_F(DemoBackendTest, TemplatesAndTemplateWorkouts) {
 }
 
 TEST_F(DemoBackendTest, UnlistedTemplateGeneratesItsOneExercise) {
-    for (const auto& t : getJson("/api/v1/workout_templates/list?user_id=demo-user")["result"])
-        EXPECT_NE(t["id"], 311);
+    const json listed = getJson("/api/v1/workout_templates/list?user_id=demo-user")["result"];
+    for (const auto& t : listed) EXPECT_NE(t["id"], 311);
     const json body = getJson("/api/v1/workout_templates/311/generate_workout?user_id=u2")["result"]["workout_template_body"];
     ASSERT_EQ(body["workout_blocks"].size(), 1u);
     const json& block = body["workout_blocks"][0];
