@@ -1,15 +1,19 @@
 // The session overview and the workout session's screens in a real window (run under
 // xvfb-run): the overview's boxes and blocks, the exercise video dialog, then a
 // one-exercise session from its phase screen to the completion, the countdowns driven by a
-// manual clock, with a screenshot of each kind; and the exercise video box on a short screen.
+// manual clock, with a screenshot of each kind; and each screen left while its countdown
+// runs and its video is still being fetched.
 
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/session_services.h"
+#include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 #include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 
 #include "platform/timing/manual_clock.h"
+
+#include "silent_server.h"
 
 #include "../tests_unit/workout_holder_fixture.h"
 #include "support/quick_fixture.h"
@@ -180,4 +184,63 @@ TEST_F(SessionScreens, AnEmptySessionShowsItsWayBack) {
     f.grab(QStringLiteral("workout-session-empty"));
     tap(QStringLiteral("workoutSessionEmptyBack"));
     ASSERT_TRUE(waitUntil([&] { return nav.routeNames().size() == 2; }));
+}
+
+// Each way out of a running screen: its countdown, sound and video (from a server that never
+// answers) are still at work when it goes. The overview stays, nothing is recorded, and
+// running the clock far past every countdown afterwards reaches nothing that is gone.
+TEST_F(SessionScreens, LeavingEachScreenWhileItRunsReturnsToTheOverview) {
+    kivo::test::SilentServer stalled;
+    auto w = kivo::workout::workoutOf({{"main set", 1, {"Goblet Squat", "Wall Sit"}}});
+    for (auto& e : w.workoutTemplateBody.workoutBlocks[0].workoutExercises) {
+        e.exerciseData.exerciseVideoUrl = stalled.url("/video/" + e.exerciseData.name + ".mp4");
+        e.exerciseData.exerciseAudioNameUrl = stalled.url("/audio/name.mp3");
+    }
+    start(w);
+    const QStringList overview{"session-builder", "buildr-session-overview"};
+    auto startSession = [&] {
+        tap(QStringLiteral("sessionDetailsGetStarted"));
+        return slidIn(QStringLiteral("sessionExercisesPage"));
+    };
+    // The page is gone and has dropped its session.
+    auto backOnOverview = [&] {
+        return waitUntil([&] {
+            return nav.routeNames() == overview && !f.find(QStringLiteral("sessionExercisesPage")) &&
+                   !container->exists(workoutSessionControllerProvider);
+        });
+    };
+
+    // The phase screen's back arrow, while it counts down and greets.
+    ASSERT_TRUE(startSession());
+    ASSERT_NE(shown(QStringLiteral("workoutSessionPhaseScreen")), nullptr);
+    tap(QStringLiteral("sessionPhaseBack"));
+    ASSERT_TRUE(backOnOverview()) << nav.routeNames().join(',').toStdString();
+
+    // The coming-up screen, its video request held by the server, closed from outside.
+    ASSERT_TRUE(slidIn(QStringLiteral("sessionDetailsPage")));
+    ASSERT_TRUE(startSession());
+    tap(QStringLiteral("sessionPhaseNext"));
+    ASSERT_NE(shown(QStringLiteral("workoutSessionComingUpScreen")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return stalled.connections() > 0; }));
+    nav.pop();
+    ASSERT_TRUE(backOnOverview()) << nav.routeNames().join(',').toStdString();
+
+    // The exercise screen, its video never ready, left with "Leave Anyway".
+    ASSERT_TRUE(slidIn(QStringLiteral("sessionDetailsPage")));
+    ASSERT_TRUE(startSession());
+    tap(QStringLiteral("sessionPhaseNext"));
+    tap(QStringLiteral("sessionComingUpNext"));
+    ASSERT_NE(shown(QStringLiteral("workoutSessionExerciseContent")), nullptr);
+    tap(QStringLiteral("sessionExerciseBack"));
+    tap(QStringLiteral("alertCancel"));
+    ASSERT_TRUE(backOnOverview()) << nav.routeNames().join(',').toStdString();
+
+    clock->advance(60s);
+    // A later turn of the event loop: the overview's own info dialog still opens.
+    tap(QStringLiteral("listItemExerciseInfo"));
+    ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("sessionDetailsExerciseDialogName")) == "Goblet Squat"; }));
+    EXPECT_EQ(nav.routeNames(), overview);
+    EXPECT_EQ(container->read(usageDataManagerProvider).workoutsStarted, 3);
+    EXPECT_EQ(container->read(usageDataManagerProvider).workoutsCompleted, 0);
+    EXPECT_EQ(closes, 0);
 }

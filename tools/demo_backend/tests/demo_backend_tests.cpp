@@ -313,6 +313,20 @@ TEST_F(DemoBackendTest, TemplatesAndTemplateWorkouts) {
     getJson("/api/v1/workout_templates/999/generate_workout?user_id=u2", 404);
 }
 
+TEST_F(DemoBackendTest, UnlistedTemplateGeneratesItsOneExercise) {
+    const json listed = getJson("/api/v1/workout_templates/list?user_id=demo-user")["result"];
+    for (const auto& t : listed) EXPECT_NE(t["id"], 311);
+    const json body = getJson("/api/v1/workout_templates/311/generate_workout?user_id=u2")["result"]["workout_template_body"];
+    ASSERT_EQ(body["workout_blocks"].size(), 1u);
+    const json& block = body["workout_blocks"][0];
+    EXPECT_EQ(block["number_of_repetitions"], 1);
+    ASSERT_EQ(block["exercises"].size(), 1u);
+    EXPECT_EQ(block["exercises"][0]["exercise_data"]["name"], "Forearm Plank");
+    EXPECT_EQ(block["exercises"][0]["duration"], 5);
+    EXPECT_EQ(block["exercises"][0]["block_name"], block["block_name"]);
+    EXPECT_EQ(body["required_equipment_labels"], json::array());
+}
+
 TEST_F(DemoBackendTest, RecommendationsOnlyForAnAssessedUserAndOneTemplateWithoutAPicture) {
     const json recommended = getJson("/api/v1/workout_templates/list?user_id=demo-user&tags=recommended")["result"];
     std::vector<int> ids;

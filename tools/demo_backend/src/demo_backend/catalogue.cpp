@@ -107,6 +107,14 @@ Catalogue::Catalogue(const json& d) {
         def.equipmentNeeded = t.at("equipment_needed").get<std::vector<int>>();
         def.tags = t.at("tags").get<std::vector<std::string>>();
         def.image = t.value("image", true);
+        def.listed = t.value("listed", true);
+        if (const auto it = t.find("fixed_exercises"); it != t.end()) {
+            for (const auto& x : *it) {
+                def.fixedExercises.emplace_back(x.at("id").get<int>(), x.at("seconds").get<int>());
+                if (!findExercise(def.fixedExercises.back().first))
+                    throw std::runtime_error("template " + std::to_string(def.id) + " names an unknown exercise");
+            }
+        }
         templates_.push_back(std::move(def));
     }
     for (const auto& f : d.at("relief_flows")) {
@@ -377,7 +385,7 @@ json Catalogue::templates(const std::optional<std::string>& tag, const std::stri
     json out = json::array();
     if (tag && *tag == "recommended" && !assessed) return out;
     for (const auto& t : templates_) {
-        if (tag && !contains(t.tags, *tag)) continue;
+        if (!t.listed || (tag && !contains(t.tags, *tag))) continue;
         WorkoutChoice choice{t.duration, t.areaOfBody, t.modality,
                              std::set<int>(t.equipmentNeeded.begin(), t.equipmentNeeded.end()), t.id};
         int count = 0;
@@ -438,6 +446,27 @@ json Catalogue::workoutExercise(const ExerciseDef& e, int seconds, const std::st
 }
 
 std::optional<json> Catalogue::workoutBody(const WorkoutChoice& choice, const std::string& baseUrl) const {
+    if (const auto* t = choice.templateId ? findTemplate(*choice.templateId) : nullptr; t && !t->fixedExercises.empty()) {
+        json exercises = json::array();
+        std::set<int> equipment;
+        for (const auto& [id, seconds] : t->fixedExercises) {
+            const auto* e = findExercise(id);
+            exercises.push_back(workoutExercise(*e, seconds, "Main Set", baseUrl));
+            equipment.insert(e->equipment.begin(), e->equipment.end());
+        }
+        json labels = json::array();
+        for (int id : equipment) labels.push_back(equipmentLabels_.at(id));
+        return json{{"workout_name", t->name},
+                    {"workout_blocks", json::array({{{"exercises", exercises},
+                                                     {"block_name", "Main Set"},
+                                                     {"number_of_repetitions", 1},
+                                                     {"block_description", t->description}}})},
+                    {"workout_duration", t->duration},
+                    {"workout_modality", t->modality},
+                    {"workout_description", t->description},
+                    {"workout_area_of_body", t->areaOfBody},
+                    {"required_equipment_labels", labels}};
+    }
     const int minutes = std::clamp(choice.duration.value_or(20), 5, 120);
     const bool anyArea = !choice.areaOfBody || *choice.areaOfBody == "Full Body";
     auto fits = [&](const ExerciseDef& e) {

@@ -58,6 +58,9 @@ struct TemplateDef {
     std::vector<int> equipmentNeeded;
     std::vector<std::string> tags;
     bool image = true;  // false: served without a picture
+    bool listed = true;  // false: generated on its id only, never in the list
+    // When set, the workout is exactly these exercises (id, seconds) in one block played once.
+    std::vector<std::pair<int, int>> fixedExercises;
 };
 
 struct WorkoutChoice {

@@ -63,6 +63,11 @@ WorkoutSessionFrame {
                     url: root.view.videoUrl
                     height: 375
                 }
+                RoundedCorners {
+                    anchors.fill: parent
+                    radius: KivoTheme.mediumRadius
+                    color: root.pageColor
+                }
             }
         }
     }
