@@ -387,8 +387,18 @@ protected:
         QQuickItem* b = inRoute("assessment-series", "inputActionButton");
         return b && b->isVisible() && b->isEnabled();
     }
+    // Waits for the control (the next question slides in slower under load than any fixed wait).
+    QQuickItem* steady(const QString& name) {
+        QQuickItem* i = nullptr;
+        waitUntil([&] {
+            i = inRoute("assessment-series", name);
+            return i && i->isVisible() && i->isEnabled();
+        }, 5s);
+        if (i) f.waitSteady(i);
+        return i;
+    }
     void press(const QString& name) {
-        QQuickItem* i = inRoute("assessment-series", name);
+        QQuickItem* i = steady(name);
         ASSERT_TRUE(i) << name.toStdString();
         // A finger's tap: down for a moment, then up.
         const QPoint p = f.centreOf(i).toPoint();
@@ -398,7 +408,7 @@ protected:
         f.settle(250ms);
     }
     void slideTo(double v) {
-        QQuickItem* control = inRoute("assessment-series", "customSliderControl");
+        QQuickItem* control = steady("customSliderControl");
         ASSERT_TRUE(control);
         const double lp = control->property("leftPadding").toDouble();
         const double aw = control->property("availableWidth").toDouble();

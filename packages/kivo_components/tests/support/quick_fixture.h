@@ -96,15 +96,19 @@ public:
     // A tap on an item waits until its centre is in the window and has stopped moving (a page
     // sliding in under load is slower than any fixed wait).
     void tap(QQuickItem* item) {
+        waitSteady(item);
+        tapAt(centreOf(item));
+    }
+    // True once the item's centre is inside the window and has stopped moving.
+    bool waitSteady(QQuickItem* item) {
         QPointF last(-1e9, -1e9);
-        waitUntil([&] {
+        return waitUntil([&] {
             const QPointF now = centreOf(item);
             const bool still = now == last;
             last = now;
             if (!still) spin(std::chrono::milliseconds(20));
             return still && QRectF(0, 0, view_->width(), view_->height()).contains(now);
         }, std::chrono::seconds(5));
-        tapAt(centreOf(item));
     }
     void tapAt(QPointF scenePoint) {
         QTest::mouseClick(view_.get(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
