@@ -19,6 +19,8 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -112,6 +114,28 @@ auto envelopeGet(EnvelopeClient client, std::string path, QueryParameters query,
     using T = decltype(convert(std::declval<const ordered_json&>()));
     return detail::envelopeGetImpl<T>(std::move(client), std::move(path), std::move(query),
                                       std::move(defaultErrorText), std::move(convert));
+}
+
+// Where a repository finds its client when a call starts (the module's keys may not be there yet).
+using EnvelopeClientSource = std::function<std::shared_ptr<const EnvelopeClient>()>;
+
+// envelopeGet with the client taken from source at the call: a free coroutine fed by values, so
+// the repository and its holder may be gone before the answer arrives. A source that throws or
+// gives nothing fails the call with its text ("No envelope client" when it gives nothing).
+template <typename T, typename Convert>
+QCoro::Task<T> envelopeGetFrom(EnvelopeClientSource source, std::string path, QueryParameters query,
+                               std::string defaultErrorText, Convert convert) {
+    std::shared_ptr<const EnvelopeClient> client;
+    std::string failure = "No envelope client";
+    try {
+        client = source();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!client) throw Exception(failure);
+    T result = co_await envelopeGet(*client, std::move(path), std::move(query),
+                                    std::move(defaultErrorText), std::move(convert));
+    co_return result;
 }
 
 }  // namespace kivo::api

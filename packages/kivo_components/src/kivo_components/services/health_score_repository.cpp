@@ -9,23 +9,12 @@ namespace kivo::health_score {
 
 namespace {
 
-// One envelope operation, a free coroutine fed by values: the repository and its holder may
-// be gone before the answer arrives.
 template <typename T, typename Convert>
 QCoro::Task<T> envelopeCall(EnvelopeClientSource source, std::string path,
                             api::QueryParameters query, std::string defaultErrorText,
                             Convert convert) {
-    std::shared_ptr<const api::EnvelopeClient> client;
-    std::string failure = "No envelope client";
-    try {
-        client = source();
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    if (!client) throw api::Exception(failure);
-    T result = co_await api::envelopeGet(*client, std::move(path), std::move(query),
-                                         std::move(defaultErrorText), std::move(convert));
-    co_return result;
+    return api::envelopeGetFrom<T>(std::move(source), std::move(path), std::move(query),
+                                   std::move(defaultErrorText), std::move(convert));
 }
 
 }  // namespace
