@@ -25,7 +25,7 @@ const Feature kFeatures[] = {
     {"assessments", "assessments", {{"type", "AssessmentListItemInfo"}}},
     {"prescriptions", "prescriptions", {{"type", "CustomBackButton"}}},
     {"session-builder", "session-builder", {{"type", "CustomBackButton"}}},
-    {"minis", "minis", {{"type", "CustomBackButton"}}},
+    {"minis", "minis", {{"type", "WorkoutItem"}}},
     {"health-score", "health-score", "healthScoreScreenContent"},
 };
 
@@ -118,6 +118,13 @@ TEST_F(HubEndToEnd, DashboardOpensEachFeatureAndEachBackReturnsToIt) {
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/api/v1/movement_health/score?user_id=demo-user"), paths.end());
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/api/v1/body_segments/user_body_flags?user_id=demo-user"),
               paths.end());
+    // The ready-made sessions asked for the recommended ones, then for all of them.
+    if (!skipped.count("minis")) {
+        const auto recommended = std::find(paths.begin(), paths.end(),
+                                           "/api/v1/workout_templates/list?user_id=demo-user&tags=recommended");
+        ASSERT_NE(recommended, paths.end());
+        EXPECT_NE(std::find(recommended, paths.end(), "/api/v1/workout_templates/list?user_id=demo-user"), paths.end());
+    }
 
     // The others open the stand-in screen, whose GO BACK returns to the dashboard too.
     if (skipped.empty()) return;

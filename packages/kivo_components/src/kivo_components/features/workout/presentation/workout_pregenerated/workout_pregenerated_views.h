@@ -1,0 +1,80 @@
+#pragma once
+// What the sessions screen shows (QML reads model.view.<property>): which of the three
+// displays, and the tiles and rows of the ready-made sessions. Ids reach QML as text.
+
+#include "kivo_components/features/workout/presentation/workout_pregenerated/workout_pregenerated_controller.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace kivo::components {
+
+// PregeneratedContent.Empty, .AllWorkouts or .Sections in QML.
+namespace PregeneratedContent {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Empty, AllWorkouts, Sections };
+Q_ENUM_NS(Value)
+}  // namespace PregeneratedContent
+
+// One session: a tile (WorkoutItem) or a recommended row (WorkoutRecommendedItem).
+struct WorkoutTileView {
+    Q_GADGET
+    QML_VALUE_TYPE(workoutTileView)
+    Q_PROPERTY(QString templateId MEMBER templateId)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString imageUrl MEMBER imageUrl)
+    Q_PROPERTY(bool hasImage READ hasImage)
+    Q_PROPERTY(QString durationText MEMBER durationText)
+
+public:
+    QString templateId{};    // decimal text of the 64-bit id
+    QString name{};
+    QString description{};
+    QString imageUrl{};
+    QString durationText{};  // "20 min"
+    bool hasImage() const { return !imageUrl.isEmpty(); }
+    bool operator==(const WorkoutTileView&) const = default;
+};
+
+// One category with its tiles.
+struct WorkoutSectionView {
+    Q_GADGET
+    QML_VALUE_TYPE(workoutSectionView)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QVariantList workouts MEMBER workouts)
+
+public:
+    QString name{};
+    QVariantList workouts{};  // WorkoutTileView
+    bool operator==(const WorkoutSectionView&) const = default;
+};
+
+struct WorkoutPregeneratedView {
+    Q_GADGET
+    QML_VALUE_TYPE(workoutPregeneratedView)
+    // A PregeneratedContent value (an int: the 6.4 QML compiler cannot read an enum from a
+    // value type).
+    Q_PROPERTY(int content READ contentValue)
+    Q_PROPERTY(QVariantList workouts MEMBER workouts)
+    Q_PROPERTY(QVariantList recommended MEMBER recommended)
+    Q_PROPERTY(QVariantList categories MEMBER categories)
+
+public:
+    PregeneratedContent::Value content = PregeneratedContent::Empty;
+    int contentValue() const { return content; }
+    QVariantList workouts{};     // WorkoutTileView: the grid of all workouts
+    QVariantList recommended{};  // WorkoutTileView: "Recommended for you"
+    QVariantList categories{};   // WorkoutSectionView
+    bool operator==(const WorkoutPregeneratedView&) const = default;
+};
+
+WorkoutTileView workoutTileView(const workout::WorkoutTemplate& t);
+// The display, in order: all three lists empty, the grid (no category configured), or the
+// recommended list followed by the categories.
+WorkoutPregeneratedView workoutPregeneratedView(const workout::WorkoutPregeneratedState& state);
+
+}  // namespace kivo::components
