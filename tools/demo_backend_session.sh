@@ -20,6 +20,9 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 130" INT TERM
 
+# Made here: the backend's shell opens them only once it runs, maybe after the first read.
+: >"$WORK/backend.out"
+: >"$WORK/backend.err"
 "$BACKEND" --port 0 --media-dir "$MEDIA" >"$WORK/backend.out" 2>"$WORK/backend.err" &
 BACKEND_PID=$!
 URL=""

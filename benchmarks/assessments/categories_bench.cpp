@@ -113,9 +113,11 @@ void BM_BuildCategories(benchmark::State& state) {
     state.counters["categories_us"] = build / n;
     state.counters["categories_ref_us"] = filter / n;
     state.counters["categories_ratio"] = filter > 0 ? build / filter : 0;
+    state.counters["categories_order"] = 1;
     state.counters["categories_from_const_us"] = fromConst / n;
     state.counters["categories_from_const_ref_us"] = filter / n;
     state.counters["categories_from_const_ratio"] = filter > 0 ? fromConst / filter : 0;
+    state.counters["categories_from_const_order"] = 2;
     state.SetLabel("reference: a per-series filter of the catalogue");
 }
 BENCHMARK(BM_BuildCategories)

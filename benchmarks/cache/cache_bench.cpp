@@ -108,9 +108,11 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    state.counters["file_ms"] = median(fromFile);
-    state.counters["stream_ms"] = median(fromStream);
-    state.counters["file_over_stream"] = median(fromStream) > 0 ? median(fromFile) / median(fromStream) : 0;
+    // The cached file against the same clip streamed from loopback (tools/bench.sh naming).
+    state.counters["first_frame_ms"] = median(fromFile);
+    state.counters["first_frame_ref_ms"] = median(fromStream);
+    state.counters["first_frame_ratio"] = median(fromStream) > 0 ? median(fromFile) / median(fromStream) : 0;
+    state.SetLabel("reference: the same clip streamed from loopback");
 }
 BENCHMARK(BM_TimeToFirstFrame)->Iterations(15)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,11 @@
 // BM_VideoOpenStall: the longest gap between two frames of a screen while it opens a video
 // (the module's KivoVideoPlayer, with a loading shimmer and a moving bar driven from the GUI
 // thread), from a media server that accepts the connection and never answers, against the
-// same screen opening the cached file. Goal: no gap over 50 ms. Run under a display or
-// xvfb-run (./kivo bench does). Counters follow tools/bench.sh.
+// same screen opening the cached file. Goal: no gap over 50 ms.
+// BM_VideoLeaveSilent: leaving a screen whose video waits on such a server (the back button of
+// an assessment page), from the leave to the first frame drawn without the player, against
+// leaving the same screen playing the cached file. Goal: under 50 ms.
+// Run under a display or xvfb-run (./kivo bench does). Counters follow tools/bench.sh.
 #include "kivo_components/kivo_components.h"
 #include "platform/media/media_backend.h"
 
@@ -22,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <chrono>
 #include <memory>
@@ -119,6 +123,65 @@ double longestGap(const QString& url, const QString& file) {
     return double(gap) / 1e6;
 }
 
+// Opens the video, lets it wait `dwell`, then leaves the screen: the time (ms) from the leave
+// to the first frame drawn after it.
+double leaveTime(const QString& url, const QString& file, std::chrono::milliseconds dwell) {
+    QQuickView view;
+    kivo::components::prepareEngine(*view.engine());
+    view.resize(390, 844);
+    view.setColor(Qt::white);
+    QQmlComponent component(view.engine());
+    component.setData(kScreen, QUrl(QStringLiteral("qrc:/kivo_bench/Screen.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    if (!item) return -1;
+    item->setProperty("url", url);
+    item->setProperty("file", file);
+    item->setParentItem(view.contentItem());
+    std::atomic<long long> lastFrame{0};
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] { lastFrame = nowNs(); },
+                     Qt::DirectConnection);
+    view.show();
+    if (!kivo::test::waitUntil([&] { return lastFrame.load() != 0; })) return -1;
+    item->setProperty("open", true);
+    kivo::test::spin(dwell);
+    const long long left = nowNs();
+    item->setProperty("open", false);
+    if (!kivo::test::waitUntil([&] { return lastFrame.load() > left; }, std::chrono::seconds(10))) return -1;
+    const double ms = double(lastFrame.load() - left) / 1e6;
+    root.reset();
+    return ms;
+}
+
+void BM_VideoLeaveSilent(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString clip = makeClip(dir.path());
+    if (clip.isEmpty()) {
+        state.SkipWithError("ffmpeg could not make the clip");
+        return;
+    }
+    if (leaveTime(QString(), clip, std::chrono::milliseconds(300)) < 0) {
+        state.SkipWithError("the screen did not draw");
+        return;
+    }
+    std::vector<double> silent, cached;
+    for (auto _ : state) {
+        {
+            kivo::test::SilentServer server;
+            silent.push_back(leaveTime(QString::fromStdString(server.url("/media/clip.mp4")), QString(),
+                                       std::chrono::milliseconds(500)));
+        }
+        cached.push_back(leaveTime(QString(), clip, std::chrono::milliseconds(500)));
+        state.SetIterationTime(silent.back() / 1e3);
+    }
+    state.counters["leave_ms"] = median(silent);
+    state.counters["leave_ref_ms"] = median(cached);
+    state.counters["leave_ratio"] = median(cached) > 0 ? median(silent) / median(cached) : 0;
+    state.counters["leave_goal_ms"] = 50;
+    state.SetLabel("reference: leaving the same screen playing the cached file");
+}
+BENCHMARK(BM_VideoLeaveSilent)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_VideoOpenStall(benchmark::State& state) {
     QTemporaryDir dir;
     const QString clip = makeClip(dir.path());
@@ -144,6 +207,11 @@ void BM_VideoOpenStall(benchmark::State& state) {
     state.counters["stall_ref_ms"] = median(cached);
     state.counters["stall_ratio"] = median(cached) > 0 ? median(silent) / median(cached) : 0;
     state.counters["stall_goal_ms"] = 50;
+    if (!silent.empty()) {
+        const auto [lo, hi] = std::minmax_element(silent.begin(), silent.end());
+        state.counters["stall_lo_ms"] = *lo;
+        state.counters["stall_hi_ms"] = *hi;
+    }
     state.SetLabel("reference: the same screen opening the cached file");
 }
 BENCHMARK(BM_VideoOpenStall)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);

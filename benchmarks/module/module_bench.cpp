@@ -106,6 +106,15 @@ std::optional<StartUpRun> startUp(const QString& program, QStringList args, std:
     return r;
 }
 
+// The spread of a figure's runs: their lowest and highest value (tools/bench.sh shows them).
+void setSpread(benchmark::State& state, const std::string& name, const std::string& unit,
+               const std::vector<double>& runs) {
+    if (runs.empty()) return;
+    const auto [lo, hi] = std::minmax_element(runs.begin(), runs.end());
+    state.counters[name + "_lo_" + unit] = *lo;
+    state.counters[name + "_hi_" + unit] = *hi;
+}
+
 void setFigure(benchmark::State& state, const std::string& name, const std::string& unit, double value,
                double reference, std::optional<double> goal = std::nullopt, int order = 0) {
     state.counters[name + "_" + unit] = value;
@@ -136,22 +145,22 @@ void BM_StartUp(benchmark::State& state) {
         kivo.push_back(*k);
         state.SetIterationTime(k->totalMs / 1e3);
     }
-    auto med = [](const std::vector<StartUpRun>& runs, double StartUpRun::*field) {
+    auto values = [](const std::vector<StartUpRun>& runs, double StartUpRun::*field) {
         std::vector<double> v;
         for (const auto& r : runs) v.push_back(r.*field);
-        return median(v);
+        return v;
     };
-    setFigure(state, "startup", "ms", med(kivo, &StartUpRun::totalMs), med(minimal, &StartUpRun::totalMs), 1.2, 1);
-    setFigure(state, "startup_load", "ms", med(kivo, &StartUpRun::loadMs), med(minimal, &StartUpRun::loadMs),
-              std::nullopt, 2);
-    setFigure(state, "startup_app", "ms", med(kivo, &StartUpRun::appMs), med(minimal, &StartUpRun::appMs),
-              std::nullopt, 3);
-    setFigure(state, "startup_window", "ms", med(kivo, &StartUpRun::windowMs), med(minimal, &StartUpRun::windowMs),
-              std::nullopt, 4);
-    setFigure(state, "startup_frame", "ms", med(kivo, &StartUpRun::frameMs), med(minimal, &StartUpRun::frameMs),
-              std::nullopt, 5);
-    setFigure(state, "splash_memory", "kb", med(kivo, &StartUpRun::peakKb), med(minimal, &StartUpRun::peakKb), 1.6,
-              6);
+    auto figure = [&](const char* name, const char* unit, double StartUpRun::*field, std::optional<double> goal,
+                      int order) {
+        setFigure(state, name, unit, median(values(kivo, field)), median(values(minimal, field)), goal, order);
+        setSpread(state, name, unit, values(kivo, field));
+    };
+    figure("startup", "ms", &StartUpRun::totalMs, 1.2, 1);
+    figure("startup_load", "ms", &StartUpRun::loadMs, std::nullopt, 2);
+    figure("startup_app", "ms", &StartUpRun::appMs, std::nullopt, 3);
+    figure("startup_window", "ms", &StartUpRun::windowMs, std::nullopt, 4);
+    figure("startup_frame", "ms", &StartUpRun::frameMs, std::nullopt, 5);
+    figure("splash_memory", "kb", &StartUpRun::peakKb, 1.6, 6);
     state.SetLabel("reference: minimal Qt Quick program");
 }
 BENCHMARK(BM_StartUp)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -260,14 +269,17 @@ void BM_ConfigToContent(benchmark::State& state) {
     }
     const double content = median(contentMs);
     setFigure(state, "content", "ms", content, median(backendMs), std::nullopt, 1);
+    setSpread(state, "content", "ms", contentMs);
     state.counters["content_goal_plus_ms"] = 100;
     setFigure(state, "list_memory", "kb", median(listKb), median(minimalKb), 1.3, 2);
+    setSpread(state, "list_memory", "kb", listKb);
     int order = 3;
     for (const char* p : kPhases) {
         const std::string name = std::string("content_") + p;
         const double value = median(phases[p]);
         state.counters[name + "_ms"] = value;
         state.counters[name + "_over_content"] = content > 0 ? value / content : 0;
+        setSpread(state, name, "ms", phases[p]);
         state.counters[name + "_order"] = order++;
     }
     state.SetLabel("references: backend request time; minimal Qt Quick program");

@@ -136,8 +136,7 @@ void BM_CountdownWakeups(benchmark::State& state) {
     state.counters["wakeups_per_s_count"] = ours;
     state.counters["wakeups_per_s_ref_count"] = ref;
     state.counters["wakeups_per_s_ratio"] = ref > 0 ? ours / ref : 0;
-    // At most 2 wake-ups a second, as a ratio to the reference measured here.
-    state.counters["wakeups_per_s_goal"] = ref > 0 ? 2.0 / ref : 0;
+    state.counters["wakeups_per_s_goal_count"] = 2;  // at most 2 wake-ups a second
 }
 BENCHMARK(BM_CountdownWakeups)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -109,6 +109,12 @@ TEST(SingleAssessmentModule, OpenedOnAnAssessmentReportsOneStartedAndOneSubmitte
     };
     auto tap = [&](QQuickItem* item) {
         ASSERT_NE(item, nullptr);
+        // A navigator view holds input back while a route enters; the item's place is taken
+        // once its page has slid in.
+        waitUntil([&] {
+            QQuickItem* guard = find("navigatorInputGuard");
+            return !guard || !guard->property("enabled").toBool();
+        });
         ASSERT_TRUE(steady(item)) << item->objectName().toStdString();
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(item).toPoint());
     };

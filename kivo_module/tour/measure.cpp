@@ -4,19 +4,18 @@
 
 #include "kivo_module/kivo_module.h"
 
+#include "kivo_components/features/assessments/assessments_screens.h"
 #include "kivo_components/routing/routes.h"
 
 #include "platform/channel/method_channel.h"
 #include "platform/network.h"
 
-#include "state/qml_bridge.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -105,10 +104,9 @@ struct ContentRun {
     std::atomic<long long> t0{0};
     std::map<const QObject*, double> pending;     // replies in flight: when each was made
     std::vector<std::pair<double, double>> api;   // API requests: made, answered
-    double swapMs = -1;  // the page's loader hid the skeleton: the list is being made
-    double listMs = -1;  // the list with its model made (the holder's data reached QML)
+    double swapMs = -1;  // the rows reached the page model: the list is about to be made
+    double listMs = -1;  // the page swapped its skeleton for the list (made, with its model)
     double rowsMs = -1;  // its rows exist
-    QPointer<QQuickItem> skeleton;
 
     double now() const { return double(steadyNs() - t0) / 1e6; }
 };
@@ -128,9 +126,10 @@ private:
 };
 
 // The phases of a run, ms: getResult to the first request; the requests (made to answered);
-// between an answer and the next request (decoding it); the last answer to the list page's
-// swap (decoding it, building the categories, reaching QML); making the list and its model;
-// the rows (delegates); and the frame that draws them.
+// between an answer and the next request (decoding it); the last answer to the rows in the
+// page's model (decoding it, building the categories, making the rows); the swap from the
+// skeleton to the list (making the list and its model); the rows (delegates); and the frame
+// that draws them.
 std::map<std::string, double> phasesOf(const ContentRun& r, double contentMs) {
     std::map<std::string, double> out{{"start_ms", -1}, {"requests_ms", -1}, {"decode_ms", -1},
                                       {"build_ms", -1}, {"model_ms", -1}, {"delegates_ms", -1},
@@ -197,28 +196,31 @@ void measureContent(module::KivoModule& module, platform::MethodChannel& host, Q
     };
     QObject::connect(window, &QQuickWindow::afterAnimating, window, checkRows);
 
-    // 3. The page with its skeleton: watch the skeleton leave and the page's holder bring its
-    // data (QML reacts first: the list is made by the time the holder's signal reaches us).
-    Selector skeleton;
-    skeleton.type = QStringLiteral("AssessmentsLoadingList");
-    QObject::connect(poll, &QTimer::timeout, window, [run, window, skeleton, poll, checkRows] {
-        QQuickItem* s = findItem(window, skeleton);
-        QObject* page = s && s->parentItem() ? s->parentItem()->parentItem() : nullptr;
-        state::HolderWatch* watch = nullptr;
-        if (page)
-            for (auto* w : page->findChildren<state::HolderWatch*>(Qt::FindDirectChildrenOnly))
-                if (w->holder() == QLatin1String("assessmentsProvider")) watch = w;
-        if (!watch) return;
+    // 3. The page and its model: the rows reach the page model (the catalogue decoded, its
+    // categories built, the holder's data turned into rows), then the model says "data" and
+    // its Loader swaps the skeleton for the list (QML reacts first: the list is made by the
+    // time the model's signal reaches us).
+    Selector pageSelector;
+    pageSelector.objectName = QStringLiteral("assessmentsPage");
+    pageSelector.anywhere = true;
+    QObject::connect(poll, &QTimer::timeout, window, [run, window, poll, pageSelector, checkRows] {
+        QQuickItem* page = findItem(window, pageSelector);
+        auto* model = page ? page->findChild<components::AssessmentsPageModel*>() : nullptr;
+        if (!model) return;
         poll->stop();
-        run->skeleton = s;
-        QObject::connect(s, &QQuickItem::visibleChanged, window, [run] {
-            if (run->swapMs < 0 && run->skeleton && !run->skeleton->isVisible()) run->swapMs = run->now();
-        });
-        QObject::connect(watch, &state::HolderWatch::stateChanged, window, [run, watch, checkRows] {
-            if (run->listMs >= 0 || watch->status() != QLatin1String("data")) return;
+        auto rowsArrived = [run] {
+            if (run->swapMs < 0) run->swapMs = run->now();
+        };
+        if (model->rows()->count() > 0) rowsArrived();
+        QObject::connect(model->rows(), &components::AssessmentsListModel::countChanged, window, rowsArrived);
+        auto listMade = [run, model, checkRows] {
+            if (run->listMs >= 0 || model->display() != state::AsyncDisplay::Data) return;
+            if (run->swapMs < 0) run->swapMs = run->now();
             run->listMs = run->now();
             checkRows();
-        });
+        };
+        QObject::connect(model, &components::AssessmentsPageModel::displayChanged, window, listMade);
+        listMade();
     });
 
     // 4. A synchronisation after the rows exist takes them to the scene graph, and the frame

@@ -12,9 +12,10 @@
 //                       frame that draws the assessment list with its entries. The phases add
 //                       up to content_ms: getResult to the first request; the requests, made to
 //                       answered; the gaps between an answer and the next request (decoding);
-//                       the last answer to the page's swap from skeleton to list (decoding it,
-//                       building the categories, the holder reaching QML); making the list and
-//                       its model; its rows; the frame that draws them (-1: not seen);
+//                       the last answer to its rows in the page's model (decoding it, building
+//                       the categories, the holder's data turned into rows); the page swapping
+//                       its skeleton for the list (making the list and its model); its rows;
+//                       the frame that draws them (-1: not seen);
 //                       "kivo-measure unavailable=assessments" (exit 3) without that screen
 // The steady clock is CLOCK_MONOTONIC, shared with the process that started this one.
 

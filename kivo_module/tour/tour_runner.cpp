@@ -197,6 +197,8 @@ void TourRunner::runStep(const json& step, Scene& result) {
     } else if (auto it = step.find("tap"); it != step.end()) {
         const Selector s = Selector::fromJson(*it);
         QQuickItem* item = waitFor(s, timeout, step.value("scroll", false));
+        // Where the item is once its page has slid in, not where it is on the way.
+        waitForEntrances();
         scrollIntoView(item);
         spin(30);
         if (!(item = findItem(window(), s))) fail(QStringLiteral("%1 went away").arg(s.describe()));
@@ -206,9 +208,13 @@ void TourRunner::runStep(const json& step, Scene& result) {
     } else if (auto it = step.find("drag"); it != step.end()) {
         const Selector s = Selector::fromJson(*it);
         QQuickItem* item = waitFor(s, timeout, step.value("scroll", false));
+        waitForEntrances();
         scrollIntoView(item);
         spin(30);
-        drag(pointIn(item, fraction(step, "from", {0.5, 0.5})), pointIn(item, fraction(step, "to", {0.5, 0.5})));
+        drag(pointIn(item, fraction(step, "from", {0.5, 0.5})), pointIn(item, fraction(step, "to", {0.5, 0.5})),
+             step.value("release", true));
+    } else if (step.contains("release")) {
+        releaseHeld();
     } else if (auto it = step.find("shot"); it != step.end()) {
         if (step.value("idle", true)) waitIdle(3000);
         spin(std::clamp(step.value("settleMs", settleMs_), 0, 1500));
@@ -254,9 +260,26 @@ QQuickItem* TourRunner::waitFor(const Selector& selector, int timeoutMs, bool sc
     }
 }
 
+// A navigator view holds input back while a route enters; a person waits for the page too.
+static bool inputHeld(QQuickItem* item) {
+    if (!item) return false;
+    // MouseArea has an `enabled` of its own (QQuickItem::isEnabled does not see it).
+    if (item->objectName() == QLatin1String("navigatorInputGuard") && item->property("enabled").toBool()) return true;
+    for (QQuickItem* child : item->childItems())
+        if (inputHeld(child)) return true;
+    return false;
+}
+
+void TourRunner::waitForEntrances() {
+    QDeadlineTimer deadline(3000);
+    while (!deadline.hasExpired() && window() && inputHeld(window()->contentItem())) spin(20);
+}
+
 void TourRunner::tapPoint(QPointF p) {
     QQuickWindow* w = window();
     if (!w) fail(QStringLiteral("no window"));
+    releaseHeld();
+    waitForEntrances();
     const QPointF global = w->mapToGlobal(p);
     QMouseEvent press(QEvent::MouseButtonPress, p, p, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     press.setTimestamp(quint64(clock_.elapsed()));
@@ -268,9 +291,11 @@ void TourRunner::tapPoint(QPointF p) {
     spin(60);
 }
 
-void TourRunner::drag(QPointF from, QPointF to) {
+void TourRunner::drag(QPointF from, QPointF to, bool release) {
     QQuickWindow* w = window();
     if (!w) fail(QStringLiteral("no window"));
+    releaseHeld();
+    waitForEntrances();
     auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent e(type, p, p, w->mapToGlobal(p), button, buttons, Qt::NoModifier);
         e.setTimestamp(quint64(clock_.elapsed()));
@@ -281,7 +306,23 @@ void TourRunner::drag(QPointF from, QPointF to) {
     constexpr int steps = 12;
     for (int i = 1; i <= steps; ++i)
         send(QEvent::MouseMove, from + (to - from) * (double(i) / steps), Qt::NoButton, Qt::LeftButton);
+    if (!release) {
+        held_ = to;
+        return;
+    }
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    spin(60);
+}
+
+void TourRunner::releaseHeld() {
+    if (!held_) return;
+    const QPointF p = *held_;
+    held_.reset();
+    QQuickWindow* w = window();
+    if (!w) return;
+    QMouseEvent e(QEvent::MouseButtonRelease, p, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    e.setTimestamp(quint64(clock_.elapsed()));
+    QCoreApplication::sendEvent(w, &e);
     spin(60);
 }
 

@@ -17,7 +17,9 @@
 //                                      ({"visible": false} in the selector: until none is)
 //   {"tap": SELECTOR, "at": [fx, fy]}  waits, scrolls it into view, clicks (default centre)
 //   {"tapAt": [x, y]}                  a click at a window point
-//   {"drag": SELECTOR, "from": [fx, fy], "to": [fx, fy]}
+//   {"drag": SELECTOR, "from": [fx, fy], "to": [fx, fy], "release": false}
+//                                      release false: the finger stays down (a shot of the
+//                                      drag itself), until {"release": true}
 //   {"shot": "name", "caption": "...", "idle": true, "settleMs": n}
 //   {"waitIdle": true}                 until nothing moves or loads (at most 3 s)
 //   {"settle": ms}                     let an animation end (at most 1500 ms)
@@ -37,8 +39,11 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
+
+#include <optional>
 
 class QQuickItem;
 class QQuickWindow;
@@ -88,7 +93,9 @@ private:
     QQuickWindow* window() const;
     QQuickItem* waitFor(const Selector& selector, int timeoutMs, bool scroll);
     void tapPoint(QPointF scenePoint);
-    void drag(QPointF from, QPointF to);
+    void waitForEntrances();
+    void drag(QPointF from, QPointF to, bool release = true);
+    void releaseHeld();
     void waitIdle(int maxMs);
     void spin(int ms);
     void sendConfig(const nlohmann::ordered_json& step, bool fresh);
@@ -106,6 +113,7 @@ private:
     int settleMs_ = 250;
     QPointer<QQuickWindow> gallery_;
     QElapsedTimer clock_;
+    std::optional<QPointF> held_;  // a drag whose finger stays down
 };
 
 }  // namespace kivo::tour

@@ -210,6 +210,12 @@ protected:
         QQuickItem* item = nullptr;
         waitUntil([&] { return (item = find(name)) != nullptr; });
         ASSERT_NE(item, nullptr) << name.toStdString();
+        // A navigator view holds input back while a route enters; the item's place is taken
+        // once its page has slid in and it has stopped moving.
+        waitUntil([&] {
+            QQuickItem* guard = find(QStringLiteral("navigatorInputGuard"));
+            return !guard || !guard->property("enabled").toBool();
+        });
         QPointF last(-1e9, -1e9);
         const QQuickWindow* window = module_->window();
         ASSERT_TRUE(waitUntil([&] {

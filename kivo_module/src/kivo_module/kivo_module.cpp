@@ -4,6 +4,7 @@
 #include "kivo_module/holders.h"
 #include "kivo_module/my_app.h"
 
+#include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/kivo_components.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/services/method_channel_service.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
 Q_IMPORT_QML_PLUGIN(Kivo_ModulePlugin)
@@ -142,6 +145,13 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
                 if (!available)
                     logPluginFailure("video player", QStringLiteral("no media backend is available"));
             });
+        // The file cache (its SQLite index, a folder sync) opens once the splash is drawn,
+        // not while the first list makes its pictures.
+        auto opened = std::make_shared<QMetaObject::Connection>();
+        *opened = connect(w, &QQuickWindow::frameSwapped, this, [this, opened] {
+            disconnect(*opened);
+            if (container_) container_->read(components::fileCacheProvider);
+        }, Qt::QueuedConnection);
     }
 }
 

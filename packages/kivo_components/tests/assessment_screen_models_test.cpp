@@ -15,6 +15,7 @@
 #include "test_server.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,44 @@ TEST_F(ScreenModels, InformationSheetOpensAfterTheFirstFrameOnlyWithAVideo) {
     EXPECT_FALSE(withoutVideo->informationTimer().isActive());
     withVideo->openInformation();  // the info button
     ASSERT_TRUE(routesBecome({"assessment", "assessment-info"}));
+}
+
+// The timed sheet belongs to its page: covered or left before the delay ends, it never opens.
+// The later event to wait for is the sheet of the page opened next (its delay starts later).
+TEST_F(ScreenModels, InformationSheetOfACoveredOrLeftPageNeverOpens) {
+    start("assessments", {assessment(7, false), assessment(8, false)});
+    struct Case {
+        const char* name;
+        bool leave;  // back, then the other assessment; else the other one covers it
+        QStringList expected;
+    };
+    for (const Case& k : {Case{"covered", false, {"assessments", "assessment", "assessment", "assessment-info"}},
+                          Case{"left", true, {"assessments", "assessment", "assessment-info"}}}) {
+        SCOPED_TRACE(k.name);
+        nav.reset(assessmentsRoute());
+        auto open = [&](std::int64_t id) {
+            nav.push(assessmentRoute(id));
+            const quint64 page = nav.topRouteId();
+            nav.entranceFinished(page);
+            auto content = model<AssessmentContentModel>(id);
+            content->setProperty("kivoRouteId", QVariant::fromValue(page));
+            content->firstFrameShown();
+            return content;
+        };
+        auto first = open(7);
+        if (k.leave) nav.pop();
+        auto second = open(8);
+        ASSERT_TRUE(waitUntil([&] { return nav.topRouteName() == "assessment-info"; }));
+        EXPECT_EQ(nav.routeNames(), k.expected);
+        EXPECT_EQ(nav.top()->arguments.value(QStringLiteral("assessmentId")).toLongLong(), 8);
+        if (!k.leave) {
+            // Uncovered again, the page's info button still opens its sheet.
+            nav.pop();
+            nav.pop();
+            first->openInformation();
+            EXPECT_EQ(nav.top()->arguments.value(QStringLiteral("assessmentId")).toLongLong(), 7);
+        }
+    }
 }
 
 TEST_F(ScreenModels, CompletionContinueCountsAStartAndReplacesTheAssessment) {

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -262,6 +264,76 @@ TEST_F(SingleAssessmentScreen, OpenedOnTheAssessmentOnlyAllDoneWhichCloses) {
     EXPECT_EQ(closes, 1);
 }
 
+// Left or covered before its delay, a page's sheet never opens (not over the page then shown).
+// The later event waited for is the sheet of the assessment opened last, whose delay started
+// after the first one's.
+TEST_F(SingleAssessmentScreen, SheetOfAPageLeftOrCoveredBeforeItsDelayNeverOpens) {
+    start("assessments");
+    struct Case {
+        const char* name;
+        bool leave;
+        QStringList expected;
+    };
+    for (const Case& k :
+         {Case{"left", true, {"assessment", "assessment", "assessment", "assessment-info"}},
+          Case{"covered", false, {"assessment", "assessment", "assessment", "assessment", "assessment-info"}}}) {
+        SCOPED_TRACE(k.name);
+        nav.reset(assessmentRoute(8));
+        ASSERT_TRUE(waitUntil([&] { return routes() == QStringList{"assessment"}; }));
+        f.waitForEntrances();
+        open(7);
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem* r = f.find(QStringLiteral("route-assessment"));
+            return f.find(QStringLiteral("assessmentInfoButton")) && r;
+        }));
+        f.settle(std::chrono::milliseconds(100));  // drawn: its delay runs
+        if (k.leave) nav.pop();
+        open(8);
+        f.waitForEntrances();
+        open(7);
+        ASSERT_TRUE(waitUntil([&] { return nav.topRouteName() == "assessment-info"; }));
+        f.settle(std::chrono::milliseconds(300));
+        EXPECT_EQ(routes(), k.expected);
+    }
+}
+
+// Back pops at once whatever the page's video is doing: here its media server accepts the
+// connection and never answers. The page is gone on the next frames.
+TEST_F(SingleAssessmentScreen, BackLeavesAtOnceWhileTheMediaServerIsSilent) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> held;  // accepted, never answered
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) held.emplace_back(s);
+    });
+    const std::string base = server.baseUrl();
+    const std::string video = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/media/video/s.mp4";
+    server.getFixed("/api/v1/assessments/20", 200,
+                    ordered_json{{"result", wireAssessment(20, false, video, base, "Video-Slider")}}.dump());
+    start("assessments");
+    open(8);
+    open(20);
+    ASSERT_NE(visibleItem(QStringLiteral("assessmentBack")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !held.empty(); }));  // the video is being fetched
+    // The sheet opens by itself (the page has a video); it is not what this test is about.
+    ASSERT_TRUE(waitUntil([&] { return nav.topRouteName() == "assessment-info"; }));
+    nav.pop();
+    ASSERT_TRUE(f.waitForEntrances());
+    f.tap(f.find(QStringLiteral("assessmentBack")));
+    EXPECT_EQ(routes(), QStringList{"assessment"});
+    int frames = 0;
+    QObject::connect(&f.view(), &QQuickWindow::frameSwapped, &f.view(), [&] { ++frames; });
+    f.view().update();
+    ASSERT_TRUE(waitUntil([&] { return frames >= 2; }));
+    int pages = 0;
+    std::function<void(QQuickItem*)> count = [&](QQuickItem* i) {
+        if (i->objectName() == QLatin1String("route-assessment")) ++pages;
+        for (QQuickItem* child : i->childItems()) count(child);
+    };
+    count(f.view().contentItem());
+    EXPECT_EQ(pages, 1);
+}
+
 TEST_F(SingleAssessmentScreen, WithoutVideoNoSheetNoInfoButtonAndQuestionHeading) {
     start("assessments");
     open(8);
@@ -287,6 +359,8 @@ TEST_F(SingleAssessmentScreen, InfoButtonAndCloseIconOfTheTheme) {
     settleRoutes({"assessment", "assessment-info"});
     // Dragging the sheet down closes it.
     auto* sheet = visibleItem(QStringLiteral("assessmentInfoSheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(f.waitForEntrances());  // a press while the sheet fades in goes nowhere
     // By its top band (the grab line), where nothing else takes the drag.
     const QPoint from = f.sceneRect(sheet).topLeft().toPoint() + QPoint(60, 8);
     QTest::mousePress(&f.view(), Qt::LeftButton, Qt::NoModifier, from);
@@ -369,6 +443,41 @@ TEST_F(SingleAssessmentScreen, ContinueCountsAStartAndReplacesTheAssessment) {
     EXPECT_EQ(container->read(usageDataManagerProvider).assessmentsSubmitted, 1);
     // The next assessment's own screen, with its own (fresh) answers.
     EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("assessmentHeading")) == "Question "; }));
+}
+
+// Six taps 40 ms apart on "Confirm": the first submits, the rest land on the spinner or on the
+// completion dialog while it enters, so none reaches "Continue" or "See All Assessments" that
+// appear under the finger. The later event waited for is the dialog having entered.
+TEST_F(SingleAssessmentScreen, FastTapsOnConfirmEndOnTheCompletionDialog) {
+    start("assessments", listOf783());
+    auto list = container->listen(assessmentsProvider, [](const auto&, const auto&) {});
+    nav.push(*makeRoute(QStringLiteral("assessments"), {}));
+    // 8 (a discrete slider) is followed by 3 in its category: the dialog offers "Continue".
+    open(8);
+    auto* action = visibleItem(QStringLiteral("inputActionButton"));
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* page = f.find(QStringLiteral("route-assessment"));
+        return page && page->x() == 0;
+    }));
+    f.settle();
+    QQuickItem* slider = visibleItem(QStringLiteral("discreteSlider"));
+    ASSERT_NE(slider, nullptr);
+    f.tap(slider);
+    ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
+    const QPoint p = f.centreOf(action).toPoint();
+    for (int i = 0; i < 6; ++i) {
+        QTest::mouseClick(&f.view(), Qt::LeftButton, Qt::NoModifier, p);
+        kivo::test::spin(std::chrono::milliseconds(40));
+    }
+    ASSERT_TRUE(waitUntil([&] { return routes().endsWith("assessment-complete") && !f.inputHeld(); }))
+        << routes().join(',').toStdString();
+    ASSERT_TRUE(visibleItem(QStringLiteral("nextAssessmentContinue")));
+    waitForALaterRequest();
+    EXPECT_EQ(routes(), QStringList({"assessments", "assessment", "assessment-complete"}));
+    EXPECT_EQ(submissions().size(), 1u);
+    EXPECT_EQ(container->read(usageDataManagerProvider).assessmentsStarted, 0);
+    EXPECT_EQ(container->read(usageDataManagerProvider).assessmentsSubmitted, 1);
 }
 
 TEST_F(SingleAssessmentScreen, LastOfItsCategoryHasNoContinueAndSeeAllReturnsToTheList) {

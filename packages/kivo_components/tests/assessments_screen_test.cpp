@@ -18,6 +18,7 @@
 #include "wire_json.h"
 
 #include <QBuffer>
+#include <QMouseEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -188,6 +189,26 @@ protected:
             }
         }
         return true;
+    }
+    // A click as the window gets it after a stall: press and release queued, delivered later
+    // in one go with whatever else waited.
+    void queueClick(QPointF p) {
+        QQuickWindow* w = &f.view();
+        static ulong stamp = 1000000;
+        auto* press = new QMouseEvent(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+        press->setTimestamp(stamp += 40);
+        auto* release = new QMouseEvent(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
+        release->setTimestamp(stamp += 40);
+        QCoreApplication::postEvent(w, press);
+        QCoreApplication::postEvent(w, release);
+    }
+    int startedEvents() const {
+        int n = 0;
+        for (const auto& r : server.requests())
+            n += r.path == "/api/v1/events" && r.body.find("\"assessment_started\"") != std::string::npos;
+        return n;
     }
     bool waitForList() {
         return waitUntil([this] { return visible("assessmentsContentList") && !all("assessmentListItemInfo").empty(); });
@@ -372,6 +393,61 @@ TEST_F(AssessmentsScreen, TapCountsAStartedAssessmentAndOpensTheEntrysScreen) {
     EXPECT_EQ(nav.routes()->data(nav.routes()->index(1), kivo::platform::RouteListModel::ArgumentsRole).toMap(),
               (QVariantMap{{"assessmentId", 12}}));
     EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 3);
+}
+
+// Three taps on entries queued behind a stall: one page opens and one start is counted; a
+// press that began on the list ends on nothing of the new page, and taps made while a page
+// slides in do not reach it.
+TEST_F(AssessmentsScreen, TapsQueuedBehindAStallOpenOnePageAndCountOnce) {
+    using kivo::assessments::AssessmentInfo;
+    const AssessmentCategories categories = {
+        {.id = 0,
+         .name = "",
+         .assessmentInfos = {
+             AssessmentInfo{.id = 12, .name = "Lunge Stability", .description = "A test.", .assessmentId = 12},
+             AssessmentInfo{.id = 13, .name = "Hip Reach", .description = "A test.", .assessmentId = 13},
+         }}};
+    makeContainer({assessmentsProvider.overrideWithValue(categories)});
+    nav.push(assessmentsRoute());
+    ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\nNavigatorView { navigator: KivoShell.navigator }"))
+        << f.errors().toStdString();
+    ASSERT_TRUE(waitForList());
+    ASSERT_TRUE(f.waitForEntrances());
+    const auto cards = all("assessmentListItemInfo");
+    ASSERT_EQ(cards.size(), 2);
+
+    queueClick(f.centreOf(cards[0]));
+    queueClick(f.centreOf(cards[0]));
+    queueClick(f.centreOf(cards[1]));
+    // The later event: the opened page has entered and the first count has reached the backend.
+    ASSERT_TRUE(waitUntil([this] { return nav.routeNames().size() == 2 && !f.inputHeld() && startedEvents() >= 1; }));
+    f.settle(std::chrono::milliseconds(100));
+    EXPECT_EQ(nav.routeNames(), (QStringList{"assessments", "assessment"}));
+    EXPECT_EQ(nav.top()->arguments.value(QStringLiteral("assessmentId")).toLongLong(), 12);
+    EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 1);
+    EXPECT_EQ(startedEvents(), 1);
+
+    // A press on the list, then a page appears under the finger, then the release.
+    nav.pop();
+    ASSERT_TRUE(waitUntil([this] { return nav.routeNames().size() == 1; }));
+    f.settle(std::chrono::milliseconds(100));
+    const QPoint p = f.centreOf(cards[1]).toPoint();
+    QTest::mousePress(&f.view(), Qt::LeftButton, Qt::NoModifier, p);
+    nav.push(assessmentsRoute());  // a second list: its first card lies under the finger
+    ASSERT_TRUE(waitUntil([this] { return all("assessmentListItemInfo").size() == 4; }));
+    QTest::mouseRelease(&f.view(), Qt::LeftButton, Qt::NoModifier, p);
+    // Taps while the new list slides in.
+    queueClick(p);
+    queueClick(p);
+    ASSERT_TRUE(f.waitForEntrances());
+    f.settle(std::chrono::milliseconds(100));
+    EXPECT_EQ(nav.routeNames(), (QStringList{"assessments", "assessments"}));
+    EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 1);
+
+    // Once it has entered, a tap works.
+    f.tapAt(p);
+    ASSERT_TRUE(waitUntil([this] { return nav.routeNames().size() == 3; }));
+    EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 2);
 }
 
 TEST_F(AssessmentsScreen, HostColoursAndHiddenShadows) {

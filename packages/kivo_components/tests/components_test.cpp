@@ -66,6 +66,44 @@ TEST_F(Components, ScaffoldWithoutForegroundHasAWhiteSheetAndNoAppBar) {
     EXPECT_EQ(img.pixelColor(195, 400), QColor(Qt::white));
 }
 
+// Content scrolled up under the header: the band of the back button shows only the page
+// colour (nothing of the content beside the button), the content shows below the header.
+TEST_F(Components, FramesClipScrolledContentBelowTheHeader) {
+    // A red block that starts well above the frame's content area, as a list scrolled up.
+    const char* block = "Rectangle { objectName: \"scrolled\"; y: -300; width: parent.width; height: 2000; color: \"#FF0000\" }";
+    struct Case {
+        const char* name;
+        QString frame;
+        int bandTop, bandBottom;  // the header band beside the back button
+    };
+    const QString back = QStringLiteral("CustomBackButton { handleWithShell: false }");
+    const Case cases[] = {
+        {"app bar component",
+         QStringLiteral("KivoScaffold { anchors.fill: parent; backgroundColor: \"#E7EBF4\"; heightTop: 200; "
+                        "contentTopPadding: 72; appBar: Component { Row { %1 } } %2 }").arg(back, block),
+         48, 82},
+        {"app bar item",
+         QStringLiteral("KivoScaffold { anchors.fill: parent; backgroundColor: \"#E7EBF4\"; heightTop: 200; "
+                        "contentTopPadding: 72; appBarContent: Row { %1 } %2 }").arg(back, block),
+         48, 82},
+        {"stack frame",
+         QStringLiteral("StackScaffold { anchors.fill: parent; backgroundColor: \"#E7EBF4\"; "
+                        "foregroundColor: \"white\"; %1 }").arg(block),
+         36, 107},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(f.loadQml(QStringLiteral("import QtQuick\nimport Kivo\nItem { %1 }").arg(k.frame)))
+            << f.errors().toStdString();
+        ASSERT_TRUE(f.find("scrolled"));
+        const QImage img = f.grab(QStringLiteral("components-frame-clip-%1").arg(QString::fromLatin1(k.name).replace(' ', '-')));
+        // Beside the back button (35 wide at x 24) up to the right edge of the app bar row.
+        EXPECT_EQ(pixelsDifferentFrom(img, QRect(70, k.bandTop, 390 - 24 - 70, k.bandBottom - k.bandTop), QColor("#E7EBF4"), 8), 0);
+        EXPECT_EQ(pixelsDifferentFrom(img, QRect(0, 0, 390, k.bandTop), QColor("#E7EBF4"), 8), 0);
+        EXPECT_EQ(img.pixelColor(195, 400), QColor("#FF0000"));
+    }
+}
+
 TEST_F(Components, FloatingButtonStraddlesTheBottomBarsEdge) {
     ASSERT_TRUE(f.loadQml(R"(
         import QtQuick

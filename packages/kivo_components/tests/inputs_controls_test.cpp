@@ -87,6 +87,39 @@ class InputsTest : public ::testing::Test {
 protected:
 };
 
+// A stored answer handed to the answer screen shows in whichever control answers.
+TEST_F(InputsTest, EveryControlShowsTheStoredAnswerItIsGiven) {
+    struct Case {
+        AssessmentType type;
+        const char* stored;
+        const char* control;
+        const char* property;
+        QVariant shown;
+    };
+    for (const Case& k : {Case{AssessmentType::discreteSlider, "v4", "discreteSliderValues", "currentSliderValue", 4.0},
+                          Case{AssessmentType::dropdown, "v2", "dropDownValues", "selectedValue", QStringLiteral("v2")},
+                          Case{AssessmentType::multipleChoice, "v3", "multipleChoiceValues", "currentValue",
+                               QStringLiteral("v3")}}) {
+        SCOPED_TRACE(k.control);
+        QuickFixture f;
+        ASSERT_TRUE(f.loadQml(kContent)) << f.errors().toStdString();
+        f.root()->setProperty("selectedValue", QString::fromLatin1(k.stored));
+        f.root()->setProperty("assessment", kivo::platform::toVariant(assessmentOf(k.type, 5)));
+        f.settle(150ms);
+        QQuickItem* control = f.find(QString::fromLatin1(k.control));
+        ASSERT_TRUE(control);
+        EXPECT_EQ(control->property(k.property), k.shown);
+        EXPECT_TRUE(reports(f).isEmpty());
+        if (k.type == AssessmentType::dropdown) {
+            EXPECT_EQ(f.find(QStringLiteral("dropDownList"))->property("openValue").toInt(), 102);
+        }
+        if (k.type == AssessmentType::discreteSlider) {
+            EXPECT_EQ(f.find(QStringLiteral("discreteSliderDescription"))->property("text").toString(), "Answer 4");
+        }
+        f.grab(QStringLiteral("inputs-stored-%1").arg(QString::fromLatin1(k.control)));
+    }
+}
+
 TEST_F(InputsTest, DiscreteSliderStartsAtTheFirstValueAndReportsOnlyOnRelease) {
     QuickFixture f;
     ASSERT_TRUE(f.loadQml(kContent)) << f.errors().toStdString();
@@ -391,6 +424,79 @@ TEST_F(InputsTest, VideoSliderRunsToTheWholeSecondsAndShowsTheChosenFrame) {
         QQuickItem* control = f.find("videoSliderValues");
         ASSERT_TRUE(waitUntil([&] { return control->property("view").toString() == "video"; }, 20s));
         EXPECT_TRUE(control->property("player").value<QObject*>()->property("playsLocalFile").toBool());
+    }
+}
+
+// The frame at second s of the test clip is red about 18 * s.
+bool showsSecond(QuickFixture& f, QQuickItem* video, int s) {
+    return waitUntil([&] {
+        const QImage frame = f.frame();
+        const QColor c(frame.pixel(f.centreOf(video).toPoint()));
+        return std::abs(c.red() - 18 * s) <= 14;
+    }, 5s);
+}
+
+// While the handle is dragged the video follows it (seeks, not a report); the release reports.
+// A stored answer places handle and frame at its second from the start.
+TEST_F(InputsTest, VideoSliderFollowsTheDragAndShowsAStoredAnswer) {
+    ASSERT_TRUE(Clip::get().ok()) << "ffmpeg could not make the clip";
+    kivo::test::TestServer server;
+    server.raw().set_keep_alive_max_count(1);
+    server.getFixed("/media/clip.mp4", 200, Clip::get().bytes().toStdString(), "video/mp4");
+    const QString url = QString::fromStdString(server.baseUrl() + "/media/clip.mp4");
+    QTemporaryDir cacheDir;
+    kivo::state::Container container({kivo::components::mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path())});
+    auto qml = [&](const QString& stored) {
+        return QStringLiteral(R"(
+        import QtQuick
+        import Kivo
+        Item {
+            property var reports: []
+            VideoSliderValues {
+                objectName: "videoSliderValues"
+                width: 342; x: 24; y: 24
+                videoUrl: "%1"
+                selectedValue: "%2"
+                onValueChanged: (value) => { const r = reports.slice(); r.push(value); reports = r }
+            }
+        })").arg(url, stored);
+    };
+    {
+        QuickFixture f;
+        kivo::state::setContextContainer(f.engine().rootContext(), &container);
+        ASSERT_TRUE(f.loadQml(qml(QString()))) << f.errors().toStdString();
+        QQuickItem* control = f.find("videoSliderValues");
+        ASSERT_TRUE(waitUntil([&] { return control->property("view").toString() == "video"; }, 20s));
+        QObject* player = control->property("player").value<QObject*>();
+        QQuickItem* handle = f.find("customSliderControl");
+        QQuickItem* video = f.find("videoSliderVideo");
+        const double lp = handle->property("leftPadding").toDouble();
+        const double aw = handle->property("availableWidth").toDouble();
+        const double hi = handle->property("to").toDouble();
+        auto at = [&](double v) { return handle->mapToScene(QPointF(lp + v / hi * aw, handle->height() / 2)).toPoint(); };
+        QTest::mousePress(&f.view(), Qt::LeftButton, Qt::NoModifier, at(0));
+        for (int i = 1; i <= 9; ++i) QTest::mouseMove(&f.view(), at(i), 10);
+        // Still held: the frame is the one at 9 s, and nothing is reported yet.
+        EXPECT_TRUE(waitUntil([&] { return std::abs(player->property("position").toLongLong() - 9000) < 100; }, 5s))
+            << player->property("position").toLongLong();
+        EXPECT_TRUE(showsSecond(f, video, 9));
+        f.grab("inputs-video-slider-dragging-9");
+        EXPECT_GE(player->property("dragSeeks").toInt(), 1);
+        EXPECT_LE(player->property("dragSeeks").toInt(), 9);
+        EXPECT_TRUE(reports(f).isEmpty());
+        QTest::mouseRelease(&f.view(), Qt::LeftButton, Qt::NoModifier, at(9), 10);
+        f.settle(100ms);
+        EXPECT_EQ(reports(f), QStringList{"9"});
+    }
+    {
+        QuickFixture f;
+        kivo::state::setContextContainer(f.engine().rootContext(), &container);
+        ASSERT_TRUE(f.loadQml(qml(QStringLiteral("5")))) << f.errors().toStdString();
+        QQuickItem* control = f.find("videoSliderValues");
+        ASSERT_TRUE(waitUntil([&] { return control->property("view").toString() == "video"; }, 20s));
+        EXPECT_EQ(f.find("customSliderControl")->property("value").toDouble(), 5);
+        EXPECT_TRUE(showsSecond(f, f.find("videoSliderVideo"), 5));
+        EXPECT_TRUE(reports(f).isEmpty());
     }
 }
 

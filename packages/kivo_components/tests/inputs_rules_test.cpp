@@ -17,6 +17,24 @@ std::vector<AvailableAssessmentValue> fiveValues() {
     return v;
 }
 
+// Dragging the video slider: one seek at a time, the last wanted position next.
+TEST(AnswerRules, DragSeeksKeepOneOutstandingAndTheLastPositionWins) {
+    SeekThrottle t;
+    EXPECT_FALSE(t.outstanding());
+    EXPECT_EQ(t.want(1000), std::optional<std::int64_t>(1000));
+    EXPECT_TRUE(t.outstanding());
+    EXPECT_EQ(t.want(2000), std::nullopt);
+    EXPECT_EQ(t.want(3000), std::nullopt);  // 2 s is skipped
+    EXPECT_EQ(t.landed(), std::optional<std::int64_t>(3000));
+    EXPECT_TRUE(t.outstanding());
+    EXPECT_EQ(t.landed(), std::nullopt);
+    EXPECT_FALSE(t.outstanding());
+    EXPECT_EQ(t.want(4000), std::optional<std::int64_t>(4000));
+    t.reset();  // the release seeks on its own
+    EXPECT_FALSE(t.outstanding());
+    EXPECT_EQ(t.want(5000), std::optional<std::int64_t>(5000));
+}
+
 TEST(AnswerRules, EachTypeGetsItsControl) {
     const std::vector<std::pair<AssessmentType, QString>> cases = {
         {AssessmentType::dropdown, "DropDownValues"},

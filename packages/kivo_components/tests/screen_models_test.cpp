@@ -115,6 +115,33 @@ TEST_F(Models, ListRowsCounterAndTaps) {
     EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 3);
 }
 
+// Three taps queued behind a stall: the first opens its page, the others come from a covered
+// page (or one still being pushed) and neither count nor open.
+TEST_F(Models, TapsFromACoveredOrEnteringPageDoNothing) {
+    auto list = model<AssessmentsPageModel>();
+    const quint64 listRoute = nav.topRouteId();
+    list->setProperty("kivoRouteId", QVariant::fromValue(listRoute));
+    EXPECT_EQ(routeIdOf(list.get()), listRoute);
+
+    list->open(1);  // the list itself is still entering
+    EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 0);
+    EXPECT_EQ(nav.routeNames(), QStringList{"assessments"});
+
+    nav.entranceFinished(listRoute);
+    list->open(1);
+    list->open(1);
+    list->open(2);
+    EXPECT_EQ(nav.routeNames(), (QStringList{"assessments", "assessment"}));
+    EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 1);
+
+    // Back on the list (the page above it has left), a tap acts again.
+    nav.pop();
+    ASSERT_TRUE(routesBecome({"assessments"}));
+    list->open(2);
+    EXPECT_EQ(nav.routeNames(), (QStringList{"assessments", "assessment-series"}));
+    EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 2);
+}
+
 TEST_F(Models, SeriesBackLeaveAndTheCompletionDialog) {
     auto list = model<AssessmentsPageModel>();  // the list below keeps its data alive
     nav.push(assessmentSeriesRoute(101));
@@ -226,6 +253,46 @@ TEST(AnswerControls, TheSnapshotWaitsUntilTheChangeHasSettled) {
     input.setStatus(FormStatus::Failure);
     input.setHasAction(true);
     EXPECT_TRUE(input.showButton());
+}
+
+// Back in a series the kept answer comes in as the control's starting value: every control
+// shows it (whatever order QML sets its properties in) and reports nothing for it.
+TEST(AnswerControls, EachControlShowsTheStoredAnswerItIsGiven) {
+    const QVariantList values{QVariantMap{{"id", 1}, {"value", "v1"}, {"description", "One"}},
+                              QVariantMap{{"id", 2}, {"value", "v2"}, {"description", "Two"}},
+                              QVariantMap{{"id", 3}, {"value", "v3"}, {"description", "Three"}}};
+    for (bool valuesFirst : {true, false}) {
+        SCOPED_TRACE(valuesFirst ? "values first" : "stored answer first");
+        DiscreteSliderModel slider;
+        DropDownModel drop;
+        QSignalSpy sliderReports(&slider, &DiscreteSliderModel::answerReported);
+        QSignalSpy dropReports(&drop, &DropDownModel::answerReported);
+        if (valuesFirst) {
+            slider.setValues(values);
+            drop.setValues(values);
+        }
+        slider.setInitialValue(QStringLiteral("v2"));
+        drop.setInitialValue(QStringLiteral("v3"));
+        if (!valuesFirst) {
+            slider.setValues(values);
+            drop.setValues(values);
+        }
+        EXPECT_EQ(slider.position(), 1);
+        EXPECT_EQ(slider.description(), "Two");
+        EXPECT_EQ(drop.selectedIndex(), 2);
+        EXPECT_EQ(drop.selectedValue(), "v3");
+        EXPECT_EQ(sliderReports.count(), 0);
+        EXPECT_EQ(dropReports.count(), 0);
+    }
+    // A stored answer that names no value shows the default.
+    DiscreteSliderModel slider;
+    slider.setValues(values);
+    slider.setInitialValue(QStringLiteral("v9"));
+    EXPECT_EQ(slider.position(), 0);
+    DropDownModel drop;
+    drop.setValues(values);
+    drop.setInitialValue(QStringLiteral(""));
+    EXPECT_EQ(drop.selectedIndex(), -1);
 }
 
 TEST(AnswerControls, WhatEachControlReports) {

@@ -358,7 +358,7 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return visible("assessmentsContentList"); }));
         nav.push(assessmentSeriesRoute(serie));
         ASSERT_TRUE(waitUntil([this] { return visible("assessmentSeriesPage"); }));
-        f.settle(400ms);  // the page has slid in
+        ASSERT_TRUE(f.waitForEntrances());  // the page has slid in
     }
 
     bool visible(const QString& name) {
@@ -408,6 +408,7 @@ protected:
         QQuickItem* i = steady(name);
         ASSERT_TRUE(i) << name.toStdString();
         // A finger's tap: down for a moment, then up.
+        f.waitForEntrances();
         const QPoint p = f.centreOf(i).toPoint();
         QTest::mousePress(&f.view(), Qt::LeftButton, Qt::NoModifier, p);
         f.settle(150ms);
@@ -417,6 +418,7 @@ protected:
     void slideTo(double v) {
         QQuickItem* control = steady("customSliderControl");
         ASSERT_TRUE(control);
+        f.waitForEntrances();
         const double lp = control->property("leftPadding").toDouble();
         const double aw = control->property("availableWidth").toDouble();
         const double lo = control->property("from").toDouble(), hi = control->property("to").toDouble();
@@ -504,6 +506,49 @@ TEST_F(SeriesScreen, ThreeQuestionsAnsweredToTheCompletionDialogAndBackToTheList
     f.tap(f.find("seriesSeeAll"));
     ASSERT_TRUE(waitUntil([this] { return nav.routeNames() == QStringList{"assessments"}; }));
     EXPECT_EQ(closes, 0);
+}
+
+// Back and forth: what a control shows is the answer the run keeps, so "Continue" and the
+// control always agree.
+TEST_F(SeriesScreen, BackAndForthShowsTheKeptAnswerInEveryControl) {
+    openSeries(kSerie);
+    press("choice1");  // "Half way"
+    press("inputActionButton");
+    slideTo(3);
+    EXPECT_EQ(run().currentAnswerQuestion, "c");
+    press("inputActionButton");
+    EXPECT_EQ(title(), "QUESTION 3/3");
+    press("expansionPanelHeader1");  // "Rounded"
+    f.settle(300ms);
+    EXPECT_EQ(run().currentAnswerQuestion, "poor");
+
+    // Back from an answered question 3 drops its answer; question 2 shows its own.
+    press("seriesBackButton");
+    EXPECT_EQ(title(), "QUESTION 2/3");
+    EXPECT_EQ(run().currentAnswerQuestion, "c");
+    EXPECT_TRUE(actionEnabled());
+    QQuickItem* slider = inRoute("assessment-series", "discreteSliderValues");
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->property("currentSliderValue").toDouble(), 3);
+    EXPECT_EQ(text("discreteSliderDescription"), "6 cm");
+    f.grab("series-back-2-kept");
+
+    // Forward to the unanswered 3 and back again: 2 still shows "c"; 3 shows nothing.
+    press("inputActionButton");
+    EXPECT_EQ(title(), "QUESTION 3/3");
+    EXPECT_FALSE(actionEnabled());
+    EXPECT_EQ(inRoute("assessment-series", "dropDownValues")->property("selectedValue").toString(), "");
+    press("seriesBackButton");
+    EXPECT_EQ(inRoute("assessment-series", "discreteSliderValues")->property("currentSliderValue").toDouble(), 3);
+
+    // Back to 1 drops 2's answer; 1 shows its choice; forward, 2 starts afresh.
+    press("seriesBackButton");
+    EXPECT_EQ(title(), "QUESTION 1/3");
+    EXPECT_TRUE(actionEnabled());
+    EXPECT_EQ(inRoute("assessment-series", "multipleChoiceValues")->property("currentValue").toString(), "2");
+    press("inputActionButton");
+    EXPECT_FALSE(actionEnabled());
+    EXPECT_EQ(inRoute("assessment-series", "discreteSliderValues")->property("currentSliderValue").toDouble(), 1);
 }
 
 TEST_F(SeriesScreen, BackOnTheFirstQuestionClosesAndTheLeaveDialogAsksFirst) {

@@ -304,3 +304,37 @@ TEST_F(NavigatorTest, CoveredRoutesAreThoseBelowAPage) {
     EXPECT_EQ(covered(), (QList<bool>{false}));
     EXPECT_TRUE(model->roleNames().values().contains(QByteArray("covered")));
 }
+
+TEST_F(NavigatorTest, OnlyTheTopRouteActsOnceItHasEntered) {
+    nav.push(page("list"));
+    const quint64 list = nav.topRouteId();
+    EXPECT_TRUE(nav.entering());
+    EXPECT_FALSE(nav.acceptsActionFrom(list));  // still sliding in
+    nav.entranceFinished(list);
+    EXPECT_FALSE(nav.entering());
+    EXPECT_TRUE(nav.acceptsActionFrom(list));
+
+    nav.push(page("detail"));
+    const quint64 detail = nav.topRouteId();
+    EXPECT_NE(detail, list);
+    EXPECT_FALSE(nav.acceptsActionFrom(list));    // covered
+    EXPECT_FALSE(nav.acceptsActionFrom(detail));  // entering
+    EXPECT_TRUE(nav.isTopRoute(detail));
+    nav.entranceFinished(detail);
+    EXPECT_TRUE(nav.acceptsActionFrom(detail));
+    nav.entranceFinished(detail);  // a second report changes nothing
+    EXPECT_TRUE(nav.acceptsActionFrom(detail));
+
+    nav.push(Route::dialog(QStringLiteral("info"), QStringLiteral("I")));
+    EXPECT_FALSE(nav.acceptsActionFrom(detail));  // a dialog above it takes the input
+    nav.pop();
+    EXPECT_TRUE(nav.acceptsActionFrom(detail));   // uncovered: it entered long ago
+
+    nav.pop();
+    EXPECT_FALSE(nav.acceptsActionFrom(detail));  // left
+    EXPECT_FALSE(nav.isTopRoute(detail));
+    EXPECT_TRUE(nav.acceptsActionFrom(list));
+    EXPECT_TRUE(nav.acceptsActionFrom(0));        // a screen outside any navigator view
+    nav.entranceFinished(9999);                   // unknown: ignored
+    EXPECT_TRUE(nav.model()->roleNames().values().contains(QByteArray("entering")));
+}

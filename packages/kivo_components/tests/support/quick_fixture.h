@@ -92,10 +92,12 @@ public:
         return QRectF(item->mapToScene(QPointF(0, 0)), QSizeF(item->width(), item->height()));
     }
 
-    // A mouse click at the item's centre (or at a scene point).
+    // A mouse click at the item's centre (or at a scene point), once no route of a navigator
+    // view is entering (its input guard would take the click: a person waits for the page).
     // A tap on an item waits until its centre is in the window and has stopped moving (a page
     // sliding in under load is slower than any fixed wait).
     void tap(QQuickItem* item) {
+        waitForEntrances();
         waitSteady(item);
         tapAt(centreOf(item));
     }
@@ -111,10 +113,12 @@ public:
         }, std::chrono::seconds(5));
     }
     void tapAt(QPointF scenePoint) {
+        waitForEntrances();
         QTest::mouseClick(view_.get(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
         spin(std::chrono::milliseconds(30));
     }
     void doubleTap(QQuickItem* item) {
+        waitForEntrances();
         const QPoint p = centreOf(item).toPoint();
         QTest::mouseDClick(view_.get(), Qt::LeftButton, Qt::NoModifier, p);
         spin(std::chrono::milliseconds(30));
@@ -136,6 +140,15 @@ public:
     }
 
     void settle(std::chrono::milliseconds time = std::chrono::milliseconds(400)) { spin(time); }
+
+    // True while a navigator view holds input back for an entering route.
+    bool inputHeld() const {
+        if (!view_->contentItem()) return false;
+        return anyGuardEnabled(view_->contentItem());
+    }
+    bool waitForEntrances() {
+        return waitUntil([this] { return !inputHeld(); }, std::chrono::milliseconds(5000));
+    }
 
 private:
     bool show(QQmlComponent* component) {
@@ -166,6 +179,14 @@ private:
         }
         spin(std::chrono::milliseconds(50));
         return true;
+    }
+
+    static bool anyGuardEnabled(QQuickItem* item) {
+        // MouseArea has an `enabled` of its own (QQuickItem::isEnabled does not see it).
+        if (item->objectName() == QLatin1String("navigatorInputGuard") && item->property("enabled").toBool()) return true;
+        for (QQuickItem* child : item->childItems())
+            if (anyGuardEnabled(child)) return true;
+        return false;
     }
 
     static QQuickItem* findIn(QQuickItem* item, const QString& name) {

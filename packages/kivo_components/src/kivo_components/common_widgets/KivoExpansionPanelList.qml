@@ -25,6 +25,8 @@ Column {
         return out
     }
     function toggle(index) { panelState.toggle(index, values()) }
+    // Opens panel `index` without an expansion callback (a selection restored from outside).
+    function show(index) { if (index >= 0 && index < panels.length) panelState.show(panels[index].value) }
 
     KivoExpansionPanelListState {
         id: panelState

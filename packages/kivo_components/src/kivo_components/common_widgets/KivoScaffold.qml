@@ -8,7 +8,9 @@ import Kivo
 // bottom edge without a bottom bar). appBar, bottomBar and floatingActionButton are
 // components; absent ones draw nothing. appBarContent is the same row as an item declared in
 // the screen's own file (it can use the screen's ids; an inline Component cannot without a
-// qmllint warning in Qt 6.4).
+// qmllint warning in Qt 6.4). Content is clipped below the app bar (it begins at
+// contentTopPadding, or lower where the app bar reaches further down), so what scrolls up
+// never shows beside the back button.
 Item {
     id: root
     objectName: "kivoScaffold"
@@ -41,12 +43,24 @@ Item {
         color: root.foregroundColor === undefined ? "white" : root.foregroundColor
     }
     Item {
-        id: contentSlot
-        objectName: "kivoScaffoldContent"
-        x: 0
-        y: root.contentTopPadding
+        id: contentClip
+        objectName: "kivoScaffoldContentClip"
+        // The app bar row sits 48 from the top, whichever way it was given.
+        readonly property real clipTop: root.appBarItem
+                                    ? Math.max(root.contentTopPadding, 48 + root.appBarItem.height)
+                                    : root.contentTopPadding
+        y: clipTop
         width: root.width
-        height: root.height - root.contentTopPadding - root.bottomBarHeight
+        height: Math.max(0, root.height - clipTop - root.bottomBarHeight)
+        clip: true
+        Item {
+            id: contentSlot
+            objectName: "kivoScaffoldContent"
+            x: 0
+            y: root.contentTopPadding - contentClip.clipTop
+            width: root.width
+            height: root.height - root.contentTopPadding - root.bottomBarHeight
+        }
     }
     Item {
         objectName: "kivoScaffoldAppBarContent"

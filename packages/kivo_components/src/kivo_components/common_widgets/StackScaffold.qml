@@ -3,7 +3,8 @@ import Kivo
 
 // The frame of the health score and ready-made session screens: sheet at 200, content from
 // 72, a 72-high app bar with a back button 24 from the sides and 36 from the top, no bottom
-// bar. showPoweredBy and heightTop are accepted and have no effect.
+// bar. showPoweredBy and heightTop are accepted and have no effect. Content is clipped below
+// the app bar, so what scrolls up never shows beside the back button.
 Item {
     id: root
     objectName: "stackScaffold"
@@ -24,10 +25,18 @@ Item {
         color: root.foregroundColor
     }
     Item {
-        id: contentSlot
-        y: 72
+        objectName: "stackScaffoldContentClip"
+        y: 36 + 72
         width: root.width
-        height: root.height - 72
+        height: Math.max(0, root.height - y)
+        clip: true
+        Item {
+            id: contentSlot
+            objectName: "stackScaffoldContent"
+            y: 72 - parent.y
+            width: root.width
+            height: root.height - 72
+        }
     }
     Item {
         objectName: "stackScaffoldAppBar"

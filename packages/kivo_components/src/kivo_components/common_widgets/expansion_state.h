@@ -30,6 +30,8 @@ public:
     // whose value equals the open one's, then (index, new flag). An index out of range
     // changes nothing.
     std::vector<Callback> toggle(int index, const std::vector<int>& values);
+    // Opens the panel of `value` without a callback (a selection restored from outside).
+    void show(int value) { open_ = value; }
 
 private:
     std::optional<int> open_;
@@ -46,6 +48,12 @@ public:
     Q_INVOKABLE bool isOpen(int value) const { return state_.isOpen(value); }
     // Emits expansionCallback in the toggle algorithm's order.
     Q_INVOKABLE void toggle(int index, const QList<int>& values);
+    // Opens the panel of `value` and reports nothing: the restored selection is shown.
+    Q_INVOKABLE void show(int value) {
+        const auto before = state_.openValue();
+        state_.show(value);
+        if (state_.openValue() != before) emit openValueChanged();
+    }
 
 signals:
     void openValueChanged();

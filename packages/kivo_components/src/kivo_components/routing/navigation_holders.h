@@ -48,4 +48,14 @@ platform::Navigator* navigatorOf(state::Container& container);
 // Runs the module's close routine; nothing once the container has gone.
 void closeModule(const state::Ref& ref);
 
+// The route whose view holds `object`: NavigatorView gives each route's slot `kivoRouteId`,
+// found here up the item (or object) parents; 0 outside a navigator view. A test without a
+// window sets the property on the object itself.
+quint64 routeIdOf(const QObject* object);
+
+// Whether a tap or timer of the screen holding `screen` may act now: its route is on top
+// and has entered (Navigator::acceptsActionFrom). A covered page, a page that has left or
+// one still being pushed does nothing, and counts nothing.
+bool screenMayAct(const QObject* screen, state::Container* container);
+
 }  // namespace kivo::components

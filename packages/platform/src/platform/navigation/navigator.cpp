@@ -46,6 +46,8 @@ QVariant RouteListModel::data(const QModelIndex& index, int role) const {
             return index.row() == navigator_->depth() - 1;
         case RouteIdRole:
             return entry.id;
+        case EnteringRole:
+            return entry.entering;
         case CoveredRole:
             for (int i = index.row() + 1; i < navigator_->depth(); ++i)
                 if (navigator_->entries_[std::size_t(i)].route.kind == RouteKind::page) return true;
@@ -67,6 +69,7 @@ QHash<int, QByteArray> RouteListModel::roleNames() const {
         {IsTopRole, "isTop"},
         {RouteIdRole, "routeId"},
         {CoveredRole, "covered"},
+        {EnteringRole, "entering"},
     };
 }
 
@@ -169,6 +172,30 @@ void Navigator::popUntil(const QString& routeName) {
 }
 
 bool Navigator::canPop() const { return depth() > 1; }
+
+void Navigator::entranceFinished(quint64 routeId) {
+    for (int i = 0; i < depth(); ++i) {
+        auto& entry = entries_[std::size_t(i)];
+        if (entry.id != routeId) continue;
+        if (!entry.entering) return;
+        entry.entering = false;
+        const auto index = model_->index(i);
+        emit model_->dataChanged(index, index, {RouteListModel::EnteringRole});
+        emit routesChanged();
+        return;
+    }
+}
+
+bool Navigator::entering() const { return !entries_.empty() && entries_.back().entering; }
+
+bool Navigator::acceptsActionFrom(quint64 routeId) const {
+    if (routeId == 0) return true;
+    return isTopRoute(routeId) && !entries_.back().entering;
+}
+
+bool Navigator::isTopRoute(quint64 routeId) const {
+    return routeId != 0 && !entries_.empty() && entries_.back().id == routeId;
+}
 
 bool Navigator::pushRoute(const QVariantMap& map) {
     QString error;

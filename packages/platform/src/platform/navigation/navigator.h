@@ -7,6 +7,11 @@
 //
 // The bottom route is never popped: pop() on it emits closeRequested() and keeps it, since
 // going back from the first page closes the module.
+//
+// Entrance: a route is entering from its push until its view calls entranceFinished(); a
+// view draws it and holds back input meanwhile. acceptsActionFrom() is the rule for taps and
+// timers of a screen: only the top route, once it has entered, acts; a covered page, a page
+// that has left and one still sliding in do nothing.
 
 #include "platform/channel/completion.h"
 #include "platform/navigation/route.h"
@@ -43,6 +48,7 @@ public:
         RouteIdRole,       // unique per push, stable while the route is on the stack
         CoveredRole,       // a page is above it: nothing of it can be seen
         ScreenArgumentsRole,  // qmlArguments(arguments): what the screen's QML receives
+        EnteringRole,      // pushed, and its view has not finished showing it yet
     };
     Q_ENUM(Role)
 
@@ -63,6 +69,7 @@ class Navigator : public QObject {
     Q_PROPERTY(bool canPop READ canPop NOTIFY routesChanged)
     Q_PROPERTY(QString topRouteName READ topRouteName NOTIFY routesChanged)
     Q_PROPERTY(QAbstractListModel* routes READ routes CONSTANT)
+    Q_PROPERTY(bool entering READ entering NOTIFY routesChanged)
 public:
     explicit Navigator(QObject* parent = nullptr);
     // Completes every awaited push with an invalid QVariant. The awaiting coroutines resume
@@ -91,6 +98,18 @@ public:
     Q_INVOKABLE bool pushRoute(const QVariantMap& route);
     Q_INVOKABLE bool replaceRoute(const QVariantMap& route);
 
+    // The view has shown route `routeId` (its entrance animation ended). Unknown ids are ignored.
+    Q_INVOKABLE void entranceFinished(quint64 routeId);
+    // True while the top route is entering.
+    bool entering() const;
+    // Whether an action from the screen of route `routeId` may act: the route is on top and has
+    // entered. 0 means "not drawn by a navigator view" (a screen made without one) and is
+    // always accepted.
+    Q_INVOKABLE bool acceptsActionFrom(quint64 routeId) const;
+    // Whether route `routeId` is on the stack and on top (entered or not).
+    Q_INVOKABLE bool isTopRoute(quint64 routeId) const;
+    quint64 topRouteId() const { return entries_.empty() ? 0 : entries_.back().id; }
+
     QStringList routeNames() const;  // bottom first
     int depth() const { return int(entries_.size()); }
     QString topRouteName() const;
@@ -112,6 +131,7 @@ private:
         Route route;
         quint64 id = 0;
         Completion<QVariant> done;
+        bool entering = true;
     };
 
     QCoro::Task<QVariant> append(Route route);

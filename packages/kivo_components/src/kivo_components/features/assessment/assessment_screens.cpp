@@ -5,6 +5,8 @@
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 
+#include <QPointer>
+
 #include <chrono>
 
 namespace kivo::components {
@@ -74,13 +76,14 @@ void AssessmentContentModel::bind() {
 }
 
 void AssessmentContentModel::addAnswer(const QString& value) {
-    if (!id()) return;
+    if (!id() || !screenMayAct(this, container())) return;
     if (auto input = notifier(assessmentInputProvider(*id()).notifier())) input->addAnswer(value.toStdString());
 }
 
 void AssessmentContentModel::act() {
     // Submitted once: the completion dialog is up, and the answers must not go out again.
     if (!id() || !view_.isValid || view_.status == FormSubmissionStatus::success) return;
+    if (!screenMayAct(this, container())) return;
     if (hasCustomAction_) {
         emit customActionRequested(platform::toVariant(view_.mapValues).toMap());
         return;
@@ -89,7 +92,8 @@ void AssessmentContentModel::act() {
 }
 
 void AssessmentContentModel::openInformation() {
-    if (!id() || !isBound()) return;
+    if (!id() || !isBound() || !screenMayAct(this, container())) return;
+    infoTimer_.stop();  // opened by hand: the timed opening is no longer due
     if (auto* nav = navigatorOf(*container())) nav->push(assessmentInfoRoute(*id()));
 }
 
@@ -97,12 +101,30 @@ void AssessmentContentModel::firstFrameShown() {
     if (firstFrame_ || assessment_.isEmpty()) return;
     firstFrame_ = true;
     emit firstFrameSeen();
-    if (!view_.hasVideo) return;
+    if (!view_.hasVideo || !isBound()) return;
+    // The sheet belongs to this page: it opens only while the page is the top route, and
+    // leaving or covering the page before the delay ends cancels it for good.
+    platform::Navigator* nav = navigatorOf(*container());
+    infoRoute_ = routeIdOf(this);
+    if (nav && infoRoute_ != 0 && !nav->isTopRoute(infoRoute_)) return;
     infoTimer_.setSingleShot(true);
     infoTimer_.setInterval(kInfoSheetDelay);
-    connect(&infoTimer_, &QTimer::timeout, this, &AssessmentContentModel::openInformation,
+    connect(&infoTimer_, &QTimer::timeout, this, &AssessmentContentModel::openTimedInformation,
             Qt::UniqueConnection);
+    if (nav && infoRoute_ != 0) {
+        connect(nav, &platform::Navigator::routesChanged, this, [this, nav = QPointer(nav)] {
+            if (nav && !nav->isTopRoute(infoRoute_)) infoTimer_.stop();
+        });
+    }
     infoTimer_.start();
+}
+
+void AssessmentContentModel::openTimedInformation() {
+    if (!id() || !isBound()) return;
+    platform::Navigator* nav = navigatorOf(*container());
+    if (!nav) return;
+    if (infoRoute_ != 0 && !nav->isTopRoute(infoRoute_)) return;
+    nav->push(assessmentInfoRoute(*id()));
 }
 
 // ---- AssessmentInfoModel ----
@@ -119,7 +141,7 @@ void AssessmentInfoModel::bind() {
 }
 
 void AssessmentInfoModel::close() {
-    if (closed_ || !isBound()) return;
+    if (closed_ || !isBound() || !screenMayAct(this, container())) return;
     closed_ = true;
     if (auto* nav = navigatorOf(*container())) nav->pop();
 }
@@ -137,17 +159,17 @@ void AssessmentCompleteModel::bind() {
 }
 
 void AssessmentCompleteModel::allDone() {
-    if (!isBound() || !view_.showAllDone) return;
+    if (!isBound() || !view_.showAllDone || !screenMayAct(this, container())) return;
     read(closeModuleProvider)();
 }
 
 void AssessmentCompleteModel::seeAll() {
-    if (!isBound()) return;
+    if (!isBound() || !screenMayAct(this, container())) return;
     if (auto* nav = navigatorOf(*container())) nav->popUntil(QStringLiteral("assessments"));
 }
 
 void AssessmentCompleteModel::continueToNext() {
-    if (!isBound() || !view_.showContinue()) return;
+    if (!isBound() || !view_.showContinue() || !screenMayAct(this, container())) return;
     const std::int64_t next = *view_.nextAssessmentId;
     auto* nav = navigatorOf(*container());
     if (!nav) return;

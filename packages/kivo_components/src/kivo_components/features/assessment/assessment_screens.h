@@ -120,7 +120,10 @@ private:
     bool hasCustomAction_ = false;
     AssessmentContentView view_;
     QVariantMap assessment_;
+    void openTimedInformation();
+
     QTimer infoTimer_;
+    quint64 infoRoute_ = 0;  // the route the timed sheet belongs to
     bool firstFrame_ = false;
 };
 

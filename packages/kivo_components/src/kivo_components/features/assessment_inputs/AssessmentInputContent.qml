@@ -8,7 +8,7 @@ import Kivo
 //       assessment: state.currentAssessment      // the Assessment record (a map)
 //       question: KivoText { width: parent ? parent.width : 0; ... }  // display element
 //       directions: KivoText { ... }             // optional (null: none)
-//       selectedValue: ""                        // shown by MultipleChoiceValues only
+//       selectedValue: ""                        // a stored answer: every control shows it
 //       actionText: "Continue"
 //       hasAction: true                          // false: no action is offered
 //       actionEnabled: answer !== ""
@@ -90,6 +90,7 @@ Rectangle {
                 model: input.dropDownRows
                 DropDownValues {
                     required availableAssessmentValues
+                    required initialValue
                     required property AssessmentInputModel answers
                     onValueChanged: (value) => answers.report(value)
                 }
@@ -98,6 +99,7 @@ Rectangle {
                 model: input.videoSliderRows
                 VideoSliderValues {
                     required videoUrl
+                    required selectedValue
                     required property AssessmentInputModel answers
                     onValueChanged: (value) => answers.report(value)
                 }
@@ -116,6 +118,7 @@ Rectangle {
                 model: input.discreteSliderRows
                 DiscreteSliderValues {
                     required availableAssessmentValues
+                    required selectedValue
                     required property AssessmentInputModel answers
                     onValueChanged: (value) => answers.report(value)
                 }

@@ -30,6 +30,8 @@ Item {
     readonly property var colors: KivoAnswers.sliderColors(KivoTheme.colors)
     readonly property real handleSize: 40
     signal dragCompleted(int handleIndex, real lowerValue, real upperValue)
+    // The user moved the handle to `value` (before letting go).
+    signal dragMoved(real value)
 
     implicitWidth: 300
     implicitHeight: handleSize + 8
@@ -44,12 +46,15 @@ Item {
         to: Math.max(root.min, root.max)
         stepSize: 1
         snapMode: Basic.Slider.SnapAlways
-        value: root.values && root.values.length > 0 ? root.values[0] : root.min
+        // Read again when the range changes: a value set before its range is known (a stored
+        // answer on a video whose length comes later) would otherwise stay clamped.
+        value: (to, from, root.values && root.values.length > 0 ? root.values[0] : root.min)
         live: true
         padding: 0
         leftPadding: root.handleSize / 2
         rightPadding: root.handleSize / 2
         onPressedChanged: if (!pressed) root.dragCompleted(0, value, value)
+        onMoved: root.dragMoved(value)
 
         background: Item {
             x: 0

@@ -16,6 +16,8 @@ Column {
     id: root
     objectName: "discreteSliderValues"
     property var availableAssessmentValues: []
+    // A stored answer: the handle starts at its value (nothing is reported for it).
+    property string selectedValue
     readonly property real currentSliderValue: slider.sliderValue
     readonly property int count: slider.count
     readonly property real screenHeight: Window.height > 0 ? Window.height : 844
@@ -28,6 +30,7 @@ Column {
     DiscreteSliderModel {
         id: slider
         values: root.availableAssessmentValues
+        initialValue: root.selectedValue
         onAnswerReported: (value) => root.valueChanged(value)
     }
 

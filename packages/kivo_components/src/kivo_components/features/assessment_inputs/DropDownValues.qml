@@ -17,6 +17,8 @@ Item {
     id: root
     objectName: "dropDownValues"
     property var availableAssessmentValues: []
+    // A stored answer, shown selected and open from the start (not reported again).
+    property string initialValue
     readonly property string selectedValue: choice.selectedValue
     readonly property alias list: list
     signal valueChanged(string value)
@@ -24,6 +26,7 @@ Item {
     DropDownModel {
         id: choice
         values: root.availableAssessmentValues
+        initialValue: root.initialValue
         onAnswerReported: (value) => root.valueChanged(value)
     }
 
@@ -40,7 +43,7 @@ Item {
             made.push(panelComponent.createObject(root, { modelData: values[i], index: i }))
         list.panels = made
     }
-    Component.onCompleted: { _complete = true; _rebuild() }
+    Component.onCompleted: { _complete = true; _rebuild(); list.show(choice.selectedIndex) }
     onAvailableAssessmentValuesChanged: if (_complete) _rebuild()
 
     Component {

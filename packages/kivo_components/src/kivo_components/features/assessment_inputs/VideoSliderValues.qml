@@ -13,12 +13,14 @@ import Kivo
 // The video plays from the cached file when there is one, else streams (and is then fetched
 // into the cache). An empty box until the video is ready; releasing the handle at v reports
 // the whole second of v and shows the frame at that second. EmptyVideo when the video
-// cannot be played.
+// cannot be played. While the handle is dragged the video follows it (nothing is reported
+// until the release). A stored answer (selectedValue) places the handle and the frame there.
 Column {
     id: root
     objectName: "videoSliderValues"
     property string videoUrl
-    property real sliderValue: 0
+    property string selectedValue
+    property real sliderValue: player.startValue
     readonly property alias view: player.view
     readonly property alias player: player
     signal valueChanged(string value)
@@ -29,6 +31,7 @@ Column {
     VideoSliderPlayer {
         id: player
         url: root.videoUrl
+        initialValue: root.selectedValue
         videoSink: output.videoSink
         boxWidth: root.width
     }
@@ -56,6 +59,7 @@ Column {
         min: 0
         max: player.sliderMax
         values: [root.sliderValue]
+        onDragMoved: (value) => player.follow(value)
         onDragCompleted: (handleIndex, lowerValue, upperValue) => {
             root.sliderValue = upperValue
             root.valueChanged(player.release(upperValue))

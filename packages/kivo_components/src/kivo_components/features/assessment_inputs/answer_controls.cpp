@@ -45,7 +45,8 @@ QVariant AnswerControlRows::data(const QModelIndex& index, int role) const {
     switch (role) {
     case AvailableValuesRole: return shown_->availableAssessmentValues();
     case VideoUrlRole: return shown_->videoUrl();
-    case SelectedValueRole: return shown_->selectedValue;
+    case SelectedValueRole:
+    case InitialValueRole: return shown_->selectedValue;
     case AnswersRole: return QVariant::fromValue(static_cast<QObject*>(answers_));
     default: return {};
     }
@@ -55,6 +56,7 @@ QHash<int, QByteArray> AnswerControlRows::roleNames() const {
     return {{AvailableValuesRole, "availableAssessmentValues"},
             {VideoUrlRole, "videoUrl"},
             {SelectedValueRole, "selectedValue"},
+            {InitialValueRole, "initialValue"},
             {AnswersRole, "answers"}};
 }
 
@@ -124,7 +126,25 @@ void DiscreteSliderModel::setValues(const QVariantList& values) {
     taken_ = true;
     values_ = values;
     parsed_ = availableValuesFromVariant(values);
+    placeInitial();
     emit changed();
+}
+
+void DiscreteSliderModel::setInitialValue(const QString& v) {
+    if (v == initialValue_) return;
+    initialValue_ = v;
+    placeInitial();
+    emit changed();
+}
+
+void DiscreteSliderModel::placeInitial() {
+    if (moved_ || initialValue_.isEmpty()) return;
+    const std::string wanted = initialValue_.toStdString();
+    for (std::size_t i = 0; i < parsed_.size(); ++i) {
+        if (parsed_[i].value != wanted) continue;
+        sliderValue_ = qreal(i + 1);
+        return;
+    }
 }
 
 QString DiscreteSliderModel::imageUrl() const {
@@ -138,6 +158,7 @@ QString DiscreteSliderModel::description() const {
 }
 
 void DiscreteSliderModel::release(qreal v) {
+    moved_ = true;
     sliderValue_ = v;
     emit changed();
     if (const auto answer = discreteAnswer(parsed_, v)) emit answerReported(QString::fromStdString(*answer));
@@ -149,8 +170,26 @@ void DropDownModel::setValues(const QVariantList& values) {
     if (values == values_) return;
     values_ = values;
     parsed_ = availableValuesFromVariant(values);
+    placeInitial();
     emit valuesChanged();
     emit selectionChanged();
+}
+
+void DropDownModel::setInitialValue(const QString& v) {
+    if (v == initialValue_) return;
+    initialValue_ = v;
+    placeInitial();
+    emit selectionChanged();
+}
+
+void DropDownModel::placeInitial() {
+    if (touched_ || initialValue_.isEmpty()) return;
+    const std::string wanted = initialValue_.toStdString();
+    for (const auto& value : parsed_) {
+        if (value.value != wanted) continue;
+        selection_ = DropDownSelection{.selectedId = value.id, .selectedValue = value.value, .report = {}};
+        return;
+    }
 }
 
 int DropDownModel::selectedIndex() const {
@@ -161,6 +200,7 @@ int DropDownModel::selectedIndex() const {
 }
 
 void DropDownModel::panelToggled(int index, bool isOpen) {
+    touched_ = true;
     const DropDownSelection next = dropDownExpansion(parsed_, index, isOpen, selection_);
     const bool moved = next.selectedId != selection_.selectedId;
     selection_ = next;

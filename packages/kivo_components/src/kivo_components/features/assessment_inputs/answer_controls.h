@@ -83,7 +83,8 @@ class AnswerControlRows : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("the rows of AssessmentInputModel")
 public:
-    enum Role { AvailableValuesRole = Qt::UserRole + 1, VideoUrlRole, SelectedValueRole, AnswersRole };
+    // initialValue is the stored answer again, by the drop-down's name for it.
+    enum Role { AvailableValuesRole = Qt::UserRole + 1, VideoUrlRole, SelectedValueRole, InitialValueRole, AnswersRole };
 
     AnswerControlRows(AnswerControl::Value kind, AssessmentInputModel* answers);
 
@@ -178,6 +179,7 @@ class DiscreteSliderModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
+    Q_PROPERTY(QString initialValue READ initialValue WRITE setInitialValue NOTIFY changed)
     Q_PROPERTY(qreal sliderValue READ sliderValue NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
     // -1 without values.
@@ -191,6 +193,10 @@ public:
     QVariantList values() const { return values_; }
     // Taken once (the control's pictures and descriptions are fixed when it is made).
     void setValues(const QVariantList& values);
+    // The stored answer the control shows from the start (the handle at its value's
+    // position); reported only when the user releases the handle.
+    QString initialValue() const { return initialValue_; }
+    void setInitialValue(const QString& v);
     qreal sliderValue() const { return sliderValue_; }
     int count() const { return int(parsed_.size()); }
     int position() const { return discretePosition(sliderValue_, count()).value_or(-1); }
@@ -207,8 +213,12 @@ signals:
 private:
     QVariantList values_;
     std::vector<api::AvailableAssessmentValue> parsed_;
+    void placeInitial();
+
+    QString initialValue_;
     qreal sliderValue_ = 1;
     bool taken_ = false;
+    bool moved_ = false;  // released by the user: the initial value no longer applies
 };
 
 // The drop-down: one panel per value; opening a panel selects and reports its value. Its
@@ -219,6 +229,7 @@ class DropDownModel : public QObject, public QQmlParserStatus {
     QML_ATTACHED(kivo::components::DropDownModel)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY valuesChanged)
+    Q_PROPERTY(QString initialValue READ initialValue WRITE setInitialValue NOTIFY selectionChanged)
     // -1 before anything is chosen.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
     // "" before anything is chosen.
@@ -229,6 +240,9 @@ public:
 
     QVariantList values() const { return values_; }
     void setValues(const QVariantList& values);
+    // The stored answer shown selected from the start (not reported again).
+    QString initialValue() const { return initialValue_; }
+    void setInitialValue(const QString& v);
     int selectedIndex() const;
     QString selectedValue() const { return QString::fromStdString(selection_.selectedValue.value_or("")); }
 
@@ -248,6 +262,9 @@ private:
     QVariantList values_;
     std::vector<api::AvailableAssessmentValue> parsed_;
     DropDownSelection selection_;
+    QString initialValue_;
+    bool touched_ = false;  // a panel was toggled: the initial value no longer applies
+    void placeInitial();
 };
 
 // The multiple choice: a tap selects a value and reports it; a given selection shows from

@@ -243,4 +243,23 @@ QColor KivoAnswers::dropDownBackground(bool selected, const ThemeColors& colors)
     return kivo::components::dropDownBackground(selected, answerPaletteFrom(colors));
 }
 
+std::optional<std::int64_t> SeekThrottle::want(std::int64_t ms) {
+    if (outstanding_) {
+        waiting_ = ms;
+        return std::nullopt;
+    }
+    outstanding_ = true;
+    return ms;
+}
+
+std::optional<std::int64_t> SeekThrottle::landed() {
+    if (!waiting_) {
+        outstanding_ = false;
+        return std::nullopt;
+    }
+    const std::int64_t next = *waiting_;
+    waiting_.reset();
+    return next;  // still outstanding: this one now
+}
+
 }  // namespace kivo::components

@@ -79,6 +79,24 @@ std::int64_t videoSliderSecond(double v);
 // That second as the answer text.
 QString videoSliderAnswer(double v);
 
+// Seeks while the video slider is dragged: at most one outstanding, the last wanted position
+// wins (the ones in between are skipped).
+class SeekThrottle {
+public:
+    // The position to seek to now, or none when a seek is outstanding (then `ms` waits,
+    // replacing any position already waiting).
+    std::optional<std::int64_t> want(std::int64_t ms);
+    // The outstanding seek has landed: the waiting position to seek to next, if any.
+    std::optional<std::int64_t> landed();
+    bool outstanding() const { return outstanding_; }
+    // Forget everything (a release seeks on its own).
+    void reset() { outstanding_ = false; waiting_.reset(); }
+
+private:
+    bool outstanding_ = false;
+    std::optional<std::int64_t> waiting_;
+};
+
 // ---- drop-down -----------------------------------------------------------------------------
 
 struct DropDownSelection {

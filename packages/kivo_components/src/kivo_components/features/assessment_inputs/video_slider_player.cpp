@@ -43,7 +43,13 @@ QCoro::Task<> prepareVideo(QPointer<VideoSliderPlayer> target, std::uint64_t gen
 
 }  // namespace
 
-VideoSliderPlayer::VideoSliderPlayer(QObject* parent) : QObject(parent) {}
+VideoSliderPlayer::VideoSliderPlayer(QObject* parent) : QObject(parent) {
+    seekWatch_.setSingleShot(true);
+    seekWatch_.setInterval(300);
+    connect(&seekWatch_, &QTimer::timeout, this, [this] {
+        if (const auto next = throttle_.landed()) seekTo(*next);
+    });
+}
 
 VideoSliderPlayer::~VideoSliderPlayer() { QObject::disconnect(controllerChanged_); }
 
@@ -101,9 +107,56 @@ bool VideoSliderPlayer::playsLocalFile() const {
 }
 
 QString VideoSliderPlayer::release(qreal v) {
+    throttle_.reset();
+    seekWatch_.stop();
     const std::int64_t second = videoSliderSecond(v);
     if (const auto& c = link_.controller(); c && c->isInitialized()) c->seek(second * 1000);
     return videoSliderAnswer(v);
+}
+
+void VideoSliderPlayer::follow(qreal v) {
+    const auto& c = link_.controller();
+    if (!c || !c->isInitialized()) return;
+    if (const auto now = throttle_.want(videoSliderSecond(v) * 1000)) seekTo(*now);
+}
+
+void VideoSliderPlayer::seekTo(std::int64_t ms) {
+    const auto& c = link_.controller();
+    if (!c) {
+        throttle_.reset();
+        return;
+    }
+    seekTarget_ = ms;
+    ++dragSeeks_;
+    seekWatch_.start();
+    c->seek(ms);
+    emit changed();
+}
+
+void VideoSliderPlayer::controllerChanged() {
+    // A seek has landed when the player reports its target position.
+    if (throttle_.outstanding()) {
+        const auto& c = link_.controller();
+        if (c && c->position() == seekTarget_) {
+            seekWatch_.stop();
+            if (const auto next = throttle_.landed()) seekTo(*next);
+        }
+    }
+    emit changed();
+}
+
+void VideoSliderPlayer::setInitialValue(const QString& v) {
+    if (v == initialValue_) return;
+    initialValue_ = v;
+    emit changed();
+}
+
+qreal VideoSliderPlayer::startValue() const {
+    bool ok = false;
+    const qlonglong seconds = initialValue_.toLongLong(&ok);
+    if (!ok || seconds < 0) return 0;
+    const int max = sliderMax();
+    return qreal(max > 0 ? std::min<qlonglong>(seconds, max) : seconds);
 }
 
 void VideoSliderPlayer::componentComplete() {
@@ -139,7 +192,7 @@ void VideoSliderPlayer::adopt(std::uint64_t generation, VideoControllerPtr contr
     if (generation != generation_) return;
     QObject::disconnect(controllerChanged_);
     controllerChanged_ = connect(controller.get(), &VideoPlayerController::changed, this,
-                                 &VideoSliderPlayer::changed);
+                                 &VideoSliderPlayer::controllerChanged);
     link_.setController(std::move(controller));
     emit changed();
 }
@@ -150,7 +203,8 @@ void VideoSliderPlayer::prepared(std::uint64_t generation, bool ok) {
         failed_ = true;
     } else if (const auto& c = link_.controller()) {
         c->pause();
-        c->seek(0);  // the first frame, without playing
+        // The first frame (or a stored answer's second), without playing.
+        c->seek(std::int64_t(startValue()) * 1000);
     }
     emit changed();
 }

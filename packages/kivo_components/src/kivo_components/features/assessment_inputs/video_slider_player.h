@@ -10,16 +10,21 @@
 //   p.sliderMax     the duration in whole seconds
 //   p.aspectRatio   width / height of the picture
 //   p.release(v)    the answer text for a release at v; shows that second's frame
+//   p.follow(v)     during a drag: the video follows the handle (SeekThrottle)
+//   p.initialValue  a stored answer (whole seconds as text): the first frame shown is that
+//                   second's, and startValue is where the handle starts
 //
 // The controller is disposed with the element.
 
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/common_widgets/media/media_views.h"
+#include "kivo_components/features/assessment_inputs/answer_rules.h"
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 
@@ -41,6 +46,10 @@ class VideoSliderPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(qint64 position READ position NOTIFY changed)
     Q_PROPERTY(bool playsLocalFile READ playsLocalFile NOTIFY changed)
     Q_PROPERTY(QObject* controller READ controller NOTIFY changed)
+    Q_PROPERTY(QString initialValue READ initialValue WRITE setInitialValue NOTIFY changed)
+    Q_PROPERTY(qreal startValue READ startValue NOTIFY changed)
+    // Seeks made while the handle was dragged (for tests and the tour).
+    Q_PROPERTY(int dragSeeks READ dragSeeks NOTIFY changed)
 
 public:
     explicit VideoSliderPlayer(QObject* parent = nullptr);
@@ -66,6 +75,13 @@ public:
     qreal boxHeight() const;
     // The answer for a release at v (its whole second, in decimal); moves the video there.
     Q_INVOKABLE QString release(qreal v);
+    // The handle is being dragged at v: the video shows that second (nothing is reported).
+    Q_INVOKABLE void follow(qreal v);
+
+    QString initialValue() const { return initialValue_; }
+    void setInitialValue(const QString& v);
+    qreal startValue() const;
+    int dragSeeks() const { return dragSeeks_; }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -81,6 +97,8 @@ signals:
 
 private:
     void restart();
+    void seekTo(std::int64_t ms);
+    void controllerChanged();
 
     QString url_;
     qreal boxWidth_ = 0;
@@ -89,6 +107,11 @@ private:
     std::uint64_t generation_ = 0;
     VideoSinkLink link_;
     QMetaObject::Connection controllerChanged_;
+    QString initialValue_;
+    SeekThrottle throttle_;
+    std::int64_t seekTarget_ = -1;
+    int dragSeeks_ = 0;
+    QTimer seekWatch_;  // a seek that never reports its position counts as landed after this
 };
 
 }  // namespace kivo::components

@@ -2,6 +2,7 @@
 
 #include "kivo_components/features/assessment_series/assessment_series.h"
 
+#include "kivo_components/routing/navigation_holders.h"
 #include "platform/record.h"
 
 namespace kivo::components {
@@ -50,22 +51,22 @@ void AssessmentSeriesPageModel::bind() {
 }
 
 void AssessmentSeriesPageModel::addAnswer(const QString& value) {
-    if (!id()) return;
+    if (!id() || !screenMayAct(this, container())) return;
     if (auto run = notifier(assessmentSeriesProvider(*id()).notifier())) run->addAnswer(value.toStdString());
 }
 
 void AssessmentSeriesPageModel::pressAction() {
-    if (!id()) return;
+    if (!id() || !screenMayAct(this, container())) return;
     if (auto run = notifier(assessmentSeriesProvider(*id()).notifier())) run->pressAction();
 }
 
 void AssessmentSeriesPageModel::back() {
-    if (!id()) return;
+    if (!id() || !screenMayAct(this, container())) return;
     if (auto run = notifier(assessmentSeriesProvider(*id()).notifier())) run->back();
 }
 
 void AssessmentSeriesPageModel::leave() {
-    if (!id()) return;
+    if (!id() || !screenMayAct(this, container())) return;
     if (auto run = notifier(assessmentSeriesProvider(*id()).notifier())) run->leave();
 }
 
@@ -82,7 +83,7 @@ void AssessmentSeriesCompleteModel::bind() {
 }
 
 void AssessmentSeriesCompleteModel::seeAll() {
-    if (!id()) return;
+    if (!id() || !screenMayAct(this, container())) return;
     if (auto run = notifier(assessmentSeriesProvider(*id()).notifier())) run->leaveCompletion();
 }
 

@@ -1,5 +1,7 @@
 #include "kivo_components/features/assessments/assessments_screens.h"
 
+#include "kivo_components/routing/navigation_holders.h"
+
 namespace kivo::components {
 
 QString assessmentsCounterText(const AssessmentsCount& count) {
@@ -29,6 +31,9 @@ void AssessmentsPageModel::open(int row) {
     if (row < 0 || row >= rows_.count()) return;
     const AssessmentListRow& entry = rows_.rows()[std::size_t(row)];
     if (entry.isHeading) return;
+    // A tap queued behind a stall lands here after the first one pushed its page: this page
+    // is covered then, and the tap neither counts nor opens.
+    if (!screenMayAct(this, container())) return;
     if (auto opener = notifier(assessmentEntryOpenerProvider.notifier()))
         opener->open(entry.assessmentId, entry.serieId);
 }
