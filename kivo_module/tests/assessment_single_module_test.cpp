@@ -92,6 +92,21 @@ TEST(SingleAssessmentModule, OpenedOnAnAssessmentReportsOneStartedAndOneSubmitte
         });
         return item;
     };
+    auto centreOf = [&](QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    };
+    // A page slides in slower under load than any fixed wait: the item has stopped moving
+    // inside the window.
+    auto steady = [&](QQuickItem* item) {
+        QPointF last(-1e9, -1e9);
+        return waitUntil([&] {
+            const QPointF now = centreOf(item);
+            const bool still = now == last;
+            last = now;
+            if (!still) kivo::test::spin(std::chrono::milliseconds(30));
+            return still && QRectF(0, 0, window->width(), window->height()).contains(now);
+        });
+    };
     auto tap = [&](QQuickItem* item) {
         ASSERT_NE(item, nullptr);
         // A navigator view holds input back while a route enters; the item's place is taken
@@ -100,22 +115,22 @@ TEST(SingleAssessmentModule, OpenedOnAnAssessmentReportsOneStartedAndOneSubmitte
             QQuickItem* guard = find("navigatorInputGuard");
             return !guard || !guard->property("enabled").toBool();
         });
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        kivo::test::spin(std::chrono::milliseconds(50));
+        ASSERT_TRUE(steady(item)) << item->objectName().toStdString();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(item).toPoint());
     };
 
     QQuickItem* action = visible("inputActionButton");
     ASSERT_NE(action, nullptr);
-    kivo::test::spin(std::chrono::milliseconds(300));
     tap(visible("choice1"));
     ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
     tap(action);
 
+    // Opened on one assessment: the completion page at rest offers "All Done" only.
     QQuickItem* allDone = visible("assessmentAllDone");
     ASSERT_NE(allDone, nullptr);
-    kivo::test::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(steady(allDone));
     EXPECT_FALSE(find("assessmentSeeAll")->isVisible());
+    EXPECT_FALSE(find("assessmentCompleteNext")->isVisible());
     {
         const QString dir = QStringLiteral(KIVO_BUILD_DIR "/screenshots");
         QDir().mkpath(dir);

@@ -17,11 +17,11 @@
 #include "platform/channel/in_process_channel.h"
 #include "platform/navigation/navigator.h"
 
+#include "closed_port.h"
 #include "qt_test_helpers.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,12 +115,6 @@ void keepLog(QtMsgType type, const QMessageLogContext& context, const QString& m
     if (previousHandler) previousHandler(type, context, message);
 }
 
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();  // closed again when probe goes: nothing listens there
-}
-
 QCoro::Task<MethodResult> recordCall(std::vector<MethodCall>* calls, MethodCall call) {
     calls->push_back(std::move(call));
     co_return MethodResult::success();
@@ -207,17 +201,31 @@ protected:
             return item && item->width() > 0;
         }, timeout);
     }
+    static QPointF centreOf(QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+    // Taps once the item is shown and has stopped moving inside the window: a page slides
+    // in slower under the sanitizers than any fixed wait.
     void tap(const QString& name) {
-        QQuickItem* item = find(name);
+        QQuickItem* item = nullptr;
+        waitUntil([&] { return (item = find(name)) != nullptr; });
         ASSERT_NE(item, nullptr) << name.toStdString();
         // A navigator view holds input back while a route enters; the item's place is taken
-        // once its page has slid in.
+        // once its page has slid in and it has stopped moving.
         waitUntil([&] {
             QQuickItem* guard = find(QStringLiteral("navigatorInputGuard"));
             return !guard || !guard->property("enabled").toBool();
         });
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(module_->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QPointF last(-1e9, -1e9);
+        const QQuickWindow* window = module_->window();
+        ASSERT_TRUE(waitUntil([&] {
+            const QPointF now = centreOf(item);
+            const bool still = now == last;
+            last = now;
+            if (!still) kivo::test::spin(std::chrono::milliseconds(30));
+            return still && QRectF(0, 0, window->width(), window->height()).contains(now);
+        })) << name.toStdString() << " never came to rest";
+        QTest::mouseClick(module_->window(), Qt::LeftButton, Qt::NoModifier, centreOf(item).toPoint());
         kivo::test::spin(std::chrono::milliseconds(50));
     }
 
@@ -237,6 +245,8 @@ protected:
     void expectSwallowedEvent();
 
     static constexpr const char* kKey = "demo-key";
+    // Where nothing listens, for the refused cells: bound for the test's life.
+    kivo::test::ClosedPort gone_;
     QTemporaryDir db_;
     QTemporaryDir cache_;
     DemoBackend backend_;
@@ -248,7 +258,7 @@ protected:
 void FaultMatrix::expectErrorView() {
     injectFault();
     const std::string base =
-        refused() ? "http://127.0.0.1:" + std::to_string(freePort()) : backend_.baseUrl().toStdString();
+        refused() ? gone_.baseUrl() : backend_.baseUrl().toStdString();
     ASSERT_TRUE(send(message(base)).isSuccess());
     ASSERT_TRUE(waitVisible(QStringLiteral("errorScreen"))) << "no error view";
     EXPECT_EQ(find(QStringLiteral("errorScreenText"))->property("text").toString(),
@@ -261,12 +271,14 @@ void FaultMatrix::expectErrorView() {
 void FaultMatrix::expectSwallowedFetch() {
     injectFault();
     const std::string base =
-        refused() ? "http://127.0.0.1:" + std::to_string(freePort()) : backend_.baseUrl().toStdString();
+        refused() ? gone_.baseUrl() : backend_.baseUrl().toStdString();
     const QStringList before = module_->app().navigator()->routeNames();
     const auto reply = send(message(base));
     EXPECT_TRUE(reply.isSuccess()) << reply.toString().toStdString();
     EXPECT_EQ(reply.result(), std::nullopt);  // {"result":null}, as for a fetch that worked
-    kivo::test::spin(std::chrono::milliseconds(100));
+    // A later call, which the module does not take, is answered after anything the failed
+    // fetch could still have set off: the pages are as they were.
+    kivo::test::await(channel_.host().invokeMethod(QStringLiteral("openEverything"), QString()));
     EXPECT_EQ(module_->app().navigator()->routeNames(), before);
     std::lock_guard lock(logMutex);
     int warnings = 0;
@@ -278,7 +290,6 @@ void FaultMatrix::expectKeptAnswers() {
     const std::string base = backend_.baseUrl().toStdString();
     ASSERT_TRUE(send(message(base)).isSuccess());
     ASSERT_TRUE(waitVisible(QStringLiteral("inputActionButton")));
-    kivo::test::spin(std::chrono::milliseconds(300));
     tap(QStringLiteral("choice2"));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("inputActionButton"))->isEnabled(); }));
 
@@ -315,7 +326,7 @@ void FaultMatrix::expectKeptAnswers() {
 void FaultMatrix::expectSwallowedEvent() {
     injectFault();
     const std::string base =
-        refused() ? "http://127.0.0.1:" + std::to_string(freePort()) : backend_.baseUrl().toStdString();
+        refused() ? gone_.baseUrl() : backend_.baseUrl().toStdString();
     ASSERT_TRUE(send(message(base)).isSuccess());
     // The page is there (or, with nothing listening at all, its own error view)...
     const QString page = refused() ? QStringLiteral("errorScreenGoBack") : QStringLiteral("assessmentBack");

@@ -365,6 +365,13 @@ protected:
         QQuickItem* i = f.find(name);
         return i && i->isVisible();
     }
+    // The leave dialog has faded in (it fades slower under the sanitizers than any fixed wait).
+    bool dialogShown() {
+        QQuickItem* card = f.find("kivoDialogCard");
+        for (QQuickItem* i = card; i; i = i->parentItem())
+            if (!i->isVisible() || i->opacity() < 1) return false;
+        return card != nullptr;
+    }
     QString text(const QString& name) {
         QQuickItem* i = f.find(name);
         return i ? i->property("text").toString() : QStringLiteral("<none>");
@@ -547,18 +554,16 @@ TEST_F(SeriesScreen, BackAndForthShowsTheKeptAnswerInEveryControl) {
 TEST_F(SeriesScreen, BackOnTheFirstQuestionClosesAndTheLeaveDialogAsksFirst) {
     openSeries(kSerie);
     press("seriesCloseButton");
-    // The dialog fades in: wait for it rather than for a fixed time (slow under the sanitizers).
-    ASSERT_TRUE(waitUntil([this] { return visible("kivoDialogCard"); }));
+    ASSERT_TRUE(waitUntil([this] { return dialogShown(); }));
     EXPECT_EQ(text("alertTitle"), "Leave without finishing?");
     EXPECT_EQ(text("alertContent"), "If you leave now, your responses won't be saved.");
     f.grab("series-leave-dialog");
     f.tap(f.find("alertConfirm"));  // "Stay and Finish"
-    f.settle(300ms);
-    EXPECT_FALSE(visible("kivoDialogCard"));
+    ASSERT_TRUE(waitUntil([this] { return !visible("kivoDialogCard"); }));
     EXPECT_EQ(nav.routeNames(), (QStringList{"assessments", "assessment-series"}));
 
     press("seriesCloseButton");
-    f.settle(300ms);
+    ASSERT_TRUE(waitUntil([this] { return dialogShown(); }));
     f.tap(f.find("alertCancel"));  // "Leave Anyway"
     ASSERT_TRUE(waitUntil([this] { return nav.routeNames() == QStringList{"assessments"}; }));
     // The run is discarded with the screen.
@@ -566,7 +571,7 @@ TEST_F(SeriesScreen, BackOnTheFirstQuestionClosesAndTheLeaveDialogAsksFirst) {
 
     nav.push(assessmentSeriesRoute(kSerie));
     ASSERT_TRUE(waitUntil([this] { return nav.routeNames().size() == 2; }));
-    f.settle(400ms);
+    ASSERT_TRUE(waitUntil([this] { return !title().isEmpty(); }));
     press("seriesBackButton");  // question 1: closes at once
     ASSERT_TRUE(waitUntil([this] { return nav.routeNames() == QStringList{"assessments"}; }));
     EXPECT_TRUE(backend.submissions().empty());
@@ -594,14 +599,14 @@ TEST_F(SeriesScreen, LeavingWhileSubmittingDoesNotCrashAndTheListStillRefreshes)
     press("inputActionButton");
     ASSERT_TRUE(inRoute("assessment-series", "inputSpinner")->isVisible());
     press("seriesCloseButton");
-    f.settle(300ms);
+    ASSERT_TRUE(waitUntil([this] { return dialogShown(); }));
     f.tap(f.find("alertCancel"));
     ASSERT_TRUE(waitUntil([this] { return nav.routeNames() == QStringList{"assessments"}; }));
     ASSERT_TRUE(waitUntil([this] { return c->read(usageDataManagerProvider).assessmentsSubmitted == 1; }, 10s));
     ASSERT_TRUE(waitUntil([&] { return backend.catalogueFetches() > fetchesBefore; }, 10s));
+    // The list's refresh follows the submission's end: no dialog came for a screen that went.
     ASSERT_TRUE(waitUntil([this] { return text("assessmentCounter").startsWith("1/"); }, 10s));
-    f.settle(300ms);
-    EXPECT_EQ(nav.routeNames(), QStringList{"assessments"});  // no dialog for a screen that went
+    EXPECT_EQ(nav.routeNames(), QStringList{"assessments"});
     EXPECT_EQ(backend.submissions(),
               std::vector<std::string>{R"([{"user_id":"user-1","assessment_values":{"11":"2","12":"b","13":"poor"}}])"});
 }

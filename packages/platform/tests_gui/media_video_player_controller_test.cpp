@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using kivo::platform::VideoPlayerController;
 using kivo::platform::VideoPlayerOptions;
@@ -244,6 +246,25 @@ TEST_F(VideoPlayerControllerTest, ASilentServerNeverHoldsUpTheEventLoopAndLetsGo
     EXPECT_FALSE(await(std::move(waiting)));
     const int before = ticks;
     EXPECT_TRUE(waitUntil([&] { return ticks > before; }));
+}
+
+// The first players of a process open together, each on a thread of its own: what the media
+// backend makes on first use (the audio device list) must exist before they start. (CTest
+// runs each test in a process of its own, so these are the process's first players.)
+TEST_F(VideoPlayerControllerTest, ThePlayersOfAFreshProcessOpenTogether) {
+    std::vector<std::shared_ptr<VideoPlayerController>> players;
+    std::vector<QCoro::Task<bool>> opening;
+    for (int i = 0; i < 8; ++i) {
+        players.push_back(VideoPlayerController::forFile(Media::get().path()));
+        opening.push_back(players.back()->initialize());
+    }
+    for (std::size_t i = 0; i < opening.size(); ++i)
+        EXPECT_TRUE(await(std::move(opening[i]))) << i << ": " << players[i]->errorString().toStdString();
+    for (auto& p : players) p->play();
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(players.begin(), players.end(),
+                           [](const auto& p) { return p->isPlaying() && p->position() > 100; });
+    }));
 }
 
 TEST_F(VideoPlayerControllerTest, PlayBeforeInitialisationStartsOnceLoaded) {

@@ -1,7 +1,9 @@
 #include "platform/media/media_backend.h"
 
+#include <QAudioDevice>
 #include <QLibrary>
 #include <QLibraryInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QObject>
 #include <QThread>
@@ -52,6 +54,9 @@ private:
         try {
             QMediaPlayer probe;
             available = probe.isAvailable();
+            // The audio device list is made on first use and unguarded: made on two player
+            // threads at once it was freed twice. Made here, before any player thread exists.
+            QMediaDevices::audioOutputs();
         } catch (...) {
             available = false;
         }
