@@ -96,6 +96,11 @@ protected:
     void tap(const QString& name) {
         QQuickItem* item = shown(name);
         ASSERT_NE(item, nullptr) << name.toStdString();
+        // A navigator view holds input back while a route enters.
+        waitUntil([&] {
+            QQuickItem* guard = find(QStringLiteral("navigatorInputGuard"));
+            return !guard || !guard->property("enabled").toBool();
+        });
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(module_->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
