@@ -81,15 +81,10 @@ QCoro::Task<NextExercise> nextExercise(kivo::state::Container& container, std::i
     co_return next;
 }
 
-// Milliseconds from making the player to its video's first frame, or -1.
-double firstFrameOf(Run& run, ExerciseKind::Value kind, const QString& url, int seconds,
-                    const std::optional<QString>& file,
+// Milliseconds from start to the first frame of the player's video, or -1. The player is
+// given its exercise; the container is set here, which makes its session.
+double firstFrameOf(ExercisePlayerModel& player, Run& run,
                     std::chrono::steady_clock::time_point start) {
-    ExercisePlayerModel player;
-    player.setKind(kind);
-    player.setDurationSeconds(seconds);
-    player.setVideoUrl(url);
-    player.setVideoFile(file.value_or(QString()));
     player.setContainer(&run.container);
     if (!player.session()) return -1;
     std::optional<std::chrono::steady_clock::time_point> end;
@@ -97,6 +92,60 @@ double firstFrameOf(Run& run, ExerciseKind::Value kind, const QString& url, int 
                      [&end] { if (!end) end = std::chrono::steady_clock::now(); });
     if (!kivo::test::waitUntil([&] { return end.has_value(); }, std::chrono::seconds(15))) return -1;
     return std::chrono::duration<double, std::milli>(*end - start).count();
+}
+
+// Each iteration runs a fresh module with the videos fetched ahead by prefetch(run) (not
+// timed; false when it failed) and one without, timing measure(run) (milliseconds, or -1);
+// the process's first measurement only loads the decoder libraries. Reports <figure>_ms
+// (fetched ahead), <figure>_ref_ms (streamed) and <figure>_ratio.
+template <typename Prefetch, typename Measure>
+void prefetchedAgainstStreamed(benchmark::State& state, const std::string& figure,
+                               Prefetch prefetch, Measure measure) {
+    kivo::demo::ServerOptions options;
+    options.mediaDir = KIVO_DEMO_MEDIA_DIR;
+    kivo::demo::DemoServer backend(options);
+    backend.start(0);
+    const std::string baseUrl = backend.baseUrl();
+
+    std::vector<double> prefetched, streamed;
+    bool warmed = false;
+    for (auto _ : state) {
+        for (bool ahead : {true, false}) {
+            Run run(baseUrl);
+            if (ahead && !prefetch(run)) {
+                state.SkipWithError("the prefetch did not finish");
+                return;
+            }
+            const double ms = measure(run);
+            if (ms < 0) {
+                state.SkipWithError("no first frame");
+                return;
+            }
+            if (!warmed) {  // the decoder libraries load once per process
+                warmed = true;
+                continue;
+            }
+            (ahead ? prefetched : streamed).push_back(ms);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    backend.stop();
+    const double with = median(prefetched), without = median(streamed);
+    state.counters[figure + "_ms"] = with;
+    state.counters[figure + "_ref_ms"] = without;
+    state.counters[figure + "_ratio"] = without > 0 ? with / without : 0;
+}
+
+// Fetches urls into the cache and waits for every download it started; false when one failed.
+bool fetchAhead(kivo::platform::FileCache& cache, const QStringList& urls) {
+    const QSet<QString> wanted(urls.begin(), urls.end());
+    int started = 0, done = 0, failed = 0;
+    QObject::connect(&cache, &kivo::platform::FileCache::downloaded, [&done] { ++done; });
+    QObject::connect(&cache, &kivo::platform::FileCache::downloadFailed, [&failed] { ++failed; });
+    for (const QString& url : wanted) started += prefetchVideo(cache, url.toStdString()) ? 1 : 0;
+    return kivo::test::waitUntil([&] { return done + failed >= started; }, std::chrono::seconds(30)) &&
+           failed == 0;
 }
 
 // Milliseconds from the preview's end to the next video's first frame, or -1.
@@ -115,63 +164,22 @@ double previewEndToFirstFrame(Run& run) {
     player.setFormTipAudioUrl(QString::fromStdString(next.exercise.exerciseAudioCue));
     player.setVideoUrl(url);
     player.setVideoFile(next.file.value_or(QString()));
-    player.setContainer(&run.container);
-    if (!player.session()) return -1;
-    std::optional<std::chrono::steady_clock::time_point> end;
-    QObject::connect(&player.session()->video(), &VideoPlayerController::firstFrameArrived,
-                     [&end] { if (!end) end = std::chrono::steady_clock::now(); });
-    if (!kivo::test::waitUntil([&] { return end.has_value(); }, std::chrono::seconds(15))) return -1;
-    return std::chrono::duration<double, std::milli>(*end - start).count();
+    return firstFrameOf(player, run, start);
 }
 
 void BM_NextExerciseVideo(benchmark::State& state) {
-    kivo::demo::ServerOptions options;
-    options.mediaDir = KIVO_DEMO_MEDIA_DIR;
-    kivo::demo::DemoServer backend(options);
-    backend.start(0);
-    const std::string baseUrl = backend.baseUrl();
-
-    std::vector<double> prefetched, streamed;
-    bool warmed = false;
-    for (auto _ : state) {
-        for (bool prefetch : {true, false}) {
-            Run run(baseUrl);
-            if (prefetch) {
-                // What the player does while the previous exercise plays (not timed).
-                auto cache = run.container.read(fileCacheProvider);
-                const NextExercise next = kivo::test::await(nextExercise(run.container, kNextExercise));
-                const QString url = QString::fromStdString(next.exercise.exerciseVideo);
-                bool downloaded = false;
-                QObject::connect(cache.get(), &kivo::platform::FileCache::downloaded,
-                                 [&downloaded] { downloaded = true; });
-                prefetchVideo(*cache, url.toStdString());
-                if (!kivo::test::waitUntil([&] { return downloaded; })) {
-                    state.SkipWithError("the prefetch did not finish");
-                    return;
-                }
-                run.container.invalidate(cachedFileProvider(url));
-                run.container.invalidate(getPrescribedExerciseProvider(kNextExercise));
-            }
-            if (!warmed) {  // the decoder libraries load once per process
-                previewEndToFirstFrame(run);
-                warmed = true;
-                continue;
-            }
-            const double ms = previewEndToFirstFrame(run);
-            if (ms < 0) {
-                state.SkipWithError("no first frame");
-                return;
-            }
-            (prefetch ? prefetched : streamed).push_back(ms);
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    backend.stop();
-    const double with = median(prefetched), without = median(streamed);
-    state.counters["next_video_ms"] = with;
-    state.counters["next_video_ref_ms"] = without;
-    state.counters["next_video_ratio"] = without > 0 ? with / without : 0;
+    prefetchedAgainstStreamed(
+        state, "next_video",
+        [](Run& run) {
+            // What the player does while the previous exercise plays.
+            auto cache = run.container.read(fileCacheProvider);
+            const NextExercise next = kivo::test::await(nextExercise(run.container, kNextExercise));
+            if (!fetchAhead(*cache, {QString::fromStdString(next.exercise.exerciseVideo)})) return false;
+            run.container.invalidate(cachedFileProvider(QString::fromStdString(next.exercise.exerciseVideo)));
+            run.container.invalidate(getPrescribedExerciseProvider(kNextExercise));
+            return true;
+        },
+        previewEndToFirstFrame);
 }
 BENCHMARK(BM_NextExerciseVideo)->Iterations(11)->Unit(benchmark::kMillisecond);
 
@@ -182,65 +190,31 @@ QCoro::Task<kivo::workout::Workout> generated(kivo::state::Container& container)
     co_return co_await repository->getWorkout("demo-user", kSessionTemplate);
 }
 
-void BM_SessionFirstVideo(benchmark::State& state) {
-    kivo::demo::ServerOptions options;
-    options.mediaDir = KIVO_DEMO_MEDIA_DIR;
-    kivo::demo::DemoServer backend(options);
-    backend.start(0);
-    const std::string baseUrl = backend.baseUrl();
+// Milliseconds from "Get Started" to the session's first video's first frame, or -1.
+double sessionStartToFirstFrame(Run& run) {
+    const QStringList urls = workoutVideoUrls(kivo::test::await(generated(run.container)));
+    if (urls.isEmpty()) return -1;
+    const QString first = urls.front();
+    const auto start = std::chrono::steady_clock::now();
+    auto fileWatch = run.container.watch(cachedFileProvider(first), [] {});
+    const std::optional<QString> file = kivo::test::await(run.container.future(cachedFileProvider(first)));
+    ExercisePlayerModel player;
+    player.setKind(ExerciseKind::Workout);
+    player.setDurationSeconds(30);
+    player.setVideoUrl(first);
+    player.setVideoFile(file.value_or(QString()));
+    return firstFrameOf(player, run, start);
+}
 
-    std::vector<double> prefetched, streamed;
-    bool warmed = false;
-    for (auto _ : state) {
-        for (bool prefetch : {true, false}) {
-            Run run(baseUrl);
-            const auto workout = kivo::test::await(generated(run.container));
-            const QStringList urls = workoutVideoUrls(workout);
-            if (urls.isEmpty()) {
-                state.SkipWithError("the workout has no video");
-                return;
-            }
-            if (prefetch) {
-                // What the overview does while it is read (not timed).
-                auto cache = run.container.read(fileCacheProvider);
-                const QSet<QString> wanted(urls.begin(), urls.end());
-                int done = 0, failed = 0;
-                QObject::connect(cache.get(), &kivo::platform::FileCache::downloaded,
-                                 [&done] { ++done; });
-                QObject::connect(cache.get(), &kivo::platform::FileCache::downloadFailed,
-                                 [&failed] { ++failed; });
-                for (const QString& url : wanted) cache->prefetch(QUrl(url));
-                if (!kivo::test::waitUntil([&] { return done + failed >= wanted.size(); },
-                                           std::chrono::seconds(30)) ||
-                    failed > 0) {
-                    state.SkipWithError("the prefetch did not finish");
-                    return;
-                }
-            }
-            const QString first = urls.front();
-            const auto start = std::chrono::steady_clock::now();
-            auto fileWatch = run.container.watch(cachedFileProvider(first), [] {});
-            const std::optional<QString> file =
-                kivo::test::await(run.container.future(cachedFileProvider(first)));
-            const double ms = firstFrameOf(run, ExerciseKind::Workout, first, 30, file, start);
-            if (ms < 0) {
-                state.SkipWithError("no first frame");
-                return;
-            }
-            if (!warmed) {  // the decoder libraries load once per process
-                warmed = true;
-                continue;
-            }
-            (prefetch ? prefetched : streamed).push_back(ms);
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    backend.stop();
-    const double with = median(prefetched), without = median(streamed);
-    state.counters["session_video_ms"] = with;
-    state.counters["session_video_ref_ms"] = without;
-    state.counters["session_video_ratio"] = without > 0 ? with / without : 0;
+void BM_SessionFirstVideo(benchmark::State& state) {
+    prefetchedAgainstStreamed(
+        state, "session_video",
+        [](Run& run) {
+            // What the overview does while it is read.
+            auto cache = run.container.read(fileCacheProvider);
+            return fetchAhead(*cache, workoutVideoUrls(kivo::test::await(generated(run.container))));
+        },
+        sessionStartToFirstFrame);
 }
 BENCHMARK(BM_SessionFirstVideo)->Iterations(11)->Unit(benchmark::kMillisecond);
 

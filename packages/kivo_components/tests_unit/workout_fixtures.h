@@ -34,11 +34,11 @@ inline Workout workoutOf(std::initializer_list<BlockSpec> blocks) {
     w.partnerId = 1;
     w.workoutTemplateBody.workoutName = "Test Session";
     w.workoutTemplateBody.workoutDuration = 20;
-    for (const auto& spec : blocks) {
+    for (const auto& block : blocks) {
         WorkoutBlock b;
-        b.blockName = spec.name;
-        b.numberOfRepetitions = spec.repetitions;
-        for (const auto& e : spec.exercises) b.workoutExercises.push_back(exerciseNamed(e));
+        b.blockName = block.name;
+        b.numberOfRepetitions = block.repetitions;
+        for (const auto& e : block.exercises) b.workoutExercises.push_back(exerciseNamed(e));
         w.workoutTemplateBody.workoutBlocks.push_back(std::move(b));
     }
     return w;
