@@ -121,11 +121,12 @@ protected:
     // Until every picture on screen has loaded (or given up).
     void picturesSettle() {
         waitUntil([&] {
-            for (auto* p : visibleNamed(QStringLiteral("roundedCachedImage"))) {
+            for (auto* p : visibleNamed(QStringLiteral("workoutItemImage")) +
+                               visibleNamed(QStringLiteral("workoutRecommendedImage"))) {
                 const QString view = p->property("view").toString();
                 if (view == "loading") return false;
                 if (view == "image") {
-                    auto* picture = p->findChild<QQuickItem*>(QStringLiteral("roundedCachedImagePicture"));
+                    auto* picture = p->findChild<QQuickItem*>(QStringLiteral("cachedImagePicture"));
                     if (!picture || picture->property("status").toInt() != 1) return false;  // Image.Ready
                 }
             }
@@ -177,7 +178,7 @@ TEST_F(SessionsWindow, RecommendedThenCategoriesWithThePlaceholder) {
     // The session without a picture shows the placeholder in its row.
     const auto rows = visibleNamed(QStringLiteral("workoutRecommendedItem"));
     ASSERT_EQ(rows.size(), 3);
-    auto* empty = rows[2]->findChild<QQuickItem*>(QStringLiteral("roundedCachedImageEmpty"));
+    auto* empty = rows[2]->findChild<QQuickItem*>(QStringLiteral("emptyImage"));
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
     picturesSettle();

@@ -3,12 +3,14 @@ import Kivo
 
 // A picture from the network through the module's file cache, in a box `width` × `height`
 // scaled by `fit` (an Image fill mode): a centred spinner while it loads, the error icon
-// when it fails, EmptyImage for an empty URL.
+// when it fails, EmptyImage for an empty URL. With a `radius`, the picture covers its box
+// and is cut to those corners off the UI thread (KivoPictures.rounded).
 Item {
     id: root
     objectName: "cachedImage"
     property string imageUrl
     property int fit: Image.PreserveAspectFit
+    property real radius: 0
     readonly property alias view: cache.view
 
     CachedImageSource {
@@ -19,13 +21,15 @@ Item {
 
     EmptyImage {
         anchors.fill: parent
+        radius: root.radius > 0 ? root.radius : KivoTheme.smallRadius
         visible: cache.view === "empty"
     }
     Image {
         id: picture
         objectName: "cachedImagePicture"
         anchors.fill: parent
-        source: cache.source
+        source: root.radius > 0 ? KivoPictures.rounded(cache.source, root.radius * Screen.devicePixelRatio)
+                                : cache.source
         fillMode: root.fit
         // Decoded at the size it is drawn at, not the file's: a list of pictures otherwise
         // holds each at full size twice (the image and its texture).

@@ -22,7 +22,7 @@ Item {
         color: KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white")
         interactive: true
         onTapped: root.tapped()
-        RoundedCachedImage {
+        CachedImage {
             objectName: "workoutItemImage"
             anchors.fill: parent
             imageUrl: root.workout.imageUrl

@@ -17,7 +17,7 @@ RoundedContainer {
     Accessible.description: workout.description
     Accessible.onPressAction: root.tapped()
 
-    RoundedCachedImage {
+    CachedImage {
         id: picture
         objectName: "workoutRecommendedImage"
         x: 12
