@@ -4,8 +4,6 @@
 #include "kivo_components/utils/icon_provider.h"
 #include "kivo_components/utils/rounded_image_provider.h"
 
-#include "state/qml_bridge.h"
-
 #include <QQmlEngine>
 
 namespace kivo::components {
@@ -18,12 +16,6 @@ void prepare(QQmlEngine& engine) {
         engine.addImageProvider(QLatin1String(kIconProviderId), new IconImageProvider);
     if (!engine.imageProvider(QLatin1String(kRoundedProviderId)))
         engine.addImageProvider(QLatin1String(kRoundedProviderId), new RoundedImageProvider);
-    // HolderWatch and friends: screens import Kivo.State.
-    static const bool stateTypes = [] {
-        state::registerQmlTypes("Kivo.State");
-        return true;
-    }();
-    Q_UNUSED(stateTypes);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ Item {
             id: slot
             required property int index
             required property string name
-            required property string kindName
+            required property bool isPage
+            required property bool fadesIn
             required property string componentUrl
             required property var screenArguments
             required property bool isTop
@@ -33,7 +34,6 @@ Item {
             property bool drawn: false
             property bool settled: false  // 250 ms since the first frame
 
-            readonly property bool isPage: kindName === "page"
             objectName: "route-" + name
             width: view.width
             height: view.height
@@ -91,7 +91,7 @@ Item {
             Component.onCompleted: {
                 if (isPage && index > 0)
                     slideIn.start()
-                else if (kindName === "dialog" || kindName === "bottomSheet")
+                else if (fadesIn)
                     fadeIn.start()
             }
             NumberAnimation {
