@@ -9,20 +9,17 @@ Item {
     required property exerciseScreenView view
     property string file
 
+    // Plays the exercise that the screen's model gives it.
     ExercisePlayerModel {
         id: player
         objectName: "sessionExercisePlayer"
-        kind: ExerciseKind.Workout
-        durationSeconds: root.view.durationSeconds
-        nameAudioUrl: root.view.nameAudioUrl
-        formTipAudioUrl: root.view.formTipAudioUrl
-        videoUrl: root.view.videoUrl
-        videoFile: root.file
-        onEnded: exercise.timerEnded()
     }
     WorkoutExerciseScreenModel {
         id: exercise
         objectName: "sessionExerciseModel"
+        exercise: root.view
+        videoFile: root.file
+        player: player
         screenHeight: root.Window.height > 0 ? root.Window.height : root.height
     }
 
@@ -42,10 +39,7 @@ Item {
                     icon: "assets/icon_arrow_back.svg"
                     Accessible.role: Accessible.Button
                     Accessible.name: "Back"
-                    onTapped: {
-                        player.pause()
-                        exercise.back()
-                    }
+                    onTapped: exercise.back()
                 }
                 KivoText {
                     objectName: "sessionExerciseBlock"
@@ -158,15 +152,9 @@ Item {
                             isPlaying: player.view.playing
                             hasDoubleTapPrevious: !root.view.firstExercise
                             onTapPrevious: player.restart()
-                            onDoubleTapPrevious: {
-                                player.pause()
-                                exercise.previous()
-                            }
+                            onDoubleTapPrevious: exercise.previous()
                             onTapPlay: player.togglePlay()
-                            onTapForward: {
-                                player.pause()
-                                exercise.forward()
-                            }
+                            onTapForward: exercise.forward()
                         }
                     }
                 }
@@ -188,10 +176,7 @@ Item {
             cancelText: "Leave Anyway"
             colorActions: KivoTheme.colors.ctaButtonActivated ?? KivoTheme.colors.session
             colorTexts: KivoTheme.colors.kivoNavy
-            onConfirmed: {
-                exercise.closeLeaveDialog()
-                player.resume()
-            }
+            onConfirmed: exercise.stay()
             onCancelled: exercise.leave()
         }
     }
