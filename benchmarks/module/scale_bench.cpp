@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ std::vector<Screen> screens() {
                  for (int i = 0; i < size; ++i, ++k) {
                      json e = cycle(exercises, k);
                      e["block_name"] = block["block_name"];
+                     // Without their cue lists the 10,000 stay within the backend's 8 MB.
+                     e["exercise_data"]["exercise_cues"] = json::array();
                      e["exercise_data"]["name"] = e["exercise_data"]["name"].get<std::string>() + " " +
                                                   std::to_string(k + 1);
                      block["exercises"].push_back(std::move(e));
@@ -244,17 +247,18 @@ private:
     QTemporaryDir dir_;
 };
 
+// One demo backend for every run, started with the first and stopped before main returns.
+std::unique_ptr<Backend> backendHolder;
+std::string backendError;
+
 Backend* sharedBackend(std::string& error) {
-    static Backend* backend = [&]() -> Backend* {
-        auto* b = new Backend;
-        if (!b->start(error)) {
-            delete b;
-            return nullptr;
-        }
-        return b;
-    }();
-    if (!backend && error.empty()) error = "the demo backend did not start";
-    return backend;
+    if (!backendHolder && backendError.empty()) {
+        backendHolder = std::make_unique<Backend>();
+        if (!backendHolder->start(backendError)) backendHolder.reset();
+        if (!backendHolder && backendError.empty()) backendError = "the demo backend did not start";
+    }
+    error = backendError;
+    return backendHolder.get();
 }
 
 void BM_Scale(benchmark::State& state, const Screen& screen) {
@@ -347,5 +351,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    backendHolder.reset();
     return 0;
 }
