@@ -44,6 +44,8 @@ HOP_BY_HOP = {"connection", "keep-alive", "proxy-connection", "transfer-encoding
               "upgrade", "content-length", "host"}
 # Prism's own remarks that are not findings about the traffic.
 NOT_VIOLATIONS = {"Information", "Hint"}
+# The value of both API-key headers: "Apikey " and the key (the security schemes' description).
+KEY_PREFIX = "Apikey "
 
 
 class Operations:
@@ -61,6 +63,8 @@ class Operations:
 
         self.entries = []
         self.queries = {}
+        self.keys = {}
+        schemes = (spec.get("components") or {}).get("securitySchemes") or {}
         for path, item in (spec.get("paths") or {}).items():
             pattern = re.compile("^" + re.sub(r"\\\{[^}]*\\\}", "[^/]+", re.escape(path)) + "$")
             shared = item.get("parameters") or []
@@ -77,6 +81,13 @@ class Operations:
                             schema = dict(schema, additionalProperties=deref(schema.get("additionalProperties") or {}))
                         query[p["name"]] = (p.get("style"), schema)
                 self.queries[f"{method.upper()} {path}"] = query
+                keys = []
+                for requirement in operation.get("security", spec.get("security") or []):
+                    for name in requirement:
+                        scheme = schemes.get(name) or {}
+                        if scheme.get("type") == "apiKey" and scheme.get("in") == "header":
+                            keys.append(scheme["name"])
+                self.keys[f"{method.upper()} {path}"] = keys
         # Fixed segments before parameters: /a/list is not /a/{id}.
         self.entries.sort(key=lambda e: e[1].count("{"))
 
@@ -85,6 +96,16 @@ class Operations:
             if m == method and pattern.match(path):
                 return f"{m} {template}", operation
         return None, None
+
+    def key_violations(self, endpoint, headers):
+        """The API-key headers carry "Apikey " and the key: Prism checks only that they are there."""
+        found = []
+        for name in self.keys.get(endpoint, []):
+            values = [v for n, v in headers if n.lower() == name.lower()]
+            if values and not values[0].startswith(KEY_PREFIX):
+                found.append({"location": ["request", "header", name], "severity": "Error",
+                              "message": f"Request header {name} must start with \"{KEY_PREFIX}\""})
+        return found
 
     def query_violations(self, endpoint, query):
         """What Prism leaves unchecked: a query key the operation does not declare, and the
@@ -117,7 +138,7 @@ class Report:
                        for m, t, _, o in operations.entries}
         self.violations = []
 
-    def record(self, method, path, query, status, header):
+    def record(self, method, path, query, status, header, headers=()):
         endpoint, operation = self.operations.match(method, path)
         found = []
         try:
@@ -128,6 +149,7 @@ class Report:
         found = [v for v in found if v.get("severity") not in NOT_VIOLATIONS]
         if endpoint is not None:
             found += self.operations.query_violations(endpoint, query)
+            found += self.operations.key_violations(endpoint, headers)
         if endpoint is None:
             found = [{"location": ["request", "path"], "severity": "Error",
                       "message": f"{method} {path} is no operation of the contract"}] + \
@@ -330,12 +352,12 @@ class FrontHandler(Handler):
         if original is NO_ANSWER:
             # The upstream sent no answer (a dropped connection the demo backend was told to
             # make): nothing to check, and the module sees its connection end.
-            c.report.record(self.command, split.path, split.query, 0, "")
+            c.report.record(self.command, split.path, split.query, 0, "", headers)
             self.close_connection = True
             return
         if original is not None:
             status, out, data = original  # the upstream's own answer, as it sent it
-        c.report.record(self.command, split.path, split.query, status, violations)
+        c.report.record(self.command, split.path, split.query, status, violations, headers)
         self.answer(status, data, None, out)
 
     do_GET = do_POST = do_DELETE = do_PUT = do_PATCH = handle_any
