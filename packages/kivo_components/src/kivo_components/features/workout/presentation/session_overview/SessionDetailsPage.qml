@@ -18,6 +18,7 @@ Item {
         foregroundColor: KivoTheme.colors.sessionsBackground
         heightTop: 200
         contentTopPadding: 72
+        flickable: scroll
         appBar: Component {
             Item {
                 height: 40
@@ -41,6 +42,7 @@ Item {
         }
 
         Flickable {
+            id: scroll
             objectName: "sessionDetailsScroll"
             anchors.fill: parent
             contentHeight: column.height + 96
@@ -83,7 +85,9 @@ Item {
                             width: boxes.boxWidth
                             height: Math.max(56, info.implicitHeight + 24)
                             radius: KivoTheme.smallRadius
-                            color: KivoTheme.colors.sessionPreviewInfoBoxBackground ?? "#FFF5F5F5"
+                            // No fallback of its own: the overview's other cards' colour.
+                            color: KivoTheme.colorOr(KivoTheme.colors.sessionPreviewInfoBoxBackground,
+                                                     KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white"))
                             IconLabel {
                                 id: info
                                 x: 12
