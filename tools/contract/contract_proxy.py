@@ -33,7 +33,7 @@ import threading
 from collections import deque
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
-from urllib.parse import parse_qsl, urlsplit
+from urllib.parse import unquote, urlsplit
 
 import yaml
 
@@ -44,6 +44,10 @@ HOP_BY_HOP = {"connection", "keep-alive", "proxy-connection", "transfer-encoding
               "upgrade", "content-length", "host"}
 # Prism's own remarks that are not findings about the traffic.
 NOT_VIOLATIONS = {"Information", "Hint"}
+# The value of both API-key headers: "Apikey " and the key (the security schemes' description).
+KEY_PREFIX = "Apikey "
+# A query key or value as the module's clients write it.
+ENCODED = re.compile(r"(?:[A-Za-z0-9._~-]|%[0-9A-F]{2})*")
 
 
 class Operations:
@@ -61,6 +65,8 @@ class Operations:
 
         self.entries = []
         self.queries = {}
+        self.keys = {}
+        schemes = (spec.get("components") or {}).get("securitySchemes") or {}
         for path, item in (spec.get("paths") or {}).items():
             pattern = re.compile("^" + re.sub(r"\\\{[^}]*\\\}", "[^/]+", re.escape(path)) + "$")
             shared = item.get("parameters") or []
@@ -77,6 +83,13 @@ class Operations:
                             schema = dict(schema, additionalProperties=deref(schema.get("additionalProperties") or {}))
                         query[p["name"]] = (p.get("style"), schema)
                 self.queries[f"{method.upper()} {path}"] = query
+                keys = []
+                for requirement in operation.get("security", spec.get("security") or []):
+                    for name in requirement:
+                        scheme = schemes.get(name) or {}
+                        if scheme.get("type") == "apiKey" and scheme.get("in") == "header":
+                            keys.append(scheme["name"])
+                self.keys[f"{method.upper()} {path}"] = keys
         # Fixed segments before parameters: /a/list is not /a/{id}.
         self.entries.sort(key=lambda e: e[1].count("{"))
 
@@ -86,25 +99,51 @@ class Operations:
                 return f"{m} {template}", operation
         return None, None
 
-    def query_violations(self, endpoint, query):
-        """What Prism leaves unchecked: a query key the operation does not declare, and the
-        keys and values of a deepObject parameter's open members (available_equipment[3]=3)."""
-        declared = self.queries.get(endpoint, {})
+    def key_violations(self, endpoint, headers):
+        """The API-key headers carry "Apikey " and the key: Prism checks only that they are there."""
         found = []
-        for key, value in parse_qsl(query, keep_blank_values=True):
-            if key in declared and declared[key][0] != "deepObject":
-                continue
+        for name in self.keys.get(endpoint, []):
+            values = [v for n, v in headers if n.lower() == name.lower()]
+            if values and not values[0].startswith(KEY_PREFIX):
+                found.append({"location": ["request", "header", name], "severity": "Error",
+                              "message": f"Request header {name} must start with \"{KEY_PREFIX}\""})
+        return found
+
+    def query_violations(self, endpoint, query):
+        """What Prism leaves unchecked: the encoding (every byte but A-Z a-z 0-9 - . _ ~
+        percent-encoded), the order of the operation's parameter list, a key the operation does
+        not declare, and the names and values of a deepObject's open members
+        (available_equipment[3]=3)."""
+        declared = self.queries.get(endpoint, {})
+        order = list(declared)
+        found = []
+        last = None  # (position in the parameter list, key) of the previous known key
+        for pair in query.split("&") if query else []:
+            raw_key, _, raw_value = pair.partition("=")
+            key, value = unquote(raw_key), unquote(raw_value)
+            for part in (raw_key, raw_value):
+                if not ENCODED.fullmatch(part):
+                    found.append((key, f"is not percent-encoded as the contract says: \"{pair}\""))
+                    break
             m = re.fullmatch(r"([^\[\]]+)\[([^\[\]]*)\]", key)
-            if m and m.group(1) in declared and declared[m.group(1)][0] == "deepObject":
-                schema = declared[m.group(1)][1]
+            if key in declared and declared[key][0] != "deepObject":
+                name = key
+            elif m and m.group(1) in declared and declared[m.group(1)][0] == "deepObject":
+                name = m.group(1)
+                schema = declared[name][1]
                 names = (schema.get("propertyNames") or {}).get("pattern")
                 if names and not re.search(names, m.group(2)):
                     found.append((key, f"member name \"{m.group(2)}\" does not match {names}"))
                 if (schema.get("additionalProperties") or {}).get("type") == "integer" and \
                         not re.fullmatch(r"-?[0-9]+", value):
                     found.append((key, f"\"{value}\" must be integer"))
+            else:
+                found.append((key, "is no query parameter of the operation"))
                 continue
-            found.append((key, "is no query parameter of the operation"))
+            position = order.index(name)
+            if last and position < last[0]:
+                found.append((key, f"comes after {last[1]}; the order is {', '.join(order)}"))
+            last = (position, key) if not last or position >= last[0] else last
         return [{"location": ["request", "query", k], "severity": "Error",
                  "message": f"Request query parameter {k} {why}"} for k, why in found]
 
@@ -117,7 +156,7 @@ class Report:
                        for m, t, _, o in operations.entries}
         self.violations = []
 
-    def record(self, method, path, query, status, header):
+    def record(self, method, path, query, status, header, headers=()):
         endpoint, operation = self.operations.match(method, path)
         found = []
         try:
@@ -128,6 +167,7 @@ class Report:
         found = [v for v in found if v.get("severity") not in NOT_VIOLATIONS]
         if endpoint is not None:
             found += self.operations.query_violations(endpoint, query)
+            found += self.operations.key_violations(endpoint, headers)
         if endpoint is None:
             found = [{"location": ["request", "path"], "severity": "Error",
                       "message": f"{method} {path} is no operation of the contract"}] + \
@@ -330,12 +370,12 @@ class FrontHandler(Handler):
         if original is NO_ANSWER:
             # The upstream sent no answer (a dropped connection the demo backend was told to
             # make): nothing to check, and the module sees its connection end.
-            c.report.record(self.command, split.path, split.query, 0, "")
+            c.report.record(self.command, split.path, split.query, 0, "", headers)
             self.close_connection = True
             return
         if original is not None:
             status, out, data = original  # the upstream's own answer, as it sent it
-        c.report.record(self.command, split.path, split.query, status, violations)
+        c.report.record(self.command, split.path, split.query, status, violations, headers)
         self.answer(status, data, None, out)
 
     do_GET = do_POST = do_DELETE = do_PUT = do_PATCH = handle_any
