@@ -1,0 +1,17 @@
+#pragma once
+// Where the process's Qt messages go once the module's C interface is in use: the host's log
+// handler, or standard error (the host's earlier Qt handler when it had one), each above a
+// threshold. The default threshold is warnings: the media backend's debug chatter (codec
+// listings, hardware decoder probes) stays out of the host's standard error.
+
+#include "host/kivo_module.h"
+
+namespace kivo::host {
+
+// Installs the module's Qt message handler once (later calls do nothing).
+void installLogHandler();
+
+// kivo_module_set_log_handler.
+void setLogHandler(kivo_log_fn onLog, void* userData, kivo_log_level threshold);
+
+}  // namespace kivo::host
