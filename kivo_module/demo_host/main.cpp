@@ -12,6 +12,7 @@
 //   --tour, --measure-startup, --measure-content: see kivo_module/tour/host_hooks.h
 #include "demo_host/screen_saver_inhibitor.h"
 #include "host/display_probe.h"
+#include "host/host_log.h"
 #include "host/kivo_module.h"
 #include "kivo_module/kivo_module.h"
 #include "kivo_module/self_test.h"
@@ -141,6 +142,8 @@ int main(int argc, char** argv) {
         });
     }
 
+    // FFmpeg's own lines follow the same threshold once the media backend has loaded it.
+    platform::whenMediaBackendPrepared(&app, [](bool) { host::routeMediaBackendLog(); });
     module::KivoModule kivoModule(*moduleEnd, options);
     if (!kivoModule.window()) return 1;
 

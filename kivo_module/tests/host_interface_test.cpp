@@ -8,6 +8,8 @@
 #include "host/kivo_module_object.h"
 #include "kivo/kivo_module.hpp"
 #include "kivo_module/kivo_module.h"
+#include "host/host_log.h"
+#include "platform/media/media_backend.h"
 
 #include "kivo_components/services/keep_screen_on_provider.h"
 #include "platform/services/platform_services.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +112,49 @@ TEST(HostLog, WithoutHandlerStandardErrorIsQuietBelowWarnings) {
                                                "3 qt.multimedia.test a critical line"}));
     kivo::Module::setLogHandler({});
     EXPECT_NE(standardErrorOf(logOneOfEach).find("a warning line"), std::string::npos);
+}
+
+TEST(HostLog, MediaBackendLinesJoinTheLog) {
+    kivo::platform::selectMediaBackend();
+    if (!kivo::test::await(kivo::platform::prepareMediaBackend()))
+        GTEST_SKIP() << "no media backend in this environment";
+    void* avutil = nullptr;
+    for (const char* name : {"libavutil.so.57", "libavutil.so.58", "libavutil.so.59", "libavutil.so.56"})
+        if ((avutil = dlopen(name, RTLD_NOW | RTLD_NOLOAD))) break;
+    if (!avutil) GTEST_SKIP() << "the media backend is not FFmpeg";
+    using AvLog = void (*)(void*, int, const char*, ...);
+    auto avLog = reinterpret_cast<AvLog>(dlsym(avutil, "av_log"));
+    ASSERT_NE(avLog, nullptr);
+    ASSERT_TRUE(kivo::host::routeMediaBackendLog());
+    struct Case {
+        kivo_log_level threshold;
+        std::vector<std::pair<kivo_log_level, std::string>> lines;
+    };
+    const Case cases[] = {
+        {KIVO_LOG_DEBUG, {{KIVO_LOG_DEBUG, "ffmpeg: a debug line 1"}, {KIVO_LOG_INFO, "ffmpeg: an info line 2"},
+                          {KIVO_LOG_WARNING, "ffmpeg: a warning line 3"}, {KIVO_LOG_ERROR, "ffmpeg: an error line 4"}}},
+        {KIVO_LOG_WARNING, {{KIVO_LOG_WARNING, "ffmpeg: a warning line 3"}, {KIVO_LOG_ERROR, "ffmpeg: an error line 4"}}},
+    };
+    for (const auto& c : cases) {
+        LogRecorder log;
+        log.install(c.threshold);
+        const std::string err = standardErrorOf([&] {
+            avLog(nullptr, 48, "a debug line %d\n", 1);
+            avLog(nullptr, 32, "an info line %d\n", 2);
+            avLog(nullptr, 24, "a warning line %d\n", 3);
+            avLog(nullptr, 16, "an error line %d\n", 4);
+        });
+        EXPECT_EQ(log.all, c.lines) << "threshold " << c.threshold;
+        EXPECT_EQ(err, "");
+    }
+    // Without a handler: standard error, from warnings on.
+    kivo_module_set_log_handler(nullptr, nullptr, KIVO_LOG_WARNING);
+    const std::string err = standardErrorOf([&] {
+        avLog(nullptr, 32, "an info line\n");
+        avLog(nullptr, 24, "a warning line\n");
+    });
+    EXPECT_EQ(err, "ffmpeg: a warning line\n");
+    dlclose(avutil);
 }
 
 namespace {

@@ -4,8 +4,14 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+
+#if defined(Q_OS_LINUX)
+#include <dlfcn.h>
+#endif
 
 namespace kivo::host {
 
@@ -73,7 +79,77 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     inHostHandler = false;
 }
 
+#if defined(Q_OS_LINUX)
+// FFmpeg's levels (libavutil/log.h): panic 0, fatal 8, error 16, warning 24, info 32,
+// verbose 40, debug 48, trace 56.
+kivo_log_level levelOfFfmpeg(int level) {
+    if (level <= 16) return KIVO_LOG_ERROR;
+    if (level <= 24) return KIVO_LOG_WARNING;
+    if (level <= 32) return KIVO_LOG_INFO;
+    return KIVO_LOG_DEBUG;
+}
+
+using FormatLine = void (*)(void*, int, const char*, va_list, char*, int, int*);
+FormatLine formatFfmpegLine = nullptr;
+
+void ffmpegLog(void* context, int level, const char* format, va_list arguments) {
+    const kivo_log_level kivoLevel = levelOfFfmpeg(level);
+    {
+        std::lock_guard lock(state().mutex);
+        if (kivoLevel < state().threshold) return;
+    }
+    char line[1024];
+    thread_local int printPrefix = 1;
+    va_list copy;
+    va_copy(copy, arguments);
+    if (formatFfmpegLine)
+        formatFfmpegLine(context, level, format, copy, line, int(sizeof line), &printPrefix);
+    else
+        std::vsnprintf(line, sizeof line, format, copy);
+    va_end(copy);
+    size_t n = std::strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+    if (n > 0) deliver(kivoLevel, "ffmpeg", line);
+}
+#endif
+
 }  // namespace
+
+void deliver(kivo_log_level level, const char* category, const char* message) {
+    LogState& s = state();
+    if (inHostHandler) {
+        std::fprintf(stderr, "%s: %s\n", category, message);
+        return;
+    }
+    std::unique_lock lock(s.mutex);
+    if (level < s.threshold) return;
+    if (!s.onLog) {
+        lock.unlock();
+        std::fprintf(stderr, "%s: %s\n", category, message);
+        std::fflush(stderr);
+        return;
+    }
+    inHostHandler = true;
+    s.onLog(s.userData, level, category, message);
+    inHostHandler = false;
+}
+
+bool routeMediaBackendLog() {
+#if defined(Q_OS_LINUX)
+    // Only an FFmpeg already in the process (Qt's media plugin loads it): never load it here.
+    for (const char* name : {"libavutil.so.57", "libavutil.so.58", "libavutil.so.59", "libavutil.so.56"}) {
+        void* avutil = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
+        if (!avutil) continue;
+        using SetCallback = void (*)(void (*)(void*, int, const char*, va_list));
+        auto setCallback = reinterpret_cast<SetCallback>(dlsym(avutil, "av_log_set_callback"));
+        formatFfmpegLine = reinterpret_cast<FormatLine>(dlsym(avutil, "av_log_format_line"));
+        if (setCallback) setCallback(ffmpegLog);
+        // The reference taken by dlopen keeps FFmpeg, and so the callback's caller, loaded.
+        return setCallback != nullptr;
+    }
+#endif
+    return false;
+}
 
 void installLogHandler() {
     LogState& s = state();

@@ -220,6 +220,8 @@ kivo_module* kivo_module_create(const char* cacheDir) {
             if (m->onClose) m->onClose(m->closeUserData);
         },
         Qt::QueuedConnection);
+    // FFmpeg's own lines join the log once the media backend has loaded it.
+    kivo::platform::whenMediaBackendPrepared(m->context.get(), [](bool) { kivo::host::routeMediaBackendLog(); });
     if (auto* window = m->module->window()) {
         m->loopGuard = std::make_unique<HostLoopGuard>();
         window->installEventFilter(m->loopGuard.get());
