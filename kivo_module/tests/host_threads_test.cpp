@@ -15,6 +15,7 @@
 #include "qt_test_helpers.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
@@ -30,6 +31,8 @@ namespace {
 using kivo::test::CHost;
 using kivo::test::LogRecorder;
 using kivo::test::waitUntil;
+
+Q_LOGGING_CATEGORY(lcSameAsTheModules, "kivo.host")
 
 enum class ModuleThread { busy, waiting };
 
@@ -102,15 +105,19 @@ TEST_P(HostThreads, QueuedFunctionsActOnTheModuleThreadInTheirOrder) {
     Posted posted;
     countAnAssessment();
     const char* channelName = nullptr;
-    std::string version;
+    std::string version, protocol;
+    LogRecorder log;
     fromWorker(GetParam(), [&] {
         version = kivo_module_version();
+        protocol = kivo_module_protocol_version();
+        log.install(KIVO_LOG_WARNING);
         channelName = kivo_module_channel_name(module);
         host.attach(module);
         kivo_module_set_device_hooks(module, Hooks::keep, nullptr, &hooks);
         EXPECT_EQ(kivo_module_set_window_size(module, 300, 600), KIVO_MODULE_OK);
     });
     EXPECT_EQ(version, KIVO_MODULE_VERSION);
+    EXPECT_EQ(protocol, KIVO_PROTOCOL_VERSION);
     EXPECT_STREQ(channelName, KIVO_CHANNEL_NAME);
     auto* window = static_cast<QQuickWindow*>(kivo_module_window(module));
     ASSERT_NE(window, nullptr);
@@ -133,6 +140,9 @@ TEST_P(HostThreads, QueuedFunctionsActOnTheModuleThreadInTheirOrder) {
     EXPECT_EQ(host.calls, std::vector<std::string>{kivo::test::usageReport(0)});
     EXPECT_EQ(host.offThreadCallbacks, 0);
     EXPECT_TRUE(posted.onModuleThread);
+    // The handler the worker set is in place; nothing of the module complained.
+    qCWarning(lcSameAsTheModules, "a line");
+    EXPECT_EQ(log.host(), std::vector<std::string>{"a line"});
 
     // Destroyed from the worker: queued, and a post after it runs once the module is gone.
     QPointer<QQuickWindow> gone = window;
