@@ -134,6 +134,7 @@ for needed in $(readelf -d "$LIB" "$HOSTBIN" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/
         libQCoro6*) name="QCoro" ;;
         libstdc++*|libgcc_s*) name="libstdc++" ;;
         libc.so*|libm.so*|ld-linux*) name="GNU C library" ;;
+        libOpenGL*|libGLX*|libEGL*|libGL.so*) name="libglvnd" ;;
         libasan*|libubsan*) continue ;;  # the sanitizer build's runtime
         *) fail "THIRD_PARTY_NOTICES: no rule for the linked library $needed" ;;
     esac
