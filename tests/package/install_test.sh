@@ -78,7 +78,8 @@ $(diff <(echo "$declared") <(echo "$exported") || true)"
 # and a host linked against the library asks for that version.
 unversioned="$(echo "$versioned" | grep -v '@@KIVO_1\.0$' || true)"
 [ -z "$unversioned" ] || fail "exported without the version KIVO_1.0: $unversioned"
-readelf -V -W "$LIB" | grep -q 'Name: KIVO_1.0' || fail "the library defines no version node KIVO_1.0"
+versions="$(readelf -V -W "$LIB")"
+grep -q 'Name: KIVO_1.0' <<<"$versions" || fail "the library defines no version node KIVO_1.0"
 
 # No test or tour code inside (the local symbols are still in the symbol table).
 inside="$(nm -C "$LIB" | grep -E 'testing::|kivo::tour::|kivo::test::|httplib::' | head -5 || true)"
