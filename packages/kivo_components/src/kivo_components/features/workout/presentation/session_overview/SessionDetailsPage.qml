@@ -114,6 +114,11 @@ Item {
                         spacing: 8
                         KivoText {
                             objectName: "sessionDetailsBlockName"
+                            width: parent.width
+                            // Two lines at most, broken anywhere a word is too long.
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
                             role: "labelMedium"
                             color: KivoTheme.colors.kivoNavy
                             text: block.modelData.blockName
