@@ -10,6 +10,7 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/session_services.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_screens.h"
 #include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/services/clock_provider.h"
 #include "kivo_components/routing/routes.h"
 
 #include "platform/media/media_backend.h"
@@ -52,7 +53,7 @@ protected:
             navigatorProvider.overrideWithValue(&nav),
             closeModuleProvider.overrideWithValue(CloseModule{}),
             buildrSessionLoadingControllerProvider.overrideWithState(workout),
-            workoutSessionClockProvider.overrideWithValue(std::shared_ptr<kivo::platform::Clock>(clock)),
+            clockProvider.overrideWithValue(std::shared_ptr<kivo::platform::Clock>(clock)),
             workoutSessionSoundsProvider.overrideWithValue(
                 SessionSoundFactory([](const QUrl&) { return std::make_unique<NoSound>(); })),
             mediaCacheDirectoryProvider.overrideWithValue(dir.filePath(QStringLiteral("cache"))),
