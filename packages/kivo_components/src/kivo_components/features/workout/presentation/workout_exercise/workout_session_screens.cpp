@@ -110,8 +110,16 @@ void SessionExercisesModel::goBack() {
 // ---- WorkoutSessionScreenModel ----
 
 void WorkoutSessionScreenModel::post(SessionEvent event) {
-    if (!mayAct()) return;
-    QMetaObject::invokeMethod(this, [this, event] { apply(event); }, Qt::QueuedConnection);
+    const auto queue = [this, event] {
+        QMetaObject::invokeMethod(this, [this, event] { apply(event); }, Qt::QueuedConnection);
+    };
+    // A countdown's end that comes while the session page still slides in waits for it; a
+    // tap from a screen that may not act is dropped.
+    if (event == SessionEvent::timer) {
+        whenMayAct(queue);
+    } else if (mayAct()) {
+        queue();
+    }
 }
 
 void WorkoutSessionScreenModel::apply(SessionEvent event) {

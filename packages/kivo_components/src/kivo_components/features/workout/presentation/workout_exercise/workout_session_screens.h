@@ -79,7 +79,8 @@ public:
     bool moved() const { return hasLeftScreen(); }
 
 protected:
-    // Posts `event` to the session (next turn); the first event that makes a call wins.
+    // Posts `event` to the session (next turn); the first event that makes a call wins. A
+    // timer's end that comes while the page is still entering goes once it has entered.
     void post(workout::SessionEvent event);
     // Closes the session page (and the overview too): the module closes when nothing is
     // left below.
