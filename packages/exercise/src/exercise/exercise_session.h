@@ -55,6 +55,8 @@ public:
         // The countdown reached 0. May destroy the session.
         std::function<void()> onEnd{};
         platform::VideoPlayerOptions videoOptions{};
+        // The countdown's clock; null: the steady clock. It must outlive the session.
+        platform::Clock* clock = nullptr;
     };
 
     explicit ExerciseSession(Options options, QObject* parent = nullptr);
