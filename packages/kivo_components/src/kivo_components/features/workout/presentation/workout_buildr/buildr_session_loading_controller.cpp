@@ -4,13 +4,44 @@
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/services/workout_repository_provider.h"
 
-#include <QCoro/QCoroTimer>
+#include <QCoreApplication>
+
+#include <coroutine>
 
 #include <optional>
 
 namespace kivo::components {
 
-QCoro::Task<> waitOnTimer(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
+namespace {
+
+// Suspends until the alarm rings, then resumes from the event loop: never inside the ring,
+// which may run within a manual clock's advance() or the alarm's own timer.
+struct AlarmAwaiter {
+    std::shared_ptr<platform::Clock> clock;
+    platform::MonotonicTime deadline;
+    std::unique_ptr<platform::Alarm> alarm{};
+
+    bool await_ready() const { return clock->now() >= deadline; }
+    void await_suspend(std::coroutine_handle<> frame) {
+        alarm = clock->createAlarm([frame] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [frame] { frame.resume(); },
+                                      Qt::QueuedConnection);
+        });
+        alarm->setAt(deadline);
+    }
+    void await_resume() const {}
+};
+
+QCoro::Task<> waitOnClock(std::shared_ptr<platform::Clock> clock, std::chrono::milliseconds duration) {
+    const platform::MonotonicTime deadline = clock->now() + duration;
+    co_await AlarmAwaiter{std::move(clock), deadline};
+}
+
+}  // namespace
+
+GenerationWait generationWaitOn(std::shared_ptr<platform::Clock> clock) {
+    return [clock](std::chrono::milliseconds duration) { return waitOnClock(clock, duration); };
+}
 
 QCoro::Task<workout::Workout> BuildrSessionLoadingController::build() {
     // Everything this build needs lives in its own frame: the handle, not `this`.
