@@ -345,6 +345,7 @@ struct OversizedCase {
     const char* name;
     bool announceLength;
 };
+void PrintTo(const OversizedCase& c, std::ostream* os) { *os << c.name; }
 
 class KivoApiOversizedBody : public testing::TestWithParam<OversizedCase> {};
 

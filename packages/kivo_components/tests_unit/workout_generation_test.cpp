@@ -150,6 +150,9 @@ struct GenerationFailure {
     std::string body;
     std::string message;
 };
+void PrintTo(const GenerationFailure& c, std::ostream* os) {
+    *os << c.name << ": " << c.status << " " << c.body << " -> " << c.message;
+}
 
 class WorkoutGenerationFailure : public testing::TestWithParam<GenerationFailure> {};
 

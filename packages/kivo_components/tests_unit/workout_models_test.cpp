@@ -67,6 +67,9 @@ struct ExerciseIdCase {
     ordered_json value;
     std::int64_t expected;
 };
+void PrintTo(const ExerciseIdCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.value.dump() << " -> " << c.expected;
+}
 
 class ExerciseIdReading : public testing::TestWithParam<ExerciseIdCase> {};
 
@@ -147,6 +150,9 @@ struct ReadCase {
     std::string failure;  // "" when the read succeeds
     std::function<std::string()> read;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name << " -> " << (c.failure.empty() ? "read" : c.failure);
+}
 
 class RecordReading : public testing::TestWithParam<ReadCase> {};
 

@@ -220,6 +220,9 @@ struct TableCase {
     SessionCall call;
     std::string shown;  // the last state published afterwards
 };
+void PrintTo(const TableCase& c, std::ostream* os) {
+    *os << c.name << ": after " << c.timersFirst << " timers -> " << c.shown;
+}
 
 class WorkoutSessionTable : public testing::TestWithParam<TableCase> {};
 
