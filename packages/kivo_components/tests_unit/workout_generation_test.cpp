@@ -213,6 +213,22 @@ TEST(WorkoutGeneration, TheWaitHoldsTheRequestForTwoSecondsOfItsClock) {
     EXPECT_EQ(g.generationRequests().size(), 1u);
 }
 
+// The module's own wait, on the steady clock: it ends by itself, never early.
+TEST(WorkoutGeneration, TheSteadyClocksWaitEndsOnceItsTimeHasGone) {
+    using namespace std::chrono_literals;
+    auto clock = std::make_shared<kivo::platform::SteadyClock>();
+    const auto start = clock->now();
+    bool ended = false;
+    auto run = [](GenerationWait wait, bool& done) -> QCoro::Task<> {
+        co_await wait(50ms);
+        done = true;
+    };
+    auto task = run(generationWaitOn(clock), ended);
+    EXPECT_FALSE(ended);
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_GE(clock->now() - start, 50ms);
+}
+
 TEST(WorkoutGeneration, EveryGenerationWaitsAgain) {
     WorkoutBackend backend;
     auto c = backend.container();

@@ -14,27 +14,25 @@ namespace kivo::components {
 
 namespace {
 
-// Suspends until the alarm rings, then resumes from the event loop: never inside the ring,
-// which may run within a manual clock's advance() or the alarm's own timer.
-struct AlarmAwaiter {
-    std::shared_ptr<platform::Clock> clock;
-    platform::MonotonicTime deadline;
-    std::unique_ptr<platform::Alarm> alarm{};
-
-    bool await_ready() const { return clock->now() >= deadline; }
-    void await_suspend(std::coroutine_handle<> frame) {
-        alarm = clock->createAlarm([frame] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [frame] { frame.resume(); },
-                                      Qt::QueuedConnection);
-        });
-        alarm->setAt(deadline);
-    }
-    void await_resume() const {}
+// Only records the frame to go on; the alarm lives in the frame itself.
+struct Suspend {
+    std::coroutine_handle<>* frame;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const noexcept { *frame = h; }
+    void await_resume() const noexcept {}
 };
 
 QCoro::Task<> waitOnClock(std::shared_ptr<platform::Clock> clock, std::chrono::milliseconds duration) {
-    const platform::MonotonicTime deadline = clock->now() + duration;
-    co_await AlarmAwaiter{std::move(clock), deadline};
+    if (duration <= std::chrono::milliseconds(0)) co_return;
+    std::coroutine_handle<> frame;
+    // The frame goes on from the event loop, never inside the ring (which may run within a
+    // manual clock's advance() or the alarm's own timer, and the frame destroys the alarm).
+    const std::unique_ptr<platform::Alarm> alarm = clock->createAlarm([&frame] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&frame] { frame.resume(); },
+                                  Qt::QueuedConnection);
+    });
+    alarm->setAt(clock->now() + duration);
+    co_await Suspend{&frame};
 }
 
 }  // namespace
