@@ -3,6 +3,7 @@
 //   --tour SCRIPT --tour-out DIR --tour-backend URL [--config HOST_CONFIG]
 //   --measure-startup
 //   --measure-content --config FILE
+//   --measure-list SCREEN [--measure-scroll] --config FILE
 
 class QCommandLineParser;
 
