@@ -6,13 +6,16 @@ set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 STAMP="$HERE/node_modules/.kivo-lock.sha256"
 want="$(sha256sum "$HERE/package-lock.json" | cut -d' ' -f1)"
+# One install at a time (the tours of a parallel test run may all ask).
+exec 9>"$HERE/.install.lock"
+flock 9
 if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$want" ] && [ -x "$HERE/node_modules/.bin/node" ]; then
     exit 0
 fi
 command -v npm >/dev/null 2>&1 || { echo "npm is missing (./kivo setup installs it)" >&2; exit 2; }
 echo "installing the contract tools (npm ci)" >&2
 # No install scripts: none of these packages needs one, and one of them only reports
-# downloads.
-(cd "$HERE" && SCARF_ANALYTICS=false npm ci --prefer-offline --no-audit --no-fund \
-    --ignore-scripts --loglevel=error)
+# downloads. From npm's cache alone when it has every package; from the registry otherwise.
+ci() { (cd "$HERE" && SCARF_ANALYTICS=false npm ci "$@" --no-audit --no-fund --ignore-scripts --loglevel=error); }
+ci --offline 2>/dev/null || ci --prefer-offline
 echo "$want" >"$STAMP"

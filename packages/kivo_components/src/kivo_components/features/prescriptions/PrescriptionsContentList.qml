@@ -16,6 +16,7 @@ KivoScaffold {
     foregroundColor: KivoTheme.colors.prescriptionsBackground
     heightTop: 220
     contentTopPadding: 72
+    flickable: scroll
     appBar: Component {
         Item {
             implicitHeight: back.height

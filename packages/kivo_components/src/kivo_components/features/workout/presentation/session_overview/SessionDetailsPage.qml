@@ -18,6 +18,7 @@ Item {
         foregroundColor: KivoTheme.colors.sessionsBackground
         heightTop: 200
         contentTopPadding: 72
+        flickable: list
         appBar: Component {
             Item {
                 height: 40
@@ -88,7 +89,9 @@ Item {
                             width: boxes.boxWidth
                             height: Math.max(56, info.implicitHeight + 24)
                             radius: KivoTheme.smallRadius
-                            color: KivoTheme.colors.sessionPreviewInfoBoxBackground ?? "#FFF5F5F5"
+                            // No fallback of its own: the overview's other cards' colour.
+                            color: KivoTheme.colorOr(KivoTheme.colors.sessionPreviewInfoBoxBackground,
+                                                     KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white"))
                             IconLabel {
                                 id: info
                                 x: 12

@@ -15,6 +15,7 @@ KivoScaffold {
     foregroundColor: KivoTheme.colors.sessionsBackground
     heightTop: 200
     contentTopPadding: 72
+    flickable: scroll
     appBar: Component {
         Item {
             implicitHeight: back.height
