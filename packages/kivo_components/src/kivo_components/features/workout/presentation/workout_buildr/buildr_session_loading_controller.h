@@ -9,6 +9,8 @@
 
 #include "kivo_components/features/workout/domain/workout_models.h"
 
+#include "kivo_components/services/clock_provider.h"
+
 #include "platform/timing/clock.h"
 #include "state/container.h"
 
@@ -25,13 +27,13 @@ inline constexpr std::chrono::milliseconds kWorkoutGenerationWait{2000};
 
 using GenerationWait = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 
-// Waits on an alarm of `clock` (the steady clock in the module, a manual one in tests); the
+// Waits on an alarm of `clock` (the module's clockProvider, a manual one in tests); the
 // waiting frame goes on from the event loop.
 GenerationWait generationWaitOn(std::shared_ptr<platform::Clock> clock);
 
 inline const state::Provider<GenerationWait> workoutGenerationWaitProvider{
     "workoutGenerationWaitProvider",
-    [](state::Ref&) { return generationWaitOn(std::make_shared<platform::SteadyClock>()); },
+    [](state::Ref& ref) { return generationWaitOn(ref.read(clockProvider)); },
     {.keepAlive = true}};
 
 class BuildrSessionLoadingController : public state::AsyncNotifier<workout::Workout> {
