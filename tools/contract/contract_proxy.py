@@ -50,18 +50,23 @@ KEY_PREFIX = "Apikey "
 ENCODED = re.compile(r"(?:[A-Za-z0-9._~-]|%[0-9A-F]{2})*")
 
 
+def resolve(spec, node):
+    """node, or what its local $ref (#/components/...) points at."""
+    while isinstance(node, dict) and "$ref" in node:
+        target = spec
+        for part in node["$ref"].lstrip("#/").split("/"):
+            target = target[part.replace("~1", "/").replace("~0", "~")]
+        node = target
+    return node
+
+
 class Operations:
     """The document's operations, matched by method and path template, with their query
     parameters."""
 
     def __init__(self, spec):
         def deref(node):
-            while isinstance(node, dict) and "$ref" in node:
-                target = spec
-                for part in node["$ref"].lstrip("#/").split("/"):
-                    target = target[part.replace("~1", "/").replace("~0", "~")]
-                node = target
-            return node
+            return resolve(spec, node)
 
         self.entries = []
         self.queries = {}
