@@ -72,16 +72,20 @@ nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE
 report='{"assessmentsStarted":0,"assessmentsSubmitted":0,"exercisesViewed":0,"workoutsStarted":0,"workoutsCompleted":0}'
 accepted='{"apiKey":"k","userId":"u","apiBaseUrl":"http://127.0.0.1:9","startingPage":"directory"}'
 
-# name | where | configuration | exit code | standard output | text expected on standard error
+# name | where | extra options | configuration | exit code | standard output | text expected on
+# standard error | text that must not be there
 cases=(
-    "accepted|window|$accepted|0|$report|"
-    'refused|window|{"apiKey":"k","userId":"u","assessmentId":"12"}|1|'"$report"'|the module refused the configuration: invalid configuration message: "assessmentId" must be an integer, got a text ("12")'
-    "headless|headless|$accepted|0|$report|"
-    "no display|nodisplay|$accepted|1||no window system to start the module on"
+    "accepted|window||$accepted|0|$report||"
+    'refused|window||{"apiKey":"k","userId":"u","assessmentId":"12"}|1|'"$report"'|the module refused the configuration: invalid configuration message: "assessmentId" must be an integer, got a text ("12")|'
+    "headless|headless|--window-size 320x640 --log-level info|$accepted|0|$report||"
+    "size refused|headless|--window-size 0x640|$accepted|2||the window size 0x640 was refused|"
+    "no display|nodisplay||$accepted|1||kivo.host: no window system to start the module on|"
+    "no display, the host's log|nodisplay|--log-level warning|$accepted|1||log warning kivo.host: no window system to start the module on|"
+    "no display, log silenced|nodisplay|--log-level error|$accepted|1||could not be created|no window system"
 )
 for c in "${cases[@]}"; do
-    IFS='|' read -r name where config code out error <<<"$c"
-    dir="$HOST_DIR/${name// /-}"
+    IFS='|' read -r name where extra config code out error absent <<<"$c"
+    dir="$HOST_DIR/$(echo "$name" | tr -c 'a-z0-9\n' '-')"
     mkdir -p "$dir/cache"
     printf '%s' "$config" >"$dir/config.json"
     case "$where" in
@@ -89,15 +93,19 @@ for c in "${cases[@]}"; do
         headless) run=("${headless[@]}") ;;
         nodisplay) run=("${nodisplay[@]}") ;;
     esac
+    read -r -a options <<<"$extra"
     rc=0
     timeout 90 "${run[@]}" "$HOST" --config "$dir/config.json" --cache-dir "$dir/cache" \
-        --close-when-configured >"$dir/out" 2>"$dir/err" </dev/null || rc=$?
+        --close-when-configured "${options[@]}" >"$dir/out" 2>"$dir/err" </dev/null || rc=$?
     [ "$rc" = "$code" ] || { cat "$dir/err" >&2; fail "$name: exit code $rc, expected $code"; }
     [ "$(cat "$dir/out")" = "$out" ] || { cat "$dir/err" >&2; fail "$name: standard output is '$(cat "$dir/out")', expected '$out'"; }
     if [ -n "$error" ]; then
         grep -qF "$error" "$dir/err" || { cat "$dir/err" >&2; fail "$name: no '$error' on standard error"; }
     elif grep -q refused "$dir/err"; then
         cat "$dir/err" >&2; fail "$name: the configuration was refused"
+    fi
+    if [ -n "$absent" ] && grep -qF "$absent" "$dir/err"; then
+        cat "$dir/err" >&2; fail "$name: '$absent' on standard error"
     fi
     # Quiet below warnings: the media backend's debug lines stay out of the host's log.
     if grep -qiE 'listing codecs|Checking HW acceleration' "$dir/err"; then
