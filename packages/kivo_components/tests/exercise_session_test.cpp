@@ -17,6 +17,9 @@
 #include "request_gate.h"
 
 #include <QFile>
+#include <QDir>
+
+#include <malloc.h>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -223,4 +226,90 @@ TEST_F(ExerciseSessionTest, ACachedFileThatDoesNotPlayIsFetchedAgain) {
     const auto fetched = cache().lookupNow(u);
     ASSERT_TRUE(fetched.has_value());
     EXPECT_EQ(QFileInfo(*fetched).size(), static_cast<qint64>(test::MediaFiles::get().clip().size()));
+}
+
+namespace {
+
+// The process's resident memory (kB), threads and open files, from /proc.
+struct ProcessUse {
+    long residentKb = 0;
+    int threads = 0;
+    int files = 0;
+};
+
+ProcessUse processUse() {
+    ProcessUse u;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:")) u.residentKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+            if (line.startsWith("Threads:")) u.threads = line.mid(8).trimmed().toInt();
+        }
+    u.files = int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    return u;
+}
+
+// Threads of video players (each controller's, named by it) still running.
+int playerThreads() {
+    int n = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("kivo-video-play")) ++n;
+    }
+    return n;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kResidentMarginKb = 320 * 1024;  // the sanitizer holds up to 256 MB of freed memory
+#else
+constexpr long kResidentMarginKb = 24 * 1024;
+#endif
+
+}  // namespace
+
+// A screen with video opened and left 200 times (its exercise made, its cached video
+// playing, then gone): memory, threads and open files after the last round stay within a
+// margin of what they were after the first rounds. Players that outlived their screens, a
+// thread or a file per video, would show here. Each figure is taken once the players of the
+// rounds before have shut down (their threads gone) and the allocator has handed back what
+// is free (malloc_trim), so that it counts what is still held, not what is cached.
+TEST_F(ExerciseSessionTest, OpeningAndLeavingAVideoScreen200TimesLeavesNothingBehind) {
+    QTemporaryDir videoDir;
+    const QString videoFile = videoDir.filePath(QStringLiteral("clip.mp4"));
+    {
+        QFile f(videoFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(test::MediaFiles::get().clip()));
+    }
+    RecordingServices services;
+    const auto settled = [&] {
+        EXPECT_TRUE(waitUntil([&] { return playerThreads() == 0; }, 30s)) << playerThreads() << " players still running";
+        ::malloc_trim(0);
+        return processUse();
+    };
+    const int kRounds = qEnvironmentVariableIntValue("KIVO_SOAK_ROUNDS") > 0 ? qEnvironmentVariableIntValue("KIVO_SOAK_ROUNDS") : 200;
+    constexpr int kWarmUp = 20;
+    ProcessUse first;
+    for (int round = 1; round <= kRounds; ++round) {
+        {
+            auto session = lateVideoSession(*this, cache(), services, QUrl(url("/media/clip1.mp4")), videoFile, 10s);
+            ASSERT_TRUE(waitUntil([&] { return session->videoState() == ExerciseSession::VideoState::ready; }, 20s))
+                << "round " << round;
+            ASSERT_TRUE(waitUntil([&] { return session->running(); }, 5s)) << "round " << round;
+        }
+        // The controllers go from the event loop, their player threads when they are free.
+        if (round == kWarmUp) first = settled();
+        if (qEnvironmentVariableIsSet("KIVO_SOAK_TRACE") && round % 50 == 0) {
+            const ProcessUse now = settled();
+            std::printf("round %d: %ld kB, %d threads, %d files\n", round, now.residentKb, now.threads, now.files);
+        }
+    }
+    const ProcessUse last = settled();
+    EXPECT_LE(last.threads, first.threads + 1) << "threads after round " << kWarmUp << ": " << first.threads;
+    EXPECT_LE(last.files, first.files + 2) << "open files after round " << kWarmUp << ": " << first.files;
+    EXPECT_LE(last.residentKb, first.residentKb + kResidentMarginKb)
+        << "resident kB after round " << kWarmUp << ": " << first.residentKb;
+    std::printf("soak: after round %d: %ld kB, %d threads, %d files; after round %d: %ld kB, %d threads, %d files\n",
+                kWarmUp, first.residentKb, first.threads, first.files, kRounds, last.residentKb, last.threads,
+                last.files);
 }
