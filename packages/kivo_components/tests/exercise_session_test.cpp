@@ -313,3 +313,30 @@ TEST_F(ExerciseSessionTest, OpeningAndLeavingAVideoScreen200TimesLeavesNothingBe
                 kWarmUp, first.residentKb, first.threads, first.files, kRounds, last.residentKb, last.threads,
                 last.files);
 }
+
+// The cached file is replaced behind the player while it plays (another process, a clean-up):
+// the exercise plays on from what it opened, and the cache no longer hands the changed file
+// out, so the next opening fetches the video again.
+TEST_F(ExerciseSessionTest, ACachedFileReplacedWhileItPlaysIsFetchedAgainNextTime) {
+    const QUrl u(url("/media/clip8.mp4"));
+    const auto path = cache().store(u, QByteArray::fromStdString(test::MediaFiles::get().clip()));
+    ASSERT_TRUE(path.has_value());
+    RecordingServices services;
+    auto session = lateVideoSession(*this, cache(), services, u, path, 10s);
+    ASSERT_TRUE(waitUntil([&] { return session->running(); }, 30s));
+    {
+        QFile f(*path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray::fromStdString(test::asMedia(std::string(1000, 'r'))));
+    }
+    const qint64 seconds = session->seconds();
+    ASSERT_TRUE(waitUntil([&] { return session->seconds() < seconds; }, 5s)) << "the countdown stopped";
+    EXPECT_EQ(session->videoState(), ExerciseSession::VideoState::ready);
+    EXPECT_FALSE(cache().lookupNow(u).has_value());
+    session.reset();
+
+    auto again = lateVideoSession(*this, cache(), services, u, std::nullopt, 10s);
+    ASSERT_TRUE(waitUntil([&] { return again->videoState() == ExerciseSession::VideoState::ready; }, 30s));
+    EXPECT_GE(requestsFor("/media/clip8.mp4"), 1u);  // streamed, and downloaded beside it
+    EXPECT_TRUE(waitUntil([&] { return cached(url("/media/clip8.mp4")); }, 10s));
+}
