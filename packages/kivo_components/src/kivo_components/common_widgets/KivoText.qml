@@ -2,10 +2,13 @@ import QtQuick
 import Kivo
 
 // Text in one of the fifteen roles of the text theme, in the app-wide text colour unless
-// the caller colours it.
+// the caller colours it. A screen reader reads it as static text (a title sets Heading; a
+// text that a control around it already says sets Accessible.ignored).
 Text {
     property string role: "bodyMedium"
     font: KivoTheme.fonts[role]
     color: KivoTheme.textColor
     wrapMode: Text.WordWrap
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

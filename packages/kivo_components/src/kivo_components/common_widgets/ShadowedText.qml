@@ -11,10 +11,12 @@ Item {
     property color color: KivoTheme.colors.kivoNavy
     property int horizontalAlignment: Text.AlignHCenter
     readonly property alias label: label
+    // A page's title is its heading for a screen reader.
+    property bool heading: false
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight + 8
 
-    Accessible.role: Accessible.StaticText
+    Accessible.role: heading ? Accessible.Heading : Accessible.StaticText
     Accessible.name: text
 
     Item {
@@ -36,6 +38,7 @@ Item {
             text: root.text
             style: Text.Outline
             styleColor: "black"
+            Accessible.ignored: true
         }
     }
     KivoText {
@@ -46,5 +49,6 @@ Item {
         color: root.color
         horizontalAlignment: root.horizontalAlignment
         text: root.text
+        Accessible.ignored: true  // said by the item around it
     }
 }

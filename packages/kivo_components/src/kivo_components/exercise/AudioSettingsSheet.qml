@@ -41,10 +41,6 @@ Column {
         subtitle: "Exercise name at beginning of set"
         value: sheet.view.audioName
         onChanged: sheet.setAudioName()
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: title
-        Accessible.checkable: true
-        Accessible.checked: value
     }
     CircleCheckboxListTile {
         objectName: "audioSettingsTimingCues"
@@ -54,10 +50,6 @@ Column {
         subtitle: "Countdowns and half-way notifications"
         value: sheet.view.timingCues
         onChanged: sheet.setTimingCues()
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: title
-        Accessible.checkable: true
-        Accessible.checked: value
     }
     CircleCheckboxListTile {
         objectName: "audioSettingsFormTips"
@@ -67,10 +59,6 @@ Column {
         subtitle: "Guidance on setting up each exercise "
         value: sheet.view.formTips
         onChanged: sheet.setFormTips()
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: title
-        Accessible.checkable: true
-        Accessible.checked: value
     }
     KivoRaisedButton {
         objectName: "audioSettingsConfirm"
@@ -78,7 +66,5 @@ Column {
         width: Math.min(implicitWidth, parent.width)
         text: sheet.view.confirmText
         onClicked: root.confirmed()
-        Accessible.role: Accessible.Button
-        Accessible.name: text
     }
 }

@@ -39,8 +39,6 @@ Item {
                     handleWithShell: false
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Back"
                 }
                 RoundedContainer {
                     anchors.left: back.right

@@ -59,8 +59,6 @@ Item {
                     objectName: "prescriptionBack"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Back"
                 }
                 RoundedContainer {
                     objectName: "prescriptionHeading"
@@ -102,16 +100,14 @@ Item {
                         objectName: "prescriptionSoundButton"
                         icon: "assets/icon_sound.svg"
                         iconColor: KivoTheme.colors.iconsColor
-                        Accessible.role: Accessible.Button
-                        Accessible.name: "Audio settings"
+                        accessibleName: "Audio settings"
                         onTapped: exercise.openAudioSettings()
                     }
                     RoundedButton {
                         objectName: "prescriptionInfoButton"
                         icon: exercise.view.infoIcon
                         iconColor: KivoTheme.colors.iconsColor
-                        Accessible.role: Accessible.Button
-                        Accessible.name: exercise.view.showCues ? "Show the timer" : "Show the form cues"
+                        accessibleName: exercise.view.showCues ? "Show the timer" : "Show the form cues"
                         onTapped: exercise.toggleCues()
                     }
                 }

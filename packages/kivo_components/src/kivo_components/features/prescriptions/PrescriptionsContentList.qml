@@ -22,8 +22,6 @@ KivoScaffold {
             CustomBackButton {
                 id: back
                 objectName: "prescriptionsBackButton"
-                Accessible.role: Accessible.Button
-                Accessible.name: "Back"
             }
         }
     }
@@ -93,7 +91,10 @@ KivoScaffold {
                             clip: true
                             model: section.modelData.items
                             delegate: PrescribedExeciseItem {
+                                id: exercise
                                 required property var modelData
+                                inView: x + width > ListView.view.contentX
+                                        && x < ListView.view.contentX + ListView.view.width
                                 title: modelData.title
                                 imageUrl: modelData.imageUrl
                                 flatIndex: modelData.index

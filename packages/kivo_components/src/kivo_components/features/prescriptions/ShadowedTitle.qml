@@ -32,6 +32,7 @@ Item {
             text: root.text
             style: Text.Outline
             styleColor: "black"
+            Accessible.ignored: true  // the shadow of the title below
         }
     }
     KivoText {
@@ -43,5 +44,8 @@ Item {
         color: root.color
         horizontalAlignment: Text.AlignHCenter
         text: root.text
+        // A shadowed title is its page's heading.
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 }

@@ -15,8 +15,6 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 24
         y: 48
-        Accessible.role: Accessible.Button
-        Accessible.name: "Close"
     }
 
     Column {
@@ -65,15 +63,11 @@ Rectangle {
         KivoRaisedButton {
             objectName: "reliefTryAnotherMove"
             text: "Try another move".toUpperCase()
-            Accessible.role: Accessible.Button
-            Accessible.name: text
             onClicked: root.tryAnotherMove()
         }
         KivoTextButton {
             objectName: "reliefLeaveForNow"
             text: "leave for now".toUpperCase()
-            Accessible.role: Accessible.Button
-            Accessible.name: text
             onClicked: root.leaveForNow()
         }
     }

@@ -24,8 +24,6 @@ Item {
                 CustomBackButton {
                     objectName: "sessionDetailsBack"
                     anchors.left: parent.left
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Back"
                 }
             }
         }
@@ -34,8 +32,6 @@ Item {
                 objectName: "sessionDetailsGetStarted"
                 text: "Get Started"
                 backgroundColor: KivoTheme.colors.ctaButtonActivated ?? KivoTheme.colors.session
-                Accessible.role: Accessible.Button
-                Accessible.name: text
                 onClicked: overview.getStarted()
             }
         }

@@ -10,16 +10,14 @@ KivoExpansionPanelRadio {
     required property var question  // a builderQuestionView
     property real contentWidth: 0
     canTapOnHeader: question.enabled
+    accessibleName: question.title + (question.answersSelected ? ": " + question.answersSelected : "")
+    accessibleDescription: question.enabled ? "" : "Answer the previous question first"
     elevation: KivoTheme.hideDropShadow ? 0 : 2
     header: Component {
         Item {
             property bool isOpen: false
             objectName: panel.question.panelKey
             implicitHeight: Math.max(56, answersText.implicitHeight + 24)
-            Accessible.role: Accessible.Button
-            Accessible.name: panel.question.title
-                             + (panel.question.answersSelected ? ": " + panel.question.answersSelected : "")
-            Accessible.description: panel.question.enabled ? "" : "Answer the previous question first"
             KivoIcon {
                 id: icon
                 x: 16
@@ -43,6 +41,7 @@ KivoExpansionPanelRadio {
                     role: "titleLarge"
                     color: KivoTheme.colors.kivoNavy
                     text: panel.question.title
+                    Accessible.ignored: true  // said by the header's button
                 }
                 KivoText {
                     id: answersText
@@ -52,6 +51,7 @@ KivoExpansionPanelRadio {
                     width: texts.width * 2 / 5
                     role: "bodyMedium"
                     text: panel.question.answersSelected
+                    Accessible.ignored: true  // said by the header's button
                 }
             }
             IconStatus {

@@ -18,7 +18,7 @@ KivoScaffold {
     appBar: Component {
         Item {
             implicitHeight: back.height
-            CustomBackButton { id: back; objectName: "sessionBuilderBackButton"; Accessible.name: "Back" }
+            CustomBackButton { id: back; objectName: "sessionBuilderBackButton" }
         }
     }
     floatingActionButton: Component {
@@ -27,8 +27,6 @@ KivoScaffold {
             text: "BUILD SESSION"
             backgroundColor: KivoTheme.colors.session
             enabled: root.view.buildEnabled
-            Accessible.role: Accessible.Button
-            Accessible.name: text
             onClicked: root.model.build()
         }
     }

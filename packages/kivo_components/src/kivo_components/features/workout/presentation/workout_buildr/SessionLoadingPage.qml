@@ -53,8 +53,6 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(implicitWidth, parent.width)
                     text: "GO BACK"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
                     onClicked: generation.goBack()
                 }
             }

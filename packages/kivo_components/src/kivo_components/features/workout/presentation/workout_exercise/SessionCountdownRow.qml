@@ -15,8 +15,7 @@ Row {
         objectName: root.backName
         anchors.verticalCenter: parent.verticalCenter
         icon: "assets/icon_arrow_back.svg"
-        Accessible.role: Accessible.Button
-        Accessible.name: "Back"
+        accessibleName: "Back"
         onTapped: root.countdown.back()
     }
     Column {

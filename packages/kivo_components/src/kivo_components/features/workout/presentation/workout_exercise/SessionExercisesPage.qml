@@ -70,8 +70,6 @@ Item {
                     objectName: "workoutSessionEmptyBack"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "GO BACK"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
                     onClicked: session.goBack()
                 }
             }

@@ -31,8 +31,7 @@ WorkoutSessionFrame {
                     objectName: "sessionCompleteClose"
                     anchors.right: parent.right
                     icon: "assets/icon_close.svg"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Close"
+                    accessibleName: "Close"
                     onTapped: complete.close()
                 }
             }

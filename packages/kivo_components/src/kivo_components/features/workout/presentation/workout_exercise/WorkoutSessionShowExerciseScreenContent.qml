@@ -40,8 +40,7 @@ Item {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     icon: "assets/icon_arrow_back.svg"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Back"
+                    accessibleName: "Back"
                     onTapped: {
                         player.pause()
                         exercise.back()
