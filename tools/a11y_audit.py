@@ -58,11 +58,12 @@ def log(*args):
 
 
 class Node:
-    __slots__ = ("acc", "id", "role", "name", "description", "states", "rect", "value", "actions", "depth", "showing")
+    __slots__ = ("acc", "id", "role", "name", "description", "states", "rect", "value", "actions", "depth", "showing", "where")
 
     def __init__(self, acc, depth, parent_showing):
         self.acc = acc
         self.depth = depth
+        self.where = ""
         path = acc.path if hasattr(acc, "path") else ""
         try:
             self.id = int(str(path).rsplit("/", 1)[-1])
@@ -91,8 +92,10 @@ class Node:
         except NotImplementedError:
             self.actions = []
 
+
+
     def label(self):
-        return "%s \"%s\"" % (self.role, self.name)
+        return "%s \"%s\"%s" % (self.role, self.name, " in " + self.where if self.where else "")
 
 
 def walk(acc, depth=0, parent_showing=True, out=None):
@@ -129,6 +132,8 @@ def audit(nodes, truth):
         if node.role in ("application", "frame", "window"):
             continue
         t = by_id.get(node.id)
+        if t is not None:
+            node.where = t.get("where", "")
         if "showing" not in node.states:
             continue
         if not parent_showing:
@@ -180,7 +185,9 @@ def audit(nodes, truth):
             if overlap(a.rect, b.rect) > 0.8:
                 defects.append(("same-spot", a.label(), "on the spot of " + b.label()))
     headings = [n for n, _ in shown if n.role == "heading"]
-    if len(headings) != 1:
+    # A page still loading has no title drawn yet: its busy indicator says what it is.
+    busy = any(n.role == "progress bar" and n.name for n, _ in shown)
+    if len(headings) > 1 or (not headings and not busy):
         defects.append(("heading", "page", "%d headings shown%s" % (
             len(headings), (": " + ", ".join('"%s"' % h.name for h in headings)) if headings else "")))
     return defects

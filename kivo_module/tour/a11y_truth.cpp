@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
 
 namespace kivo::tour {
 
@@ -93,6 +94,11 @@ void describe(QAccessibleInterface* iface, QQuickWindow* window, QQuickItem* pop
                      {"hidden", hiddenReason(item, window, popup, rect).toStdString()},
                      {"enabled", item->isEnabled()},
                      {"rect", {rect.x(), rect.y(), rect.width(), rect.height()}}};
+        // Where it is, for whoever reads a finding: the nearest named items above.
+        QStringList where;
+        for (QQuickItem* p = item->parentItem(); p && where.size() < 3; p = p->parentItem())
+            if (!p->objectName().isEmpty()) where << p->objectName();
+        node["where"] = where.join(QLatin1Char('<')).toStdString();
         json state = json::object();
         for (const char* name : kStateProperties) {
             const QVariant v = item->property(name);

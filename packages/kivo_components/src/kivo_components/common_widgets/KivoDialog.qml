@@ -58,6 +58,9 @@ Popup {
     contentItem: FocusScope {
         implicitHeight: card.y + card.height
         Accessible.role: Accessible.Dialog
+        Accessible.ignored: KivoAccessible.hidden
+        // While it is open nothing else of the window reaches a screen reader.
+        KivoAccessible.modal: root.visible
         Keys.onEscapePressed: (event) => { event.accepted = true; root.closeByButton() }
         Rectangle {
             id: card

@@ -91,8 +91,7 @@ Column {
                     radius: 10
                     enabled: panelItem.panel.canTapOnHeader
                     accessibleName: panelItem.panel.accessibleName
-                    accessibleDescription: (panelItem.isOpen ? "Expanded" : "Collapsed")
-                        + (panelItem.panel.accessibleDescription ? ". " + panelItem.panel.accessibleDescription : "")
+                    accessibleDescription: panelItem.panel.accessibleDescription
                     expandable: true
                     expanded: panelItem.isOpen
                     onTapped: root.toggle(panelItem.index)

@@ -11,4 +11,6 @@ Text {
     wrapMode: Text.WordWrap
     Accessible.role: Accessible.StaticText
     Accessible.name: text
+    // A text under a dialog or of a covered page is drawn but out of reach.
+    Accessible.ignored: KivoAccessible.hidden
 }

@@ -17,6 +17,7 @@ Item {
     implicitHeight: label.implicitHeight + 8
 
     Accessible.role: heading ? Accessible.Heading : Accessible.StaticText
+    Accessible.ignored: KivoAccessible.hidden
     Accessible.name: text
 
     Item {

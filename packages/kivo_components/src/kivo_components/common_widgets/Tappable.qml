@@ -10,40 +10,27 @@ import Kivo
 // accessibleName, whose press action taps; Tab stops on it (while enabled), Enter and Space
 // tap, and the focus ring in the theme's primary colour shows where the keyboard is. A surface
 // whose accessible element is elsewhere (an item around it) sets accessibleExposed false.
-Item {
+TapSurface {
     id: root
     property real radius: 0
     property color rippleColor: Qt.rgba(0, 0, 0, 0.12)
     property bool doubleTapEnabled: false
-    property string accessibleName
-    property string accessibleDescription
-    property int accessibleRole: Accessible.Button
     property bool accessibleExposed: true
     // False while the surface is scrolled out of its list's view (Tab still reaches it, and
     // brings it into view).
     property bool accessibleShown: true
-    // A check box or radio button: what it shows as chosen (the screen model's value).
-    property bool checkable: false
-    property bool checked: false
-    // A header that opens and closes what is below it (said in its description: Qt Quick
-    // has no expanded state to set).
-    property bool expandable: false
-    property bool expanded: false
     readonly property bool pressed: area.pressed
     signal tapped()
     signal doubleTapped()
 
+    // In the tree or not; what it says and does is TapSurface's (accessibleName, checked,
+    // expanded, disabled while not enabled).
     Accessible.role: accessibleRole
     Accessible.name: accessibleName
-    Accessible.description: accessibleDescription
-    Accessible.ignored: !accessibleExposed || !accessibleShown
-    Accessible.checkable: checkable
-    Accessible.checked: checked
-    Accessible.focusable: accessibleExposed
+    Accessible.ignored: !accessibleExposed || !accessibleShown || KivoAccessible.hidden
     // A screen reader's press is a tap: the same guards follow (disabled does nothing).
-    Accessible.onPressAction: if (root.enabled) root.tapped()
-    Accessible.onToggleAction: if (root.enabled) root.tapped()
-    activeFocusOnTab: accessibleExposed && enabled && visible
+    onAccessiblePressed: if (root.enabled) root.tapped()
+    activeFocusOnTab: accessibleExposed && enabled && visible && !KivoAccessible.hidden
     // Focus from the keyboard scrolls every list around the surface so that it is seen.
     onActiveFocusChanged: {
         if (!activeFocus) return

@@ -23,6 +23,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         text: sheet.view.title
         Accessible.role: Accessible.Heading
+        Accessible.ignored: KivoAccessible.hidden
         Accessible.name: text
     }
     KivoText {

@@ -41,6 +41,8 @@ Item {
             // A page hidden by a page above stays alive but is not drawn, once the page above
             // has slid in.
             visible: !covered || coverSettling.running
+            // Under another route (a page or a dialog drawn over it) nothing of it is in reach.
+            KivoAccessible.covered: !isTop
             onCoveredChanged: if (covered) coverSettling.restart()
             Timer { id: coverSettling; interval: 300 }
 

@@ -78,6 +78,7 @@ Item {
                         icon: "assets/icon_sound.svg"
                         onTapped: player.openAudioSettings()
                         Accessible.role: Accessible.Button
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: "Audio settings"
                     }
                     RoundedButton {
@@ -85,6 +86,7 @@ Item {
                         icon: player.view.infoIcon
                         onTapped: player.toggleCues()
                         Accessible.role: Accessible.Button
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: player.view.showCues ? "Show the timer" : "Show the form cues"
                     }
                 }

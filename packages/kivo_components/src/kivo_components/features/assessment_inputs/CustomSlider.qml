@@ -46,6 +46,9 @@ Item {
         to: Math.max(root.min, root.max)
         stepSize: 1
         snapMode: Basic.Slider.SnapAlways
+        // What a screen reader reads as the range (Qt Quick's element asks for these names).
+        readonly property real minimumValue: from
+        readonly property real maximumValue: to
         // Read again when the range changes: a value set before its range is known (a stored
         // answer on a video whose length comes later) would otherwise stay clamped.
         value: (to, from, root.values && root.values.length > 0 ? root.values[0] : root.min)

@@ -43,6 +43,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         text: root.text
         Accessible.role: Accessible.Heading
+        Accessible.ignored: KivoAccessible.hidden
         Accessible.name: text
     }
 }

@@ -50,6 +50,7 @@ KivoScaffold {
                     color: KivoTheme.colors.kivoNavy
                     text: "Movement\nHealth Dashboard"
                     Accessible.role: Accessible.Heading
+                    Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: "Movement Health Dashboard"
                 }
                 CustomCloseButton {

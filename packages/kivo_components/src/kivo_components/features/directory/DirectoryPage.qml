@@ -112,6 +112,7 @@ Rectangle {
             sourceSize.height: 56
             // The page has no title but the logo: it is the page's heading.
             Accessible.role: Accessible.Heading
+            Accessible.ignored: KivoAccessible.hidden
             Accessible.name: "Kivo"
         }
         CloseSdkButton {

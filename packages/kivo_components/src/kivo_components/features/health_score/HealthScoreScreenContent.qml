@@ -53,6 +53,7 @@ StackScaffold {
                         fillMode: Image.PreserveAspectFit
                         source: KivoTheme.assetUrl("assets/kivo_logo_small.png")
                         Accessible.role: Accessible.Graphic
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: "Kivo"
                     }
                     ShadowedText {
@@ -61,6 +62,7 @@ StackScaffold {
                         role: "headlineLarge"
                         color: KivoTheme.colors.kivoNavy
                         text: "Health Score"
+                        heading: true
                     }
                 }
             }
@@ -82,6 +84,7 @@ StackScaffold {
                     height: width
                     Behavior on width { NumberAnimation { duration: root.animationMs; easing.type: Easing.InOutCubic } }
                     Accessible.role: Accessible.ProgressBar
+                    Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: "Health score " + root.view.scoreText + " of 100"
 
                     HealthScoreRing {
@@ -125,8 +128,8 @@ StackScaffold {
                     role: "headlineSmall"
                     color: KivoTheme.colors.kivoNavy
                     text: "Body Segments"
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+                    // The page's heading while the compact layout hides the title.
+                    Accessible.role: root.view.seeAll ? Accessible.Heading : Accessible.StaticText
                 }
                 Item {
                     id: toggle
@@ -136,9 +139,6 @@ StackScaffold {
                     visible: root.view.showToggle
                     width: toggleRow.implicitWidth + 16
                     height: 40
-                    Accessible.role: Accessible.Button
-                    Accessible.name: root.view.toggleText
-                    Accessible.onPressAction: content.toggleSeeAll()
 
                     Row {
                         id: toggleRow
@@ -150,6 +150,7 @@ StackScaffold {
                             role: "labelMedium"
                             color: KivoTheme.colors.kivoNavy
                             text: root.view.toggleText
+                            Accessible.ignored: true  // said by the button
                         }
                         KivoIcon {
                             objectName: "healthScoreToggleIcon"
@@ -163,6 +164,7 @@ StackScaffold {
                     Tappable {
                         anchors.fill: parent
                         radius: 8
+                        accessibleName: root.view.toggleText
                         onTapped: content.toggleSeeAll()
                     }
                 }
@@ -183,6 +185,7 @@ StackScaffold {
                         height: 56
                         color: modelData.shaded ? KivoTheme.colors.kivoBeige : "white"
                         Accessible.role: Accessible.StaticText
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: modelData.label + ", " + modelData.status
 
                         KivoText {

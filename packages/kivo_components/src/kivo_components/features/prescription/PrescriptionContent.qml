@@ -149,6 +149,7 @@ Item {
                         color: KivoTheme.colors.prescriptions
                         text: exercise.timerText
                         Accessible.role: Accessible.StaticText
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: text
                     }
                 }

@@ -46,6 +46,7 @@ Item {
         text: root.text
         // A shadowed title is its page's heading.
         Accessible.role: Accessible.Heading
+        Accessible.ignored: KivoAccessible.hidden
         Accessible.name: text
     }
 }

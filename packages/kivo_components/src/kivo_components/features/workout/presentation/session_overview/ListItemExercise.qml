@@ -57,6 +57,7 @@ Item {
                 height: 40
                 radius: 20
                 Accessible.role: Accessible.Button
+                Accessible.ignored: KivoAccessible.hidden
                 Accessible.name: "About " + root.title
                 onTapped: root.pressed()
                 KivoIcon {

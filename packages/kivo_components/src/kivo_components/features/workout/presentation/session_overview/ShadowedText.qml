@@ -11,6 +11,7 @@ Item {
     width: parent ? parent.width : 300
     implicitHeight: label.implicitHeight + 4
     Accessible.role: Accessible.Heading
+    Accessible.ignored: KivoAccessible.hidden
     Accessible.name: text
 
     Item {

@@ -54,6 +54,7 @@ KivoScaffold {
                 color: KivoTheme.colors.session
                 text: "Session Builder"
                 Accessible.role: Accessible.Heading
+                Accessible.ignored: KivoAccessible.hidden
                 Accessible.name: text
             }
             Item { width: 1; height: 32 }

@@ -27,6 +27,7 @@ Item {
         LoadingWidget {
             showDescriptionTexts: true
             Accessible.role: Accessible.StaticText
+            Accessible.ignored: KivoAccessible.hidden
             Accessible.name: "Tailoring to you..."
         }
     }
@@ -46,6 +47,7 @@ Item {
                     role: "bodyLarge"
                     text: "Workout not found with attributes selected"
                     Accessible.role: Accessible.StaticText
+                    Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: text
                 }
                 KivoRaisedButton {

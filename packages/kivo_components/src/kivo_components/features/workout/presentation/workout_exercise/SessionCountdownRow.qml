@@ -36,6 +36,7 @@ Row {
             color: KivoTheme.colors.sessionWorkoutCountdown ?? KivoTheme.colors.session
             text: root.countdown.timerText
             Accessible.role: Accessible.StaticText
+            Accessible.ignored: KivoAccessible.hidden
             Accessible.name: root.caption + " " + text
         }
     }
@@ -44,6 +45,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         icon: "assets/icon_arrow_next.svg"
         Accessible.role: Accessible.Button
+        Accessible.ignored: KivoAccessible.hidden
         Accessible.name: "Next"
         onTapped: root.countdown.next()
     }

@@ -64,6 +64,7 @@ Item {
                     color: KivoTheme.colors.kivoNavy
                     text: "This session has no exercises to play."
                     Accessible.role: Accessible.StaticText
+                    Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: text
                 }
                 KivoRaisedButton {

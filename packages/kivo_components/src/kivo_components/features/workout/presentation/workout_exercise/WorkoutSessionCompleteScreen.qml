@@ -61,6 +61,7 @@ WorkoutSessionFrame {
                         color: KivoTheme.colors.kivoNavy
                         text: root.view.title
                         Accessible.role: Accessible.Heading
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: text
                     }
                 }

@@ -60,6 +60,7 @@ Item {
                         objectName: "exerciseSoundButton"
                         icon: "assets/icon_sound.svg"
                         Accessible.role: Accessible.Button
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: "Audio settings"
                         onTapped: player.openAudioSettings()
                     }
@@ -67,6 +68,7 @@ Item {
                         objectName: "exerciseInfoButton"
                         icon: player.view.infoIcon
                         Accessible.role: Accessible.Button
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: player.view.showCues ? "Show the timer" : "Show the form cues"
                         onTapped: player.toggleCues()
                     }
@@ -100,6 +102,7 @@ Item {
                         color: KivoTheme.colors.kivoNavy
                         text: root.view.name
                         Accessible.role: Accessible.Heading
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: text
                     }
                 }

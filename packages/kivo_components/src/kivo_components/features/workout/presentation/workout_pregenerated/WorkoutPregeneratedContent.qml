@@ -35,6 +35,7 @@ StackScaffold {
                 color: KivoTheme.colors.session
                 text: "Your Sessions"
                 Accessible.role: Accessible.Heading
+                Accessible.ignored: KivoAccessible.hidden
             }
             Item { width: 1; height: 40 }
 
@@ -87,6 +88,7 @@ StackScaffold {
                         color: KivoTheme.colors.kivoBlack
                         text: "Recommended for you"
                         Accessible.role: Accessible.Heading
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: text
                     }
                     Repeater {
@@ -118,6 +120,7 @@ StackScaffold {
                             color: KivoTheme.colors.kivoBlack
                             text: section.modelData.name
                             Accessible.role: Accessible.Heading
+                            Accessible.ignored: KivoAccessible.hidden
                             Accessible.name: text
                         }
                         ListView {
@@ -132,6 +135,7 @@ StackScaffold {
                             boundsBehavior: Flickable.DragAndOvershootBounds
                             model: section.modelData.workouts
                             Accessible.role: Accessible.List
+                            Accessible.ignored: KivoAccessible.hidden
                             Accessible.name: section.modelData.name
                             delegate: WorkoutItem {
                                 id: categoryTile

@@ -13,6 +13,7 @@ RoundedContainer {
     implicitHeight: Math.max(picture.height, texts.implicitHeight) + 24
 
     Accessible.role: Accessible.Button
+    Accessible.ignored: KivoAccessible.hidden
     Accessible.name: workout.name + ", " + workout.durationText
     Accessible.description: workout.description
     Accessible.onPressAction: root.tapped()
