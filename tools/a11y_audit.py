@@ -43,6 +43,7 @@ CHECKABLE = {"check box", "radio button", "toggle button", "check menu item", "r
 
 STATE = {
     "showing": pyatspi.STATE_SHOWING,
+    "visible": pyatspi.STATE_VISIBLE,
     "enabled": pyatspi.STATE_ENABLED,
     "sensitive": pyatspi.STATE_SENSITIVE,
     "checked": pyatspi.STATE_CHECKED,
@@ -184,9 +185,18 @@ def audit(nodes, truth):
             a, b = controls[i][0], controls[j][0]
             if overlap(a.rect, b.rect) > 0.8:
                 defects.append(("same-spot", a.label(), "on the spot of " + b.label()))
-    headings = [n for n, _ in shown if n.role == "heading"]
+    # The page's heading may be scrolled out of view (a list scrolled down): it counts while
+    # it is in reach, i.e. not hidden for any other reason.
+    headings = []
+    for node, parent_showing in nodes:
+        t = by_id.get(node.id)
+        if node.role == "heading" and (("showing" in node.states and parent_showing) if t is None
+                                       else t["hidden"] in ("", "clipped", "off-window")):
+            headings.append(node)
     # A page still loading has no title drawn yet: its busy indicator says what it is.
     busy = any(n.role == "progress bar" and n.name for n, _ in shown)
+    # A sheet or dialog without a drawn title is announced by its name.
+    busy = busy or any(n.role == "dialog" and n.name for n, _ in shown)
     if len(headings) > 1 or (not headings and not busy):
         defects.append(("heading", "page", "%d headings shown%s" % (
             len(headings), (": " + ", ".join('"%s"' % h.name for h in headings)) if headings else "")))

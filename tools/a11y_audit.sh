@@ -4,7 +4,7 @@
 #   tools/a11y_audit.sh BUILD [--script FILE] [--scenes a,b] [--shard I/N] [--out DIR]
 #     --script FILE  a tour script (default kivo_module/tour/tour.json)
 #     --scenes LIST  only these scenes
-#     --shard I/N    the I-th of N equal parts of the script's scenes (1-based), so that
+#     --shard I/N    the I-th of N equal runs of consecutive scenes (1-based), so that
 #                    several audits run side by side
 # Scenes named in kivo_module/tour/a11y_pending.txt are walked and reported but do not fail.
 set -euo pipefail
@@ -42,7 +42,10 @@ i, n = (int(x) for x in shard.split("/"))
 names = [s["name"] for s in json.load(open(script))["scenes"]]
 if only:
     names = [s for s in names if s in only.split(",")]
-print(",".join(names[i - 1::n]))
+# Consecutive scenes, in the script's order: a scene may count on what the one before it left
+# (the cache of its videos, a generated session).
+size = -(-len(names) // n)
+print(",".join(names[(i - 1) * size:i * size]))
 PY
 )"
     [ -n "$SCENES" ] || { log "shard $SHARD has no scene"; exit 0; }

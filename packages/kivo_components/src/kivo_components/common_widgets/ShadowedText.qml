@@ -11,12 +11,10 @@ Item {
     property color color: KivoTheme.colors.kivoNavy
     property int horizontalAlignment: Text.AlignHCenter
     readonly property alias label: label
-    // A page's title is its heading for a screen reader.
-    property bool heading: false
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight + 8
 
-    Accessible.role: heading ? Accessible.Heading : Accessible.StaticText
+    Accessible.role: Accessible.StaticText
     Accessible.ignored: KivoAccessible.hidden
     Accessible.name: text
 

@@ -10,6 +10,92 @@ namespace kivo::components {
 
 namespace {
 
+// Nothing of it can be seen: a clipping item above it (a closed panel, a list's view, the
+// frame under the app bar) shows none of it, or it lies outside the window.
+bool clippedAway(const QQuickItem* item) {
+    const QQuickWindow* w = item->window();
+    if (!w) return true;
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    auto shows = [&rect](const QRectF& clip) {
+        const QRectF seen = clip.intersected(rect);
+        return seen.width() >= 1 && seen.height() >= 1;
+    };
+    for (const QQuickItem* p = item->parentItem(); p; p = p->parentItem())
+        if (p->clip() && !shows(p->mapRectToScene(QRectF(0, 0, p->width(), p->height())))) return true;
+    return !shows(QRectF(0, 0, w->width(), w->height()));
+}
+
+QAccessibleInterface* accessibleParentOf(const QQuickItem* item) {
+    if (!item || !item->window()) return nullptr;
+    // The nearest accessible item above, else the window (as Qt Quick's own elements do).
+    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+        if (p == item->window()->contentItem()) break;
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(p)) return iface;
+    }
+    return QAccessible::queryAccessibleInterface(item->window());
+}
+
+QRect globalRect(const QQuickItem* item) {
+    if (!item || !item->window()) return {};
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRect(item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+}
+
+bool drawnInvisible(const QQuickItem* item) {
+    const QQuickWindow* w = item->window();
+    return !w || !w->isVisible() || !item->isVisible() || qFuzzyIsNull(item->opacity()) || item->width() <= 0 ||
+           item->height() <= 0;
+}
+
+// The Accessible attached object of an item (role, name, description set in QML).
+const QObject* accessibleAttached(const QQuickItem* item) {
+    for (const QObject* child : item->children())
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) return child;
+    return nullptr;
+}
+
+// A text of the window: static text (or what its Accessible.role says, a heading), named by
+// its Accessible.name or its text, off screen when clipped away.
+class TextAccessible : public QAccessibleInterface {
+public:
+    explicit TextAccessible(QQuickItem* item) : item_(item) {}
+    bool isValid() const override { return item_ != nullptr; }
+    QObject* object() const override { return item_; }
+    QWindow* window() const override { return item_ ? item_->window() : nullptr; }
+    QAccessibleInterface* parent() const override { return accessibleParentOf(item_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!item_) return {};
+        const QObject* a = accessibleAttached(item_);
+        if (t == QAccessible::Name) {
+            const QString name = a ? a->property("name").toString() : QString();
+            return name.isEmpty() ? item_->property("text").toString() : name;
+        }
+        if (t == QAccessible::Description) return a ? a->property("description").toString() : QString();
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return globalRect(item_); }
+    QAccessible::Role role() const override {
+        const QObject* a = item_ ? accessibleAttached(item_) : nullptr;
+        const int r = a ? a->property("role").toInt() : 0;
+        return r ? QAccessible::Role(r) : QAccessible::StaticText;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!item_) return s;
+        if (drawnInvisible(item_)) s.invisible = true;
+        else if (clippedAway(item_)) s.offscreen = true;
+        return s;
+    }
+
+private:
+    QPointer<QQuickItem> item_;
+};
+
 class TapSurfaceAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     explicit TapSurfaceAccessible(TapSurface* item) : item_(item) {}
@@ -18,15 +104,7 @@ public:
     QObject* object() const override { return item_; }
     QWindow* window() const override { return item_ ? item_->window() : nullptr; }
 
-    QAccessibleInterface* parent() const override {
-        if (!item_ || !item_->window()) return nullptr;
-        // The nearest accessible item above, else the window (as Qt Quick's own elements do).
-        for (QQuickItem* p = item_->parentItem(); p; p = p->parentItem()) {
-            if (p == item_->window()->contentItem()) break;
-            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(p)) return iface;
-        }
-        return QAccessible::queryAccessibleInterface(item_->window());
-    }
+    QAccessibleInterface* parent() const override { return accessibleParentOf(item_); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -39,24 +117,15 @@ public:
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!item_ || !item_->window()) return {};
-        const QRectF scene = item_->mapRectToScene(QRectF(0, 0, item_->width(), item_->height()));
-        return QRect(item_->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-    }
+    QRect rect() const override { return globalRect(item_); }
     QAccessible::Role role() const override {
         return item_ ? QAccessible::Role(item_->accessibleRole()) : QAccessible::NoRole;
     }
     QAccessible::State state() const override {
         QAccessible::State s;
         if (!item_) return s;
-        QQuickWindow* w = item_->window();
-        if (!w || !w->isVisible() || !item_->isVisible() || qFuzzyIsNull(item_->opacity()) ||
-            item_->width() <= 0 || item_->height() <= 0)
-            s.invisible = true;
-        else if (!QRectF(0, 0, w->width(), w->height())
-                      .intersects(item_->mapRectToScene(QRectF(0, 0, item_->width(), item_->height()))))
-            s.offscreen = true;
+        if (drawnInvisible(item_)) s.invisible = true;
+        else if (clippedAway(item_)) s.offscreen = true;
         s.disabled = !item_->isEnabled();
         s.focusable = item_->activeFocusOnTab();
         s.focused = item_->hasActiveFocus();
@@ -88,19 +157,31 @@ private:
 };
 
 QAccessibleInterface* tapSurfaceFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String(TapSurface::staticMetaObject.className())) return nullptr;
-    auto* item = qobject_cast<TapSurface*>(object);
-    return item ? new TapSurfaceAccessible(item) : nullptr;
+    if (className == QLatin1String(TapSurface::staticMetaObject.className())) {
+        auto* item = qobject_cast<TapSurface*>(object);
+        return item ? new TapSurfaceAccessible(item) : nullptr;
+    }
+    // Texts only when their QML made them accessible (Accessible.role set, not ignored):
+    // the tree asks for no other.
+    if (className == QLatin1String("QQuickText")) {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        return item && accessibleAttached(item) ? new TextAccessible(item) : nullptr;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
-TapSurface::TapSurface(QQuickItem* parent) : QQuickItem(parent) {
+void installAccessibleElements() {
     static const bool installed = [] {
         QAccessible::installFactory(tapSurfaceFactory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+TapSurface::TapSurface(QQuickItem* parent) : QQuickItem(parent) {
+    installAccessibleElements();
     connect(this, &QQuickItem::enabledChanged, this, [this] { stateChanged(false); });
 }
 

@@ -7,12 +7,18 @@
 // enabled, checked (checkable, checked), expandable and expanded (expandable, expanded),
 // focusable and focused, and the press / toggle actions, which emit accessiblePressed()
 // (the QML taps, with the same guards as a finger). Whether it is in the tree at all stays
-// with Accessible.role / Accessible.ignored in QML.
+// with Accessible.role / Accessible.ignored in QML. The same factory gives the texts of the
+// window (QML Text with an Accessible role) an element that is off screen when a clipping
+// item above shows none of it (Qt Quick's own only looks at the window).
 
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace kivo::components {
+
+// Installs the factory of the elements above (once per process; the engine's preparation
+// and the first tap surface call it).
+void installAccessibleElements();
 
 class TapSurface : public QQuickItem {
     Q_OBJECT

@@ -77,17 +77,13 @@ Item {
                         objectName: "exerciseSoundButton"
                         icon: "assets/icon_sound.svg"
                         onTapped: player.openAudioSettings()
-                        Accessible.role: Accessible.Button
-                        Accessible.ignored: KivoAccessible.hidden
-                        Accessible.name: "Audio settings"
+                        accessibleName: "Audio settings"
                     }
                     RoundedButton {
                         objectName: "exerciseInfoButton"
                         icon: player.view.infoIcon
                         onTapped: player.toggleCues()
-                        Accessible.role: Accessible.Button
-                        Accessible.ignored: KivoAccessible.hidden
-                        Accessible.name: player.view.showCues ? "Show the timer" : "Show the form cues"
+                        accessibleName: player.view.showCues ? "Show the timer" : "Show the form cues"
                     }
                 }
             }

@@ -59,6 +59,7 @@ Item {
                 KivoText {
                     id: heading
                     objectName: "assessmentHeading"
+                    Accessible.role: Accessible.Heading
                     anchors.centerIn: parent
                     width: parent.width - 16
                     role: "titleMedium"
@@ -82,6 +83,7 @@ Item {
                     icon: "assets/icon_info.svg"
                     iconColor: KivoTheme.colors.iconsColor
                     hideShadow: KivoTheme.hideDropShadow
+                    accessibleName: "Information"
                     onTapped: content.openInformation()
                 }
             }

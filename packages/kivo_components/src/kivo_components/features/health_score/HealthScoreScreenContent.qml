@@ -62,7 +62,7 @@ StackScaffold {
                         role: "headlineLarge"
                         color: KivoTheme.colors.kivoNavy
                         text: "Health Score"
-                        heading: true
+                        Accessible.role: Accessible.Heading
                     }
                 }
             }
@@ -96,6 +96,7 @@ StackScaffold {
                     }
                     ShadowedText {
                         objectName: "healthScoreValue"
+                        Accessible.role: Accessible.StaticText  // the score; the title is the heading
                         anchors.centerIn: parent
                         width: parent.width
                         role: root.view.seeAll ? "displaySmall" : "displayLarge"

@@ -82,6 +82,7 @@ Item {
                         }
                         KivoText {
                             objectName: "prescriptionName"
+                            Accessible.role: Accessible.Heading
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             role: "headlineMedium"
@@ -142,6 +143,7 @@ Item {
                     Behavior on height { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
                     ShadowedTitle {
                         objectName: "prescriptionTimer"
+                        accessibleRole: Accessible.StaticText  // the countdown: text, not the title
                         width: parent.width
                         anchors.verticalCenter: parent.verticalCenter
                         role: "displayMedium"

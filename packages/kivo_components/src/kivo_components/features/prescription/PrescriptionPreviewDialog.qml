@@ -72,6 +72,7 @@ Rectangle {
         }
         KivoText {
             objectName: "previewName"
+            Accessible.role: Accessible.Heading
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             role: "headlineMedium"

@@ -10,6 +10,8 @@ Item {
     property string role: "headlineLarge"
     property color color: KivoTheme.textColor
     property int wrapMode: Text.WordWrap
+    // A shadowed title is its page's heading unless its user says otherwise (a countdown).
+    property int accessibleRole: Accessible.Heading
     implicitHeight: label.implicitHeight + 8
 
     Item {
@@ -44,8 +46,7 @@ Item {
         color: root.color
         horizontalAlignment: Text.AlignHCenter
         text: root.text
-        // A shadowed title is its page's heading.
-        Accessible.role: Accessible.Heading
+        Accessible.role: root.accessibleRole
         Accessible.ignored: KivoAccessible.hidden
         Accessible.name: text
     }

@@ -37,6 +37,7 @@ Rectangle {
         }
         KivoText {
             objectName: "reliefSuccessTitle"
+            Accessible.role: Accessible.Heading
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap

@@ -43,6 +43,7 @@ Rectangle {
         }
         KivoText {
             objectName: "reliefWelcomeTitle"
+            Accessible.role: Accessible.Heading
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap

@@ -53,6 +53,7 @@ Item {
                     width: parent.width
                     role: "labelMedium"
                     text: overview.view.areaOfBody
+                    Accessible.role: Accessible.StaticText  // the workout's name below is the title
                 }
                 ShadowedText {
                     objectName: "sessionDetailsName"

@@ -41,5 +41,6 @@ Item {
         role: root.role
         color: root.color
         text: root.text
+        Accessible.ignored: true  // said by the item around it
     }
 }

@@ -46,7 +46,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     role: "bodyLarge"
                     text: "Workout not found with attributes selected"
-                    Accessible.role: Accessible.StaticText
+                    Accessible.role: Accessible.Heading
                     Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: text
                 }

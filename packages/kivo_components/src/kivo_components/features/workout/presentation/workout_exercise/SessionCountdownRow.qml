@@ -44,9 +44,7 @@ Row {
         objectName: root.nextName
         anchors.verticalCenter: parent.verticalCenter
         icon: "assets/icon_arrow_next.svg"
-        Accessible.role: Accessible.Button
-        Accessible.ignored: KivoAccessible.hidden
-        Accessible.name: "Next"
+        accessibleName: "Next"
         onTapped: root.countdown.next()
     }
 }

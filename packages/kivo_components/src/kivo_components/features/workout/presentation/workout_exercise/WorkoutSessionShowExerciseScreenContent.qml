@@ -59,17 +59,13 @@ Item {
                     RoundedButton {
                         objectName: "exerciseSoundButton"
                         icon: "assets/icon_sound.svg"
-                        Accessible.role: Accessible.Button
-                        Accessible.ignored: KivoAccessible.hidden
-                        Accessible.name: "Audio settings"
+                        accessibleName: "Audio settings"
                         onTapped: player.openAudioSettings()
                     }
                     RoundedButton {
                         objectName: "exerciseInfoButton"
                         icon: player.view.infoIcon
-                        Accessible.role: Accessible.Button
-                        Accessible.ignored: KivoAccessible.hidden
-                        Accessible.name: player.view.showCues ? "Show the timer" : "Show the form cues"
+                        accessibleName: player.view.showCues ? "Show the timer" : "Show the form cues"
                         onTapped: player.toggleCues()
                     }
                 }

@@ -87,7 +87,7 @@ StackScaffold {
                         role: "labelMedium"
                         color: KivoTheme.colors.kivoBlack
                         text: "Recommended for you"
-                        Accessible.role: Accessible.Heading
+                        Accessible.role: Accessible.StaticText  // a section label
                         Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: text
                     }
@@ -119,7 +119,7 @@ StackScaffold {
                             role: "labelMedium"
                             color: KivoTheme.colors.kivoBlack
                             text: section.modelData.name
-                            Accessible.role: Accessible.Heading
+                            Accessible.role: Accessible.StaticText  // a section label; the page title is the heading
                             Accessible.ignored: KivoAccessible.hidden
                             Accessible.name: text
                         }
