@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Screenshots of every screen and state of the module into a contact sheet.
-#   tools/tour.sh BUILD [--config FILE] [--short] [--script FILE] [--out DIR]
+#   tools/tour.sh BUILD [--config FILE] [--short] [--script FILE] [--out DIR] [--contract MODE]
 #     --config FILE   a host's own configuration: its theme, fonts and texts on every screen
 #                     (the walk keeps the demo backend's apiBaseUrl, apiKey and userId)
 #     --short         the few screens the tests check (kivo_module/tour/tour_short.json)
 #     --script FILE   another tour script (default kivo_module/tour/tour.json)
 #     --out DIR       the pictures' folder (default BUILD/tour, BUILD/tour-short with --short)
+#     --contract MODE proxy (default): the module reaches the demo backend through the backend
+#                     contract's validating proxy, and a violation fails the tour; mock: every
+#                     answer comes from docs/openapi.yaml's examples (tools/contract/tour_mock.json
+#                     is the script that needs no fault switch); off: straight to the backend
 # Starts the demo backend on a free loopback port, runs kivo-host --tour under Xvfb (or on
 # the display when there is one), stops the backend, and prints the contact sheet's path.
 set -euo pipefail
@@ -20,27 +24,38 @@ SCRIPT="$ROOT/kivo_module/tour/tour.json"
 OUT=""
 CONFIG=""
 SHORT=0
+CONTRACT=proxy
 while [ $# -gt 0 ]; do
     case "$1" in
         --config) [ $# -ge 2 ] || die "--config needs a file"; CONFIG="$(realpath "$2")"; shift 2 ;;
         --script) [ $# -ge 2 ] || die "--script needs a file"; SCRIPT="$(realpath "$2")"; shift 2 ;;
         --out) [ $# -ge 2 ] || die "--out needs a folder"; OUT="$2"; shift 2 ;;
         --short) SHORT=1; shift ;;
-        -h|--help) sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --contract) [ $# -ge 2 ] || die "--contract needs proxy, mock or off"; CONTRACT="$2"; shift 2 ;;
+        -h|--help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown option: $1" ;;
     esac
 done
-if [ "$SHORT" = 1 ] && [ "$SCRIPT" = "$ROOT/kivo_module/tour/tour.json" ]; then
+if [ "$CONTRACT" = mock ] && [ "$SCRIPT" = "$ROOT/kivo_module/tour/tour.json" ]; then
+    SCRIPT="$ROOT/tools/contract/tour_mock.json"
+    [ -n "$OUT" ] || OUT="$BUILD/tour-mock"
+elif [ "$SHORT" = 1 ] && [ "$SCRIPT" = "$ROOT/kivo_module/tour/tour.json" ]; then
     SCRIPT="$ROOT/kivo_module/tour/tour_short.json"
 fi
 [ -n "$OUT" ] || { [ "$SHORT" = 1 ] && OUT="$BUILD/tour-short" || OUT="$BUILD/tour"; }
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
 [ -z "$CONFIG" ] || [ -f "$CONFIG" ] || die "no such configuration: $CONFIG"
+case "$CONTRACT" in proxy|mock|off) ;; *) die "--contract takes proxy, mock or off" ;; esac
 
 . "$ROOT/tools/demo_backend_session.sh"
+API="$URL"
+if [ "$CONTRACT" != off ]; then
+    . "$ROOT/tools/contract/session.sh"
+    API="$CONTRACT_URL"
+fi
 
-args=(--tour "$SCRIPT" --tour-out "$OUT" --tour-backend "$URL" --cache-dir "$WORK/cache")
+args=(--tour "$SCRIPT" --tour-out "$OUT" --tour-backend "$API" --cache-dir "$WORK/cache")
 [ -z "$CONFIG" ] || args+=(--config "$CONFIG")
 export QT_QUICK_CONTROLS_STYLE=Basic
 rc=0
@@ -53,6 +68,10 @@ if [ ! -f "$OUT/index.html" ]; then
     die "the tour wrote no contact sheet (kivo-host exit $rc)"
 fi
 [ "$rc" = 0 ] || log "some scenes failed (see the notes on the sheet)"
+if [ "$CONTRACT" != off ]; then
+    contract_finish || rc=1
+    cp "$WORK/contract.json" "$OUT/contract.json" 2>/dev/null || true
+fi
 log "contact sheet: $OUT/index.html"
 echo "$OUT"
 exit "$rc"

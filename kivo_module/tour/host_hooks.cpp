@@ -57,6 +57,19 @@ const QCommandLineOption& contentOption() {
     return o;
 }
 
+const QCommandLineOption& listOption() {
+    static const QCommandLineOption o(
+        QStringLiteral("measure-list"),
+        QStringLiteral("Send --config after the first frame; print the time until the list screen is drawn."),
+        QStringLiteral("screen"));
+    return o;
+}
+const QCommandLineOption& scrollOption() {
+    static const QCommandLineOption o(QStringLiteral("measure-scroll"),
+                                      QStringLiteral("With --measure-list: then scroll the list end to end."));
+    return o;
+}
+
 bool readFile(const QString& path, QByteArray& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -68,7 +81,7 @@ bool readFile(const QString& path, QByteArray& out) {
 
 void addHostOptions(QCommandLineParser& parser) {
     parser.addOptions({tourOption(), tourOutOption(), tourBackendOption(), tourAuditOption(), tourScenesOption(),
-                       startupOption(), contentOption()});
+                       startupOption(), contentOption(), listOption(), scrollOption()});
 }
 
 bool startHostMode(const QCommandLineParser& parser, module::KivoModule& module, platform::MethodChannel* host,
@@ -79,7 +92,8 @@ bool startHostMode(const QCommandLineParser& parser, module::KivoModule& module,
         return true;
     }
     const bool tour = parser.isSet(tourOption());
-    if (!tour && !parser.isSet(contentOption())) return false;
+    const bool list = parser.isSet(listOption());
+    if (!tour && !list && !parser.isSet(contentOption())) return false;
     exitCode = 2;
     if (!host) {
         std::fprintf(stderr, "kivo-host: the tour and the measurements need the in-process channel\n");
@@ -92,10 +106,15 @@ bool startHostMode(const QCommandLineParser& parser, module::KivoModule& module,
     }
     if (!tour) {
         if (config.isEmpty()) {
-            std::fprintf(stderr, "kivo-host: --measure-content needs --config FILE\n");
+            std::fprintf(stderr, "kivo-host: --measure-content and --measure-list need --config FILE\n");
             return true;
         }
         exitCode = 0;
+        if (list) {
+            measureList(module, *host, QString::fromUtf8(config), parser.value(listOption()),
+                        parser.isSet(scrollOption()));
+            return true;
+        }
         measureContent(module, *host, QString::fromUtf8(config));
         return true;
     }

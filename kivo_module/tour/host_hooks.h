@@ -4,6 +4,7 @@
 //          [--tour-scenes NAME,NAME]
 //   --measure-startup
 //   --measure-content --config FILE
+//   --measure-list SCREEN [--measure-scroll] --config FILE
 
 class QCommandLineParser;
 

@@ -38,4 +38,15 @@ long peakResidentKb();
 void measureStartup(QQuickWindow* window);
 void measureContent(module::KivoModule& module, platform::MethodChannel& host, QString configuration);
 
+// --measure-list SCREEN [--measure-scroll]: after the first frame, sends the configuration;
+// prints "kivo-measure data_ms=<the last API answer to the first frame drawing a row>
+// vmhwm_kb=... rows_made=<rows made by then> open_ms=<showing the whole list, where the
+// screen needs a tap for it, to its frame> open_vmhwm_kb=... scroll_gap_ms=<the longest gap
+// between frames scrolling the list end to end, one viewport a frame> still_gap_ms=<the
+// longest gap of as many frames standing still, each repainted> scroll_frames=...
+// scroll_ms=... scroll_vmhwm_kb=..." (-1: not measured). SCREEN: assessments,
+// prescriptions, session-overview, health-score, session-builder, dashboard.
+void measureList(module::KivoModule& module, platform::MethodChannel& host, QString configuration, QString screen,
+                 bool scroll);
+
 }  // namespace kivo::tour

@@ -58,9 +58,10 @@ protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "kivo-host needs a display: run under xvfb-run -a";
-        ASSERT_TRUE(backend.start()) << backend.error().toStdString();
+        ASSERT_TRUE(backend.start({}, kivo::e2e::Contract::checked)) << backend.error().toStdString();
         ASSERT_TRUE(host.start());
     }
+    void TearDown() override { backend.expectContractKept(); }
     DemoBackend backend;
     Host host;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The two processes of an end-to-end run: the demo backend (its base URL read from its first
-// line, its request log read over HTTP) and kivo-host speaking the stdio line protocol.
+// The processes of an end-to-end run: the demo backend (its base URL read from its first
+// line, its request log read over HTTP), optionally behind the backend contract's validating
+// proxy, and kivo-host speaking the stdio line protocol.
 
 #include <QDir>
 #include <QProcess>
@@ -9,10 +10,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -30,13 +33,91 @@ inline void stop(QProcess& p, int graceMs = 5000) {
     }
 }
 
+// Reads a child's first line, "listening on http://127.0.0.1:PORT"; false when another line
+// or none comes within timeoutMs.
+inline bool readListeningLine(QProcess& process, QString* url, int* port, QString* why, int timeoutMs) {
+    QByteArray first;
+    while (!first.contains('\n')) {
+        if (!process.waitForReadyRead(timeoutMs)) {
+            *why = "printed no address";
+            return false;
+        }
+        first += process.readAll();
+    }
+    const auto line = QString::fromUtf8(first.left(first.indexOf('\n')));
+    const auto m = QRegularExpression(QStringLiteral("^listening on (http://127\\.0\\.0\\.1:(\\d+))$"))
+                       .match(line.trimmed());
+    if (!m.hasMatch()) {
+        *why = "unexpected first line: " + line;
+        return false;
+    }
+    *url = m.captured(1);
+    *port = m.captured(2).toInt();
+    return true;
+}
+
+// The backend contract's validating proxy in front of an upstream (tools/contract:
+// contract_proxy.py with Prism, on free loopback ports). It forwards everything and records,
+// per request, the violations of docs/openapi.yaml in the request and in the answer.
+class ContractProxy {
+public:
+    bool start(const QString& upstream) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(KIVO_PYTHON), {QStringLiteral(KIVO_CONTRACT_PROXY), "proxy", upstream, "--quiet"});
+        if (!process_.waitForStarted(5000)) return fail("did not start: " + process_.errorString());
+        // Prism's start takes a Node.js process and the document's parse: slow on a loaded machine.
+        QString why;
+        if (!readListeningLine(process_, &baseUrl_, &port_, &why, 60000)) return fail(why);
+        return true;
+    }
+    ~ContractProxy() { kivo::e2e::stop(process_); }
+    bool running() const { return process_.state() == QProcess::Running; }
+    QString baseUrl() const { return baseUrl_; }
+    QString error() const { return error_; }
+
+    // {"requests", "endpoints": [{endpoint, operation, requests, request, response}],
+    //  "violations": [{endpoint, operation, side, field, status, message}]}, or nullopt.
+    std::optional<json> report() const {
+        const auto body = get("/__contract/report");
+        if (!body) return std::nullopt;
+        json j = json::parse(*body, nullptr, false);
+        if (j.is_discarded() || !j.contains("violations")) return std::nullopt;
+        return j;
+    }
+    // The same as a table per endpoint.
+    std::string table() const { return get("/__contract/report?format=text").value_or("(no report)\n"); }
+
+private:
+    std::optional<std::string> get(const std::string& path) const {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_connection_timeout(std::chrono::seconds(5));
+        auto res = client.Get(path.c_str());
+        if (!res || res->status != 200) return std::nullopt;
+        return res->body;
+    }
+    bool fail(const QString& why) {
+        error_ = "the contract proxy " + why;
+        return false;
+    }
+    QProcess process_;
+    QString baseUrl_;
+    QString error_;
+    int port_ = 0;
+};
+
+// Whether the module reaches the demo backend through the contract's validating proxy.
+enum class Contract { unchecked, checked };
+
 class DemoBackend {
 public:
     // Starts kivo-demo-backend on a free port (with `extra` options); false (with error())
-    // when it does not come up.
-    bool start(QStringList extra = {}) {
+    // when it does not come up. Checked: baseUrl() is the validating proxy in front of it,
+    // and expectContractKept() fails the test on every violation seen.
+    bool start(QStringList extra = {}, Contract contract = Contract::unchecked) {
         extra_ = extra;
-        return launch(0);
+        if (!launch(0)) return false;
+        if (contract == Contract::checked && !contract_.start(baseUrl_)) return fail(contract_.error());
+        return true;
     }
     // Ends the process: its port refuses connections until restart().
     void stop() { kivo::e2e::stop(process_); }
@@ -63,25 +144,34 @@ private:
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral(KIVO_DEMO_BACKEND_BIN), args);
         if (!process_.waitForStarted(5000)) return fail("did not start: " + process_.errorString());
-        QByteArray first;
-        while (!first.contains('\n')) {
-            if (!process_.waitForReadyRead(10000)) return fail("printed no address");
-            first += process_.readAll();
-        }
-        const auto line = QString::fromUtf8(first.left(first.indexOf('\n')));
-        const auto m = QRegularExpression(QStringLiteral("^listening on (http://127\\.0\\.0\\.1:(\\d+))$"))
-                           .match(line.trimmed());
-        if (!m.hasMatch()) return fail("unexpected first line: " + line);
-        baseUrl_ = m.captured(1);
-        port_ = m.captured(2).toInt();
+        QString why;
+        if (!readListeningLine(process_, &baseUrl_, &port_, &why, 10000)) return fail(why);
         return true;
     }
 
 public:
     ~DemoBackend() { kivo::e2e::stop(process_); }
 
-    QString baseUrl() const { return baseUrl_; }
+    // Where the module connects: the validating proxy when the contract is checked.
+    QString baseUrl() const { return contract_.running() ? contract_.baseUrl() : baseUrl_; }
     QString error() const { return error_; }
+
+    // Prints the contract table per endpoint and fails the running test once per violation,
+    // naming the endpoint and the field. Nothing when the contract is not checked.
+    void expectContractKept() const {
+        if (!contract_.running()) return;
+        const auto report = contract_.report();
+        std::printf("%s", contract_.table().c_str());
+        if (!report) {
+            ADD_FAILURE() << "the contract proxy gave no report";
+            return;
+        }
+        for (const auto& v : (*report)["violations"])
+            ADD_FAILURE() << "backend contract violated by the " << v.value("side", "") << " of "
+                          << v.value("endpoint", "") << " (" << v.value("operation", "") << ", "
+                          << v.value("path", "") << ", status " << v.value("status", 0) << "): "
+                          << v.value("field", "") << ": " << v.value("message", "");
+    }
 
     // The request log (GET /__control/log); nullopt when it cannot be read.
     std::optional<json> log() const {
@@ -100,6 +190,7 @@ private:
         return false;
     }
     QProcess process_;
+    ContractProxy contract_;
     QStringList extra_;
     QString baseUrl_;
     QString error_;

@@ -80,8 +80,9 @@ protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "kivo-host needs a display: run under xvfb-run -a";
-        ASSERT_TRUE(backend.start()) << backend.error().toStdString();
+        ASSERT_TRUE(backend.start({}, kivo::e2e::Contract::checked)) << backend.error().toStdString();
     }
+    void TearDown() override { backend.expectContractKept(); }
     DemoBackend backend;
 };
 

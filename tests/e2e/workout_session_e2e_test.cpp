@@ -43,7 +43,8 @@ class WorkoutSessionEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs a display: run under xvfb-run -a";
-        ASSERT_TRUE(backend_.start({"--db", db_.filePath("demo.sqlite")})) << backend_.error().toStdString();
+        ASSERT_TRUE(backend_.start({"--db", db_.filePath("demo.sqlite")}, kivo::e2e::Contract::checked))
+            << backend_.error().toStdString();
         channel_.host().setMethodCallHandler(
             [this](MethodCall call) { return recordCall(&hostCalls_, std::move(call)); });
         kivo::module::ModuleOptions options;
@@ -56,6 +57,7 @@ protected:
     void TearDown() override {
         module_.reset();
         kivo::test::spin(20ms);
+        backend_.expectContractKept();
     }
 
     void open(int workoutId) {

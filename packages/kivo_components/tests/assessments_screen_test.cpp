@@ -289,6 +289,24 @@ TEST_F(AssessmentsScreen, ShowsCategoriesWithHeadingsEntriesAndTheCounter) {
                                                "/api/v1/assessment_values?user_id=screen-user"}));
 }
 
+// The title begins beside the back button and is drawn whole; scrolled, the list goes under
+// the app bar and nothing of it shows beside the button.
+TEST_F(AssessmentsScreen, TitleDrawnWholeThenScrolledUnderTheAppBar) {
+    makeContainer();
+    ASSERT_TRUE(loadPage());
+    ASSERT_TRUE(waitForList());
+    QQuickItem* title = f.find(QStringLiteral("assessmentsTitleText"));
+    QQuickItem* back = f.find(QStringLiteral("assessmentsBackButton"));
+    QQuickItem* list = f.find(QStringLiteral("assessmentsList"));
+    ASSERT_TRUE(title && back && list);
+    EXPECT_LT(f.sceneRect(title).top(), f.sceneRect(back).bottom());  // the case that was cut
+    EXPECT_EQ(f.visibleRect(title), f.sceneRect(title));
+
+    list->setProperty("contentY", list->property("originY").toReal() + 15);
+    ASSERT_GT(f.sceneRect(title).bottom(), f.sceneRect(back).bottom());  // partly under the app bar
+    EXPECT_EQ(f.visibleRect(title).top(), f.sceneRect(back).bottom());
+}
+
 TEST_F(AssessmentsScreen, WithoutCategoriesOneBlockWithoutHeadingListsEveryAssessment) {
     backend.categories = ordered_json::array();
     makeContainer();

@@ -69,8 +69,9 @@ TEST_F(Components, ScaffoldWithoutForegroundHasAWhiteSheetAndNoAppBar) {
 // Content scrolled up under the header: the band of the back button shows only the page
 // colour (nothing of the content beside the button), the content shows below the header.
 TEST_F(Components, FramesClipScrolledContentBelowTheHeader) {
-    // A red block that starts well above the frame's content area, as a list scrolled up.
-    const char* block = "Rectangle { objectName: \"scrolled\"; y: -300; width: parent.width; height: 2000; color: \"#FF0000\" }";
+    // A red block that starts well above the frame's content area: a list scrolled up by 300.
+    const char* block = "Flickable { id: list; objectName: \"scrolled\"; anchors.fill: parent; contentHeight: 3000; "
+                        "contentY: 300; Rectangle { width: parent.width; height: 2300; color: \"#FF0000\" } }";
     struct Case {
         const char* name;
         QString frame;
@@ -80,11 +81,11 @@ TEST_F(Components, FramesClipScrolledContentBelowTheHeader) {
     const Case cases[] = {
         {"app bar component",
          QStringLiteral("KivoScaffold { anchors.fill: parent; backgroundColor: \"#E7EBF4\"; heightTop: 200; "
-                        "contentTopPadding: 72; appBar: Component { Row { %1 } } %2 }").arg(back, block),
+                        "contentTopPadding: 72; flickable: list; appBar: Component { Row { %1 } } %2 }").arg(back, block),
          48, 82},
         {"app bar item",
          QStringLiteral("KivoScaffold { anchors.fill: parent; backgroundColor: \"#E7EBF4\"; heightTop: 200; "
-                        "contentTopPadding: 72; appBarContent: Row { %1 } %2 }").arg(back, block),
+                        "contentTopPadding: 72; flickable: list; appBarContent: Row { %1 } %2 }").arg(back, block),
          48, 82},
         {"stack frame",
          QStringLiteral("StackScaffold { anchors.fill: parent; backgroundColor: \"#E7EBF4\"; "
@@ -101,6 +102,54 @@ TEST_F(Components, FramesClipScrolledContentBelowTheHeader) {
         EXPECT_EQ(pixelsDifferentFrom(img, QRect(70, k.bandTop, 390 - 24 - 70, k.bandBottom - k.bandTop), QColor("#E7EBF4"), 8), 0);
         EXPECT_EQ(pixelsDifferentFrom(img, QRect(0, 0, 390, k.bandTop), QColor("#E7EBF4"), 8), 0);
         EXPECT_EQ(img.pixelColor(195, 400), QColor("#FF0000"));
+    }
+}
+
+// Content that begins beside the app bar (a title at 72, the back button's bottom at 83) is
+// drawn whole while nothing has scrolled; as it scrolls, the clip's top follows it down to
+// the app bar's bottom and stays there. Content that begins below the app bar is never cut.
+TEST_F(Components, FramesDrawContentWholeAtRestAndHideOnlyWhatScrollsUnderTheAppBar) {
+    struct Case {
+        int contentTop;
+        qreal scrolled;
+        qreal clipTop;
+    };
+    const Case cases[] = {{72, 0, 72}, {72, 5, 77}, {72, 11, 83}, {72, 300, 83}, {72, -30, 72},
+                          {100, 0, 100}, {100, 300, 100}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "content at " << k.contentTop << ", scrolled " << k.scrolled);
+        ASSERT_TRUE(f.loadQml(QStringLiteral(R"(
+            import QtQuick
+            import Kivo
+            Item {
+                KivoScaffold {
+                    anchors.fill: parent
+                    backgroundColor: "#E7EBF4"
+                    heightTop: 220
+                    contentTopPadding: %1
+                    flickable: list
+                    appBar: Component { Item { implicitHeight: 35; CustomBackButton { handleWithShell: false } } }
+                    Flickable {
+                        id: list
+                        objectName: "list"
+                        anchors.fill: parent
+                        contentHeight: 3000
+                        boundsBehavior: Flickable.DragAndOvershootBounds
+                        Rectangle { objectName: "top"; width: parent.width; height: 2000; color: "#FF0000" }
+                    }
+                }
+            })").arg(k.contentTop))) << f.errors().toStdString();
+        QQuickItem* list = f.find("list");
+        QQuickItem* top = f.find("top");
+        ASSERT_TRUE(list && top);
+        list->setProperty("contentY", k.scrolled);
+        const qreal shownFrom = std::max(k.clipTop, k.contentTop - k.scrolled);
+        EXPECT_EQ(f.sceneRect(top).top(), k.contentTop - k.scrolled);
+        EXPECT_EQ(f.visibleRect(top).top(), shownFrom);
+        // What the window shows agrees: the first red row.
+        const QImage img = f.frame();
+        EXPECT_EQ(img.pixelColor(195, int(shownFrom)), QColor("#FF0000"));
+        EXPECT_EQ(img.pixelColor(195, int(shownFrom) - 1), QColor("#E7EBF4"));
     }
 }
 

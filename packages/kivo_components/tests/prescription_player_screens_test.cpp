@@ -42,6 +42,11 @@ protected:
             res.set_content(ordered_json{{"result", exercise}}.dump(), "application/json");
         });
         server.getFixed("/api/v1/partner_exercises/404", 404, "{}");
+        // A name that takes two lines in the header card of a 390-wide window.
+        ordered_json longName = exercise;
+        longName["id"] = 203;
+        longName["name"] = "Doorway Chest Stretch";
+        server.getFixed("/api/v1/partner_exercises/203", 200, ordered_json{{"result", longName}}.dump());
         ModuleKeys keys;
         keys.apiKey = "key";
         keys.userId = "user-1";
@@ -100,6 +105,33 @@ TEST_F(PlayerScreen, LoadingThenPlayingThenCuesAndTheSoundSheet) {
     f.grab("prescription-audio-settings");
 }
 
+// In the 390-wide window the name takes two lines of the header card, in the module's
+// headline and in a host's larger one; the card stays above the countdown either way.
+TEST_F(PlayerScreen, ATwoLineNameKeepsTheHeaderCardAboveTheCountdown) {
+    const struct {
+        const char* name;
+        QVariant textTheme;
+    } themes[] = {{"module's headline", QVariant()},
+                  {"host's 32 px headline", QVariantMap{{"headline_medium", QVariantMap{{"size", 32}}}}}};
+    for (const auto& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        f.theme().applyHostTheme(QVariantMap{}, theme.textTheme);
+        load(R"(PrescriptionPage { prescribedExerciseId: "203"; index: "0" })");
+        ASSERT_TRUE(waitUntil([&] { return visible("prescriptionHeading") && text("prescriptionName") == "Doorway Chest Stretch"; },
+                              std::chrono::seconds(15)));
+        QQuickItem* name = f.find("prescriptionName");
+        QQuickItem* heading = f.find("prescriptionHeading");
+        QQuickItem* timer = f.find("prescriptionTimerBox");
+        ASSERT_TRUE(name && heading && timer);
+        ASSERT_TRUE(waitUntil([&] { return name->property("lineCount").toInt() == 2; }));
+        f.settle();
+        EXPECT_LE(f.sceneRect(heading).bottom(), f.sceneRect(timer).top());
+        // The card holds both lines.
+        EXPECT_LE(f.sceneRect(name).bottom(), f.sceneRect(heading).bottom());
+        f.grab(QStringLiteral("prescription-player-two-line-name-%1").arg(theme.textTheme.isValid() ? "host" : "module"));
+    }
+}
+
 TEST_F(PlayerScreen, AnExerciseThatFailsShowsTheErrorScreen) {
     load(R"(PrescriptionPage { prescribedExerciseId: "404"; index: "0" })");
     ASSERT_TRUE(waitUntil([&] { return visible("errorScreen"); }));
@@ -110,7 +142,7 @@ TEST_F(PlayerScreen, PreviewCountsDownFromFiveSeconds) {
     load(QStringLiteral(R"(PrescriptionPreviewDialog { prescribedExerciseId: "201"; index: "1";
                              name: "Wall Angels"; videoUrl: "%1" })")
              .arg(QString::fromStdString(server.baseUrl() + "/media/e201.mp4")));
-    // 0:05 for the whole first second, then down to 0:01. A slow build (the sanitizers) may
+    // 0:05 until the first refresh, 0:04 from 1 ms on. A slow build (the sanitizers) may
     // draw the page only after the first second has gone.
     const QString first = text("previewCountdown");
     EXPECT_TRUE(first == "0:05" || first == "0:04") << first.toStdString();

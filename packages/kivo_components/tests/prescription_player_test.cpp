@@ -11,14 +11,18 @@
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
+#include "kivo_components/services/clock_provider.h"
 #include "kivo_components/services/keep_screen_on_provider.h"
 
 #include "platform/media/media_backend.h"
 #include "platform/navigation/navigator.h"
+#include "platform/timing/manual_clock.h"
 
 #include "qt_test_helpers.h"
 
 #include <QSignalSpy>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <gtest/gtest.h>
 
@@ -85,8 +89,9 @@ protected:
         std::unique_ptr<ExercisePlayerModel> exercise;
         std::unique_ptr<PrescriptionContentModel> steps;
     };
-    Player open(std::int64_t id, QString index, bool customAction = false) {
-        if (!index.isEmpty()) nav.push(prescriptionRoute(index.toLongLong(), id));
+    // `pushed`: its route is on the navigator already (a page that replaced another).
+    Player open(std::int64_t id, QString index, bool customAction = false, bool pushed = false) {
+        if (!index.isEmpty() && !pushed) nav.push(prescriptionRoute(index.toLongLong(), id));
         Player p{std::make_unique<ExercisePlayerModel>(), std::make_unique<PrescriptionContentModel>()};
         p.exercise->setKind(ExerciseKind::Prescription);
         p.exercise->setDurationSeconds(static_cast<int>(durations.at(id)));
@@ -192,6 +197,43 @@ TEST_F(PlayerTest, DoubleTapOnPreviousOnlyWithAnExerciseBefore) {
     EXPECT_EQ(topArgument("prescribedExerciseId"), 201);
 }
 
+// The exercise a double tap on previous brings back, then restarted with a single tap: the
+// countdown starts from the top and the picture moves on with it.
+TEST_F(PlayerTest, ARestartAfterADoubleTapOnPreviousPlaysThePictureOn) {
+    serve({{201, 30}, {202, 30}});
+    start();
+    auto second = std::make_unique<Player>(open(202, "1"));
+    ASSERT_TRUE(ready(*second));
+    ASSERT_TRUE(waitUntil([&] { return second->exercise->view().playing; }));
+    second->steps->doubleTapPrevious();
+    ASSERT_TRUE(routesBecome(kPlayer));
+    ASSERT_EQ(topArgument("prescribedExerciseId"), 201);
+    // The page that replaced it is made before the old one goes, as the navigator view does.
+    auto first = open(201, "0", false, /*pushed=*/true);
+    second.reset();
+    ASSERT_TRUE(ready(first));
+    auto& video = first.exercise->session()->video();
+    ASSERT_TRUE(waitUntil([&] { return first.exercise->view().playing && video.position() >= 1200; },
+                          std::chrono::seconds(15)));
+
+    first.steps->tapPrevious();
+    EXPECT_LT(video.position(), 1000);
+    QVideoSink shown;
+    int frames = 0;
+    QObject::connect(&shown, &QVideoSink::videoFrameChanged, [&](const QVideoFrame& frame) { frames += frame.isValid(); });
+    video.addVideoSink(&shown);
+    // A second of pictures after the restart (the clip has 10 a second), and the position
+    // past it.
+    qint64 furthest = 0;
+    const bool moved = waitUntil([&] {
+        furthest = std::max(furthest, video.position());
+        return furthest >= 1000 && frames >= 10;
+    }, std::chrono::seconds(15));
+    EXPECT_TRUE(moved) << "position " << video.position() << " ms, " << frames << " frames, "
+                       << video.stallRecoveries() << " stall recoveries";
+    EXPECT_TRUE(first.exercise->view().playing);
+}
+
 TEST_F(PlayerTest, InfoWhilePausedStartsTheCountdownAlone) {
     serve({{201, 30}, {202, 30}});
     start();
@@ -294,4 +336,47 @@ TEST_F(PlayerTest, TheScreenStaysOnWhileTheExercisePlaysOrThePreviewCountsDown) 
         EXPECT_TRUE(keep->isOn());
     }  // the player leaves
     EXPECT_FALSE(keep->isOn());
+}
+
+// The preview's text on the module's clock: the preset's whole seconds only until the first
+// refresh, then the remaining time rounded down, 0:00 once it has run out; the end, and
+// nothing before it, replaces the player with the previewed exercise.
+TEST(PrescriptionPreview, CountsWholeSecondsRoundedDownOnTheModulesClock) {
+    using std::chrono::milliseconds;
+    auto clock = std::make_shared<kivo::platform::ManualClock>();
+    kivo::platform::Navigator nav;
+    kivo::api::prescriptions::PrescribedExercise next;
+    next.id = 202;
+    next.name = "E202";
+    kivo::state::Container c({
+        navigatorProvider.overrideWithValue(&nav),
+        clockProvider.overrideWithValue(std::shared_ptr<kivo::platform::Clock>(clock)),
+        keepScreenOnProvider.overrideWithValue(std::make_shared<kivo::platform::KeepScreenOn>(nullptr)),
+        getPrescribedExerciseProvider(202).overrideWithValue(next),
+    });
+    nav.push(prescriptionsRoute());
+    nav.push(prescriptionRoute(0, 201));
+    nav.push(prescriptionPreviewRoute(1, next));
+    PrescriptionPreviewModel m;
+    m.setPrescribedExerciseId(QStringLiteral("202"));
+    m.setIndex(QStringLiteral("1"));
+    m.setContainer(&c);
+    EXPECT_EQ(m.view().timerText, "0:05");  // before the first refresh
+
+    const struct {
+        milliseconds at;
+        const char* text;
+    } table[] = {{milliseconds(1), "0:04"},    {milliseconds(1000), "0:04"}, {milliseconds(1001), "0:03"},
+                 {milliseconds(3000), "0:02"}, {milliseconds(4000), "0:01"}, {milliseconds(4001), "0:00"},
+                 {milliseconds(4999), "0:00"}};
+    for (const auto& row : table) {
+        clock->advanceTo(row.at);
+        EXPECT_EQ(m.view().timerText, row.text) << "at " << row.at.count() << " ms";
+        EXPECT_EQ(nav.routeNames(), kPreview) << "at " << row.at.count() << " ms";
+    }
+    clock->advanceTo(milliseconds(5000));
+    EXPECT_EQ(m.view().timerText, "0:00");
+    ASSERT_TRUE(waitUntil([&] { return nav.routeNames() == kPlayer; })) << nav.routeNames().join(',').toStdString();
+    EXPECT_EQ(nav.top()->arguments.value("prescribedExerciseId").toLongLong(), 202);
+    EXPECT_EQ(nav.top()->arguments.value("index").toLongLong(), 1);
 }

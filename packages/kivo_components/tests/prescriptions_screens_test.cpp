@@ -16,7 +16,9 @@
 #include "qt_test_helpers.h"
 #include "test_server.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ using kivo::test::QuickFixture;
 using kivo::test::waitUntil;
 
 namespace {
+
+const QColor kSolid(0x10, 0x60, 0xA0);
 
 ordered_json exercise(std::int64_t id, std::string name, std::string image) {
     return {{"id", id}, {"name", name}, {"is_bilateral", false}, {"recommended_duration", 30},
@@ -86,6 +90,18 @@ protected:
         QFile picture(QStringLiteral(":/Kivo/assets/prescriptions_thumbnail.png"));
         picture.open(QIODevice::ReadOnly);
         const std::string bytes = picture.readAll().toStdString();
+        // One colour edge to edge, so that a corner shows whether the picture was cut.
+        QByteArray solid;
+        {
+            QImage image(300, 300, QImage::Format_RGB32);
+            image.fill(kSolid);
+            QBuffer buffer(&solid);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        server.get("/media/solid.png", [bytes = solid.toStdString()](const httplib::Request&, httplib::Response& res) {
+            res.set_content(bytes, "image/png");
+        });
         server.get("/media/.*", [bytes](const httplib::Request&, httplib::Response& res) {
             res.set_content(bytes, "image/png");
         });
@@ -200,6 +216,40 @@ TEST_F(PrescriptionsScreen, ItemsAreNumberedAcrossSegmentsAndTheFourthOpensIndex
         << nav.routeNames().join(',').toStdString();
     EXPECT_EQ(nav.top()->arguments.value("index").toLongLong(), 3);
     EXPECT_EQ(nav.top()->arguments.value("prescribedExerciseId").toLongLong(), 211);
+}
+
+TEST_F(PrescriptionsScreen, TheTitleIsDrawnWholeAndPicturesHaveTheMediumCorners) {
+    setList(ordered_json::array({segment(
+        2, "Shoulders", ordered_json::array({exercise(201, "Wall Angels", server.baseUrl() + "/media/solid.png")}))}));
+    start();
+    ASSERT_TRUE(waitUntil([this] { return all("prescribedExeciseImage").size() == 1; }));
+    // The title begins where the frame's content does, beside the back button, and nothing
+    // of it is cut.
+    QQuickItem* title = f.find("prescriptionsTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(f.sceneRect(title).top(), 72);
+    EXPECT_EQ(f.visibleRect(title), f.sceneRect(title));
+
+    QQuickItem* image = all("prescribedExeciseImage")[0];
+    auto* picture = image->findChild<QQuickItem*>(QStringLiteral("cachedImagePicture"));
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(waitUntil([&] { return picture->isVisible() && picture->property("status").toInt() == 1; }));
+    const QImage frame = f.grab("prescriptions-picture-corners");
+    const QRect r = f.sceneRect(image).toRect();
+    ASSERT_EQ(r.size(), QSize(150, 150));
+    auto isSolid = [&](QPoint p) {
+        const QColor c = frame.pixelColor(p);
+        return std::abs(c.red() - kSolid.red()) + std::abs(c.green() - kSolid.green()) +
+                   std::abs(c.blue() - kSolid.blue()) < 24;
+    };
+    // Drawn to its edges, cut at its corners: 5 px in from a corner lies outside a 20 px
+    // radius (and inside a 10 px one).
+    EXPECT_TRUE(isSolid(r.center()));
+    EXPECT_TRUE(isSolid({r.center().x(), r.top() + 1}));
+    EXPECT_TRUE(isSolid({r.left() + 1, r.center().y()}));
+    for (QPoint corner : {QPoint(r.left() + 5, r.top() + 5), QPoint(r.right() - 5, r.top() + 5),
+                          QPoint(r.left() + 5, r.bottom() - 5), QPoint(r.right() - 5, r.bottom() - 5)})
+        EXPECT_FALSE(isSolid(corner)) << corner.x() << "," << corner.y();
 }
 
 TEST_F(PrescriptionsScreen, EmptyListShowsItsTextsUnderTheHeader) {

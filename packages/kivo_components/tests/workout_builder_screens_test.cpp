@@ -112,6 +112,16 @@ TEST_F(BuilderScreen, AnswersInTurnThenBuildHandsOverToTheOverview) {
     }));
 }
 
+TEST_F(BuilderScreen, TitleIsDrawnWholeBesideTheBackButton) {
+    start(QStringLiteral("session-builder"));
+    QQuickItem* title = shown(QStringLiteral("sessionBuilderTitle"));
+    QQuickItem* back = shown(QStringLiteral("sessionBuilderBackButton"));
+    ASSERT_TRUE(title && back);
+    ASSERT_TRUE(f.waitSteady(title));  // the page has slid in
+    EXPECT_LT(f.sceneRect(title).top(), f.sceneRect(back).bottom());
+    EXPECT_EQ(f.visibleRect(title), f.sceneRect(title));
+}
+
 TEST_F(BuilderScreen, NotFoundGoBackReturnsToTheBuilderWithItsAnswersCleared) {
     backend.answer("/api/v1/workout_templates/generate_workout_from_attributes", 200,
                    R"({"success": false, "error_message": "No workout matches"})");

@@ -7,6 +7,7 @@
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/session_services.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
+#include "kivo_components/services/clock_provider.h"
 #include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
@@ -55,7 +56,7 @@ protected:
             navigatorProvider.overrideWithValue(&nav),
             closeModuleProvider.overrideWithValue(CloseModule{[this] { ++closes; }}),
             buildrSessionLoadingControllerProvider.overrideWithState(workout),
-            workoutSessionClockProvider.overrideWithValue(std::shared_ptr<kivo::platform::Clock>(clock)),
+            clockProvider.overrideWithValue(std::shared_ptr<kivo::platform::Clock>(clock)),
             workoutSessionSoundsProvider.overrideWithValue(
                 SessionSoundFactory([this](const QUrl&) { return std::make_unique<SilentSound>(&plays); })),
         });
@@ -174,6 +175,56 @@ TEST_F(SessionScreens, OverviewThenAOneExerciseSessionToItsCompletion) {
     ASSERT_TRUE(waitUntil([&] { return nav.routeNames() == QStringList{"session-builder"}; }))
         << nav.routeNames().join(',').toStdString();
     EXPECT_EQ(closes, 0);
+}
+
+// The information boxes take the theme's own colour for them; without it, the colour of the
+// overview's other cards (the sessions' item background, else white).
+TEST_F(SessionScreens, OverviewBoxesTakeTheirColourOrTheOtherCardsOne) {
+    start(oneExercise());
+    const struct {
+        const char* name;
+        QVariantMap colors;
+        QColor box;
+    } table[] = {
+        {"no colours", {}, QColor(Qt::white)},
+        {"items' background", {{"sessions_items_background", "#FFFDEBD3"}}, QColor("#FDEBD3")},
+        {"both", {{"sessions_items_background", "#FFFDEBD3"}, {"session_preview_info_box_background", "#FF123456"}},
+         QColor("#123456")},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        f.theme().applyHostTheme(row.colors, QVariant());
+        for (const char* name : {"duration", "exercises", "modality", "equipment"}) {
+            QQuickItem* box = shown(QStringLiteral("sessionDetailsBox-%1").arg(QLatin1String(name)));
+            ASSERT_NE(box, nullptr) << name;
+            EXPECT_EQ(box->property("color").value<QColor>(), row.box) << name;
+        }
+    }
+}
+
+// On a 390 by 844 screen the exercise's bands follow the app bar without overlapping it and
+// the transport controls end inside the window: pause is reached without scrolling.
+TEST_F(SessionScreens, TheExerciseScreenKeepsItsControlsWithinTheWindow) {
+    start(oneExercise());
+    tap(QStringLiteral("sessionDetailsGetStarted"));
+    ASSERT_TRUE(slidIn(QStringLiteral("sessionExercisesPage")));
+    tap(QStringLiteral("sessionPhaseNext"));
+    tap(QStringLiteral("sessionComingUpNext"));
+    ASSERT_NE(shown(QStringLiteral("workoutSessionExerciseContent")), nullptr);
+    QQuickItem* controls = shown(QStringLiteral("sessionExerciseControls"));
+    QQuickItem* play = shown(QStringLiteral("videoPlayerControlsPlay"));
+    QQuickItem* band = shown(QStringLiteral("sessionExerciseNameBand"));
+    QQuickItem* sound = shown(QStringLiteral("exerciseSoundButton"));
+    QQuickItem* info = shown(QStringLiteral("exerciseInfoButton"));
+    QQuickItem* video = shown(QStringLiteral("sessionExerciseVideo"));
+    ASSERT_TRUE(controls && play && band && sound && info && video);
+    ASSERT_TRUE(f.waitSteady(controls));
+    EXPECT_EQ(f.view().size(), QSize(390, 844));
+    EXPECT_EQ(video->height(), 375);  // the Part's large box on a screen 670 or more high
+    EXPECT_LE(f.sceneRect(controls).bottom(), 844);
+    EXPECT_EQ(f.visibleRect(play), f.sceneRect(play));
+    EXPECT_GE(f.sceneRect(band).top(), std::max(f.sceneRect(sound).bottom(), f.sceneRect(info).bottom()));
+    f.grab(QStringLiteral("workout-session-exercise-fits"));
 }
 
 TEST_F(SessionScreens, AnEmptySessionShowsItsWayBack) {

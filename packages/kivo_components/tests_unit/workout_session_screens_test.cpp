@@ -7,6 +7,7 @@
 #include "kivo_components/features/workout/presentation/session_overview/session_overview_screen.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_screens.h"
+#include "kivo_components/services/clock_provider.h"
 #include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
@@ -66,7 +67,7 @@ struct Screens {
             navigatorProvider.overrideWithState(QPointer<kivo::platform::Navigator>(&nav)),
             closeModuleProvider.overrideWithValue(CloseModule{[this] { ++closes; }}),
             buildrSessionLoadingControllerProvider.overrideWithState(workout),
-            workoutSessionClockProvider.overrideWithValue(std::shared_ptr<kivo::platform::Clock>(clock)),
+            clockProvider.overrideWithValue(std::shared_ptr<kivo::platform::Clock>(clock)),
             workoutSessionSoundsProvider.overrideWithValue(SessionSoundFactory(
                 [s = sounds](const QUrl& asset) { return std::make_unique<FakeSound>(s, asset); })),
             keepScreenOnProvider.overrideWithValue(awake),

@@ -32,7 +32,8 @@ constexpr int kWidth = 96;
 constexpr int kHeight = 64;
 constexpr qint64 kDurationMs = 2000;
 
-// A 2 s clip with a picture and a tone, made with ffmpeg for this run only.
+// A 2 s clip with a picture (25 a second) and a tone, and one of 10 pictures a second without
+// sound, made with ffmpeg for this run only.
 class Media {
 public:
     static Media& get() {
@@ -41,8 +42,9 @@ public:
     }
     bool ok() const { return ok_; }
     QString path() const { return dir_.filePath("clip.mp4"); }
-    QByteArray bytes() const {
-        QFile f(path());
+    QString silentPath() const { return dir_.filePath("silent.mp4"); }
+    QByteArray bytes(const QString& file = {}) const {
+        QFile f(file.isEmpty() ? path() : file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
@@ -56,6 +58,12 @@ private:
                       "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", "-movflags",
                       "+faststart", path()});
         ok_ = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 && QFile::exists(path());
+        QProcess silent;
+        silent.start("ffmpeg",
+                     {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                      QStringLiteral("testsrc=size=%1x%2:rate=10:duration=2").arg(kWidth).arg(kHeight),
+                      "-c:v", "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart", silentPath()});
+        ok_ = ok_ && silent.waitForFinished(60000) && silent.exitCode() == 0 && QFile::exists(silentPath());
     }
     QTemporaryDir dir_;
     bool ok_ = false;
@@ -69,6 +77,8 @@ protected:
         server_.raw().set_keep_alive_max_count(1);
         // set_content answers Range requests, as a media server does.
         server_.getFixed("/media/clip.mp4", 200, body, "video/mp4");
+        server_.getFixed("/media/silent.mp4", 200, Media::get().bytes(Media::get().silentPath()).toStdString(),
+                         "video/mp4");
         server_.getFixed("/media/missing.mp4", 404, "no such video", "text/plain");
         server_.getFixed("/media/garbage.mp4", 200, std::string(40000, 'x'), "video/mp4");
     }
@@ -142,6 +152,34 @@ TEST_P(SourceTest, LoopsSeeksAndMutes) {
 
     c->pause();
     ASSERT_TRUE(waitUntil([&] { return !c->isPlaying(); }));
+}
+
+// A seek while the video plays (an exercise restarted from its start) plays on from the
+// target: new pictures keep coming, with sound and without.
+TEST_P(SourceTest, PlaysOnAfterASeekWhilePlaying) {
+    for (const bool withSound : {true, false}) {
+        SCOPED_TRACE(withSound ? "with sound" : "without sound");
+        auto c = GetParam() == "file"
+                     ? VideoPlayerController::forFile(withSound ? Media::get().path() : Media::get().silentPath())
+                     : VideoPlayerController::forNetwork(url(withSound ? "/media/clip.mp4" : "/media/silent.mp4"));
+        ASSERT_TRUE(await(c->initialize())) << c->errorString().toStdString();
+        c->setLooping(true);
+        c->setVolume(0);
+        c->play();
+        ASSERT_TRUE(waitUntil([&] { return c->position() >= 700 && c->position() < 1500; }, 8s)) << c->position();
+        for (const qint64 target : {qint64(0), qint64(300)}) {
+            SCOPED_TRACE(target);
+            c->seek(target);
+            QVideoSink sink;
+            int frames = 0;
+            QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame& f) { frames += f.isValid(); });
+            c->addVideoSink(&sink);
+            // Half a second of pictures past the target (10 a second without sound).
+            ASSERT_TRUE(waitUntil([&] { return frames >= 5 && c->position() >= target + 500; }, 5s))
+                << frames << " frames, position " << c->position() << ", stalls woken " << c->stallRecoveries();
+            EXPECT_TRUE(c->isPlaying());
+        }
+    }
 }
 
 // The state of a controller, for failure messages.

@@ -91,6 +91,14 @@ public:
     QRectF sceneRect(QQuickItem* item) const {
         return QRectF(item->mapToScene(QPointF(0, 0)), QSizeF(item->width(), item->height()));
     }
+    // The part of the item that can be seen: its scene rectangle cut by every clipping item
+    // above it and by the window.
+    QRectF visibleRect(QQuickItem* item) const {
+        QRectF shown = sceneRect(item).intersected(QRectF(0, 0, view_->width(), view_->height()));
+        for (QQuickItem* up = item->parentItem(); up; up = up->parentItem())
+            if (up->clip()) shown = shown.intersected(sceneRect(up));
+        return shown;
+    }
 
     // A mouse click at the item's centre (or at a scene point), once no route of a navigator
     // view is entering (its input guard would take the click: a person waits for the page).

@@ -15,6 +15,8 @@ Column {
     property color iconColor: KivoTheme.colors.assessments
     property color expandIconColor: KivoTheme.colors.successState
     property real materialGapSize: 8
+    // False: a closed panel's body is made when it opens and dropped once it has closed.
+    property bool keepsClosedBodies: true
     readonly property var openValue: panelState.openValue
     signal expansionCallback(int index, bool isOpen)
     spacing: materialGapSize
@@ -114,6 +116,7 @@ Column {
                     objectName: "expansionPanelBody" + panelItem.index
                     width: parent.width
                     sourceComponent: panelItem.panel.body
+                    active: root.keepsClosedBodies || panelItem.isOpen || bodyClip.height > 0
                     onLoaded: if ("panel" in item) item.panel = panelItem.panel
                     opacity: panelItem.isOpen ? 1 : 0
                     // Out in the first 60 % of the time, in during the last 60 %.

@@ -8,9 +8,10 @@ import Kivo
 // bottom edge without a bottom bar). appBar, bottomBar and floatingActionButton are
 // components; absent ones draw nothing. appBarContent is the same row as an item declared in
 // the screen's own file (it can use the screen's ids; an inline Component cannot without a
-// qmllint warning in Qt 6.4). Content is clipped below the app bar (it begins at
-// contentTopPadding, or lower where the app bar reaches further down), so what scrolls up
-// never shows beside the back button.
+// warning of qmllint in Qt 6.4). Content begins at contentTopPadding and is drawn whole
+// there, even beside the app bar; what scrolls up (`flickable`, the content's vertical
+// scroll) goes under the app bar: the clip's top follows the scroll down to the app bar's
+// bottom, so nothing that has scrolled shows beside the back button.
 Item {
     id: root
     objectName: "kivoScaffold"
@@ -23,6 +24,7 @@ Item {
     property Item appBarContent: null
     property Component bottomBar: null
     property Component floatingActionButton: null
+    property Flickable flickable: null
     readonly property real bottomBarHeight: bottomLoader.item ? bottomLoader.item.height : 0
     readonly property Item appBarItem: appBarContent ? appBarContent : appBarLoader.item
     readonly property Item bottomBarItem: bottomLoader.item
@@ -46,9 +48,11 @@ Item {
         id: contentClip
         objectName: "kivoScaffoldContentClip"
         // The app bar row sits 48 from the top, whichever way it was given.
-        readonly property real clipTop: root.appBarItem
-                                    ? Math.max(root.contentTopPadding, 48 + root.appBarItem.height)
-                                    : root.contentTopPadding
+        readonly property real appBarBottom: root.appBarItem ? 48 + root.appBarItem.height : 0
+        readonly property real scrolled: root.flickable
+                                         ? Math.max(0, root.flickable.contentY - root.flickable.originY) : 0
+        readonly property real clipTop: root.contentTopPadding
+                                        + Math.min(scrolled, Math.max(0, appBarBottom - root.contentTopPadding))
         y: clipTop
         width: root.width
         height: Math.max(0, root.height - clipTop - root.bottomBarHeight)

@@ -289,12 +289,23 @@ void VideoPlayerController::pause() {
     emit changed();
 }
 
+// The Qt 6.4 ffmpeg backend, asked for a new position while it plays, lands there and stops
+// (one frame, the position a few ms on, for good; a seek to where it stands changes
+// nothing). Paused, it seeks and plays on. So a playing player is paused around the seek.
+static void seekPlayer(detail::PlayerCore* c, qint64 target) {
+    QMediaPlayer& player = c->player();
+    const bool playing = player.playbackState() == QMediaPlayer::PlayingState;
+    if (playing) player.pause();
+    player.setPosition(target);
+    if (playing) player.play();
+}
+
 void VideoPlayerController::seek(qint64 positionMs) {
     const qint64 d = state_.duration;
     const qint64 target = std::clamp<qint64>(positionMs, 0, d > 0 ? d : positionMs);
     pendingPosition_ = target;
     ended_ = false;
-    if (opened_) command([target](detail::PlayerCore* c) { c->player().setPosition(target); });
+    if (opened_) command([target](detail::PlayerCore* c) { seekPlayer(c, target); });
     emit changed();
 }
 
@@ -349,7 +360,7 @@ void VideoPlayerController::checkStall() {
     ++stallRecoveries_;
     const qint64 at = state_.position;
     const auto wait = stallWait_ * 2;
-    command([at](detail::PlayerCore* c) { c->player().setPosition(at); });
+    command([at](detail::PlayerCore* c) { seekPlayer(c, at); });
     stallWait_ = wait;
 }
 

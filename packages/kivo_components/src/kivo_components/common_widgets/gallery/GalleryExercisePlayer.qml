@@ -28,6 +28,7 @@ Item {
         foregroundColor: KivoTheme.colors.prescriptionsBackground
         heightTop: 72
         contentTopPadding: 80
+        flickable: scroll
         bottomBar: Component { PoweredByBottom { backgroundColor: KivoTheme.colors.prescriptionsBackground } }
 
         appBar: Component {
@@ -90,6 +91,7 @@ Item {
         }
 
         Flickable {
+            id: scroll
             anchors.fill: parent
             contentHeight: column.height + 24
             boundsBehavior: Flickable.DragOverBounds

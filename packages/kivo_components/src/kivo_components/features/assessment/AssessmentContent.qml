@@ -36,6 +36,7 @@ Item {
         foregroundColor: KivoTheme.colors.assessmentsBackground
         heightTop: 72
         contentTopPadding: 80
+        flickable: answers.flickable
 
         appBarContent: Item {
             width: parent ? parent.width : 0
@@ -90,6 +91,7 @@ Item {
         }
 
         AssessmentInputContent {
+            id: answers
             objectName: "assessmentAnswers"
             anchors.fill: parent
             assessment: content.assessment

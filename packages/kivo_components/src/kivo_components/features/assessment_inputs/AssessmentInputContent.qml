@@ -37,6 +37,8 @@ Rectangle {
     property int status: FormStatus.Initial
     property string identity
     readonly property real screenHeight: Window.height > 0 ? Window.height : height
+    // The vertical scroll, for the frame's clip under its app bar.
+    readonly property Flickable flickable: flick
     signal valueChanged(string value)
     signal pressed()
 

@@ -23,6 +23,7 @@ Item {
         foregroundColor: KivoTheme.colors.assessmentsBackground
         heightTop: 72
         contentTopPadding: 80
+        flickable: seriesInput.flickable
         appBarContent: Item {
             width: parent ? parent.width : 0
             implicitHeight: 40
@@ -66,6 +67,7 @@ Item {
         }
 
         AssessmentInputContent {
+            id: seriesInput
             objectName: "seriesInputContent"
             anchors.fill: parent
             visible: !series.view.isEmpty

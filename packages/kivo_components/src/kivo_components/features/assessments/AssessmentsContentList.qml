@@ -12,6 +12,7 @@ KivoScaffold {
     foregroundColor: KivoTheme.colors.assessmentsBackground
     heightTop: 220
     contentTopPadding: 72
+    flickable: list
     appBar: Component {
         Item {
             implicitHeight: back.height

@@ -19,16 +19,18 @@ StackScaffold {
         objectName: "healthScoreContentModel"
     }
 
-    Flickable {
+    // The whole column scrolls as one list; only the flags near the viewport are made.
+    ListView {
         id: scroll
         objectName: "healthScoreScroll"
         anchors.fill: parent
         clip: true
-        contentHeight: column.height + 32
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
+        spacing: 12
+        model: root.view.flags
 
-        Column {
+        header: Column {
             id: column
             x: 24
             width: scroll.width - 48
@@ -171,51 +173,45 @@ StackScaffold {
                 }
             }
             Item { width: 1; height: 16 }
+        }
 
-            Column {
-                objectName: "healthScoreFlags"
-                width: column.width
-                spacing: 12
-                Repeater {
-                    model: root.view.flags
-                    RoundedContainer {
-                        required property var modelData
-                        required property int index
-                        objectName: "healthScoreFlag-" + index
-                        width: column.width
-                        height: 56
-                        color: modelData.shaded ? KivoTheme.colors.kivoBeige : "white"
-                        Accessible.role: Accessible.StaticText
-                        Accessible.ignored: KivoAccessible.hidden
-                        Accessible.name: modelData.label + ", " + modelData.status
+        delegate: RoundedContainer {
+            required property var modelData
+            required property int index
+            objectName: "healthScoreFlag-" + index
+            x: 24
+            width: scroll.width - 48
+            height: 56
+            color: modelData.shaded ? KivoTheme.colors.kivoBeige : "white"
+            Accessible.role: Accessible.StaticText
+            Accessible.ignored: KivoAccessible.hidden
+            Accessible.name: modelData.label + ", " + modelData.status
 
-                        KivoText {
-                            objectName: "healthScoreFlagLabel"
-                            anchors.left: parent.left
-                            anchors.leftMargin: 20
-                            anchors.right: statusSquare.left
-                            anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            role: "bodyLarge"
-                            color: KivoTheme.colors.kivoNavy
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            text: modelData.label
-                        }
-                        Rectangle {
-                            id: statusSquare
-                            objectName: "healthScoreFlagStatus"
-                            anchors.right: parent.right
-                            anchors.rightMargin: 20
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 20
-                            height: 20
-                            radius: 5
-                            color: modelData.statusColor
-                        }
-                    }
-                }
+            KivoText {
+                objectName: "healthScoreFlagLabel"
+                anchors.left: parent.left
+                anchors.leftMargin: 20
+                anchors.right: statusSquare.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                role: "bodyLarge"
+                color: KivoTheme.colors.kivoNavy
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                text: modelData.label
+            }
+            Rectangle {
+                id: statusSquare
+                objectName: "healthScoreFlagStatus"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                width: 20
+                height: 20
+                radius: 5
+                color: modelData.statusColor
             }
         }
+        footer: Item { width: 1; height: 32 }
     }
 }

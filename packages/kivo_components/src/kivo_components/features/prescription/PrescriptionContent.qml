@@ -43,6 +43,7 @@ Item {
         foregroundColor: KivoTheme.colors.prescriptionsBackground
         heightTop: 72
         contentTopPadding: 80
+        flickable: scroll
         bottomBar: Component {
             PoweredByBottom {
                 width: scaffold.width
@@ -53,7 +54,9 @@ Item {
 
         appBar: Component {
             Item {
-                implicitHeight: 78
+                // As high as the heading card, which a two-line name makes taller than the
+                // buttons' column: the content below keeps clear of it.
+                implicitHeight: Math.max(78, headingCard.height, buttons.height)
                 CustomBackButton {
                     id: back
                     objectName: "prescriptionBack"
@@ -61,6 +64,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 RoundedContainer {
+                    id: headingCard
                     objectName: "prescriptionHeading"
                     anchors.left: back.right
                     anchors.right: buttons.left

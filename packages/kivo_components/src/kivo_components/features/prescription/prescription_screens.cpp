@@ -6,6 +6,7 @@
 #include "kivo_components/features/prescriptions/prescriptions_providers.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
+#include "kivo_components/services/clock_provider.h"
 #include "kivo_components/services/keep_screen_on_provider.h"
 
 #include "platform/services/keep_screen_on.h"
@@ -219,8 +220,7 @@ struct PrescriptionPreviewModel::ScreenOn {
     platform::KeepScreenOn::Hold hold;
 };
 
-PrescriptionPreviewModel::PrescriptionPreviewModel(QObject* parent)
-    : ScreenModel(parent), clock_(std::make_unique<platform::SteadyClock>()) {
+PrescriptionPreviewModel::PrescriptionPreviewModel(QObject* parent) : ScreenModel(parent) {
     view_.timerText = previewTimerText(kPreviewMs / 1000);
 }
 
@@ -263,6 +263,8 @@ void PrescriptionPreviewModel::bind() {
     // The page that follows finds its exercise loaded.
     watch(getPrescribedExerciseProvider(*id), [](const state::AsyncValue<PrescribedExercise>&) {});
     if (countdown_ || left_) return;
+    clock_ = read(clockProvider);
+    if (!clock_) return;
     countdown_ = std::make_unique<platform::Countdown>(
         *clock_, std::chrono::milliseconds(kPreviewMs),
         platform::Countdown::Handlers{
@@ -279,8 +281,9 @@ void PrescriptionPreviewModel::bind() {
 }
 
 void PrescriptionPreviewModel::setSeconds(std::int64_t seconds) {
-    // The whole seconds still to wait: 0:05 for the first second, 0:01 for the last.
-    const QString text = previewTimerText(seconds + 1);
+    // Whole seconds rounded down, like every countdown: 0:05 only until the first refresh,
+    // 0:04 from 1 ms on, 0:00 at the end.
+    const QString text = previewTimerText(seconds);
     if (text == view_.timerText) return;
     view_.timerText = text;
     emit viewChanged();

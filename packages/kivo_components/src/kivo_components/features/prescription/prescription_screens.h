@@ -33,8 +33,8 @@
 #include <optional>
 
 namespace kivo::platform {
+class Clock;
 class Countdown;
-class SteadyClock;
 }  // namespace kivo::platform
 
 namespace kivo::components {
@@ -209,7 +209,7 @@ private:
     QString id_;
     QString index_;
     PrescriptionPreviewView view_;
-    std::unique_ptr<platform::SteadyClock> clock_;
+    std::shared_ptr<platform::Clock> clock_;  // the module's, taken when bound
     std::unique_ptr<platform::Countdown> countdown_;
     struct ScreenOn;
     std::unique_ptr<ScreenOn> screenOn_;

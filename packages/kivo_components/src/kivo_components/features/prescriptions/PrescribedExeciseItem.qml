@@ -2,8 +2,8 @@ import QtQuick
 import Kivo
 
 // One exercise of the list ("Execise" spelt so: the screen's own name): a rounded card with
-// its 150 by 150 picture (the placeholder for none) that reacts to a tap, and 12 below it the
-// title.
+// its 150 by 150 picture cut to the medium radius (the placeholder for none) that reacts to a
+// tap, and 12 below it the title.
 Column {
     id: root
     objectName: "prescribedExeciseItem"
@@ -32,7 +32,7 @@ Column {
             height: 150
             imageUrl: root.imageUrl
             fit: Image.PreserveAspectCrop
-            clip: true
+            radius: KivoTheme.mediumRadius
         }
     }
     KivoText {

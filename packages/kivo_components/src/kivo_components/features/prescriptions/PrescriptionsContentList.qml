@@ -16,6 +16,7 @@ KivoScaffold {
     foregroundColor: KivoTheme.colors.prescriptionsBackground
     heightTop: 220
     contentTopPadding: 72
+    flickable: scroll
     appBar: Component {
         Item {
             implicitHeight: back.height
@@ -26,20 +27,20 @@ KivoScaffold {
         }
     }
 
-    Flickable {
+    // Only the sections near the viewport are made (and their rows only the items near it).
+    ListView {
         id: scroll
         objectName: "prescriptionsScroll"
         anchors.fill: parent
         clip: true
+        // Scrollable (with the overshoot) even when everything fits.
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
-        // Scrolls also when everything fits.
-        contentHeight: Math.max(body.height + 24, height + 1)
+        spacing: 36
+        model: root.isEmpty ? [] : root.sections
 
-        Column {
-            id: body
+        header: Column {
             width: scroll.width
-
             Column {
                 objectName: "prescriptionsHeader"
                 x: 56
@@ -61,60 +62,50 @@ KivoScaffold {
                 }
             }
             Item { width: 1; height: 36 }
+        }
 
-            Column {
-                objectName: "prescriptionsSections"
-                visible: !root.isEmpty
+        delegate: Column {
+            id: section
+            required property var modelData
+            width: scroll.width
+            spacing: 12
+            KivoText {
+                objectName: "prescriptionsSectionLabel"
+                x: 24
+                role: "labelSmall"
+                text: section.modelData.label
+            }
+            ListView {
+                objectName: "prescriptionsRow"
                 width: parent.width
-                spacing: 36
-                Repeater {
-                    model: root.isEmpty ? [] : root.sections
-                    Column {
-                        id: section
-                        required property var modelData
-                        width: body.width
-                        spacing: 12
-                        KivoText {
-                            objectName: "prescriptionsSectionLabel"
-                            x: 24
-                            role: "labelSmall"
-                            text: section.modelData.label
-                        }
-                        ListView {
-                            objectName: "prescriptionsRow"
-                            width: parent.width
-                            height: 150 + 12 + 44
-                            orientation: ListView.Horizontal
-                            spacing: 8
-                            leftMargin: 24
-                            rightMargin: 24
-                            clip: true
-                            model: section.modelData.items
-                            delegate: PrescribedExeciseItem {
-                                id: exercise
-                                required property var modelData
-                                inView: x + width > ListView.view.contentX
-                                        && x < ListView.view.contentX + ListView.view.width
-                                title: modelData.title
-                                imageUrl: modelData.imageUrl
-                                flatIndex: modelData.index
-                                onTap: root.open(modelData.index)
-                            }
-                        }
-                    }
+                height: 150 + 12 + 44
+                orientation: ListView.Horizontal
+                spacing: 8
+                leftMargin: 24
+                rightMargin: 24
+                clip: true
+                model: section.modelData.items
+                delegate: PrescribedExeciseItem {
+                    required property var modelData
+                    inView: x + width > ListView.view.contentX
+                            && x < ListView.view.contentX + ListView.view.width
+                    title: modelData.title
+                    imageUrl: modelData.imageUrl
+                    flatIndex: modelData.index
+                    onTap: root.open(modelData.index)
                 }
             }
+        }
 
-            Item {
+        footer: Item {
+            width: scroll.width
+            height: root.isEmpty ? empty.height + 150 + 24 : 24
+            PrescriptionsEmptyList {
+                id: empty
                 visible: root.isEmpty
-                width: parent.width
-                height: empty.height + 150
-                PrescriptionsEmptyList {
-                    id: empty
-                    x: 76
-                    y: 150
-                    width: parent.width - 152
-                }
+                x: 76
+                y: 150
+                width: parent.width - 152
             }
         }
     }

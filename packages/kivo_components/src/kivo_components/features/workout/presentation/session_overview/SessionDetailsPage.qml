@@ -18,6 +18,7 @@ Item {
         foregroundColor: KivoTheme.colors.sessionsBackground
         heightTop: 200
         contentTopPadding: 72
+        flickable: list
         appBar: Component {
             Item {
                 height: 40
@@ -36,17 +37,22 @@ Item {
             }
         }
 
-        Flickable {
+        // The top of the page is the list's header; the blocks' names and exercises are its
+        // rows, made only near the viewport.
+        ListView {
+            id: list
             objectName: "sessionDetailsScroll"
             anchors.fill: parent
-            contentHeight: column.height + 96
             boundsBehavior: Flickable.DragOverBounds
             clip: true
-            Column {
+            spacing: 8
+            model: overview.view.rows
+            header: Column {
                 id: column
                 x: 24
-                width: parent.width - 48
+                width: list.width - 48
                 spacing: 16
+                bottomPadding: 8
                 AppBarSpacing { height: 40 }
                 ShadowedText {
                     objectName: "sessionDetailsArea"
@@ -80,7 +86,9 @@ Item {
                             width: boxes.boxWidth
                             height: Math.max(56, info.implicitHeight + 24)
                             radius: KivoTheme.smallRadius
-                            color: KivoTheme.colors.sessionPreviewInfoBoxBackground ?? "#FFF5F5F5"
+                            // No fallback of its own: the overview's other cards' colour.
+                            color: KivoTheme.colorOr(KivoTheme.colors.sessionPreviewInfoBoxBackground,
+                                                     KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white"))
                             IconLabel {
                                 id: info
                                 x: 12
@@ -101,31 +109,38 @@ Item {
                     color: KivoTheme.colors.kivoGrey
                     text: overview.view.description
                 }
-                Repeater {
-                    model: overview.view.blocks
-                    delegate: Column {
-                        id: block
-                        required property var modelData
-                        objectName: "sessionDetailsBlock"
-                        width: column.width
-                        spacing: 8
+            }
+            footer: Item { width: 1; height: 96 }
+
+            // A block's name (16 below what precedes it) or one of its exercises (8 below).
+            delegate: Loader {
+                id: row
+                required property var modelData
+                x: 24
+                width: list.width - 48
+                sourceComponent: modelData.isHeading ? blockName : exercise
+                Component {
+                    id: blockName
+                    Item {
+                        height: name.implicitHeight + 8
                         KivoText {
+                            id: name
                             objectName: "sessionDetailsBlockName"
+                            y: 8
                             role: "labelMedium"
                             color: KivoTheme.colors.kivoNavy
-                            text: block.modelData.blockName
+                            text: row.modelData.blockName
                         }
-                        Repeater {
-                            model: block.modelData.exercises
-                            delegate: ListItemExercise {
-                                required property var modelData
-                                objectName: "sessionDetailsExercise"
-                                width: block.width
-                                title: modelData.title
-                                imageUrl: modelData.imageUrl
-                                onPressed: overview.openExerciseInfo(modelData.blockIndex, modelData.exerciseIndex)
-                            }
-                        }
+                    }
+                }
+                Component {
+                    id: exercise
+                    ListItemExercise {
+                        objectName: "sessionDetailsExercise"
+                        width: row.width
+                        title: row.modelData.title
+                        imageUrl: row.modelData.imageUrl
+                        onPressed: overview.openExerciseInfo(row.modelData.blockIndex, row.modelData.exerciseIndex)
                     }
                 }
             }

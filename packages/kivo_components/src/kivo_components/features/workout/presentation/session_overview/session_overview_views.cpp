@@ -12,14 +12,23 @@ SessionOverviewView sessionOverviewView(const workout::Workout& workout, std::in
     const auto& body = workout.workoutTemplateBody;
     QStringList equipment;
     for (const auto& label : body.requiredEquipmentLabels) equipment << q(label);
-    QVariantList blocks;
+    QVariantList blocks, rows;
     for (std::size_t b = 0; b < body.workoutBlocks.size(); ++b) {
         const auto& block = body.workoutBlocks[b];
         QVariantList exercises;
+        rows << QVariant::fromValue(OverviewRowView{.isHeading = true, .blockName = q(block.blockName),
+                                                    .blockIndex = static_cast<int>(b)});
         for (std::size_t e = 0; e < block.workoutExercises.size(); ++e) {
             const auto& data = block.workoutExercises[e].exerciseData;
-            exercises << QVariant::fromValue(OverviewExerciseView{q(data.name), q(data.exerciseImageUrl),
-                                                                  static_cast<int>(b), static_cast<int>(e)});
+            OverviewExerciseView exercise{q(data.name), q(data.exerciseImageUrl), static_cast<int>(b),
+                                          static_cast<int>(e)};
+            rows << QVariant::fromValue(OverviewRowView{.isHeading = false,
+                                                        .blockName = {},
+                                                        .title = exercise.title,
+                                                        .imageUrl = exercise.imageUrl,
+                                                        .blockIndex = exercise.blockIndex,
+                                                        .exerciseIndex = exercise.exerciseIndex});
+            exercises << QVariant::fromValue(std::move(exercise));
         }
         blocks << QVariant::fromValue(OverviewBlockView{q(block.blockName), exercises});
     }
@@ -33,6 +42,7 @@ SessionOverviewView sessionOverviewView(const workout::Workout& workout, std::in
         .equipmentText = addBreakLinesToList(equipment),
         .description = q(body.workoutDescription),
         .blocks = blocks,
+        .rows = rows,
     };
 }
 

@@ -43,6 +43,27 @@ public:
     bool operator==(const OverviewBlockView&) const = default;
 };
 
+// One row of the overview's list: a block's name, or one of its exercises.
+struct OverviewRowView {
+    Q_GADGET
+    QML_VALUE_TYPE(overviewRowView)
+    Q_PROPERTY(bool isHeading MEMBER isHeading)
+    Q_PROPERTY(QString blockName MEMBER blockName)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString imageUrl MEMBER imageUrl)
+    Q_PROPERTY(int blockIndex MEMBER blockIndex)
+    Q_PROPERTY(int exerciseIndex MEMBER exerciseIndex)
+
+public:
+    bool isHeading = false;
+    QString blockName{};
+    QString title{};
+    QString imageUrl{};
+    int blockIndex = 0;
+    int exerciseIndex = 0;
+    bool operator==(const OverviewRowView&) const = default;
+};
+
 struct SessionOverviewView {
     Q_GADGET
     QML_VALUE_TYPE(sessionOverviewView)
@@ -55,6 +76,7 @@ struct SessionOverviewView {
     Q_PROPERTY(QString equipmentText MEMBER equipmentText)
     Q_PROPERTY(QString description MEMBER description)
     Q_PROPERTY(QVariantList blocks MEMBER blocks)
+    Q_PROPERTY(QVariantList rows MEMBER rows)
 
 public:
     bool hasWorkout = false;
@@ -66,6 +88,7 @@ public:
     QString equipmentText{};  // one label per line, "None" without any
     QString description{};
     QVariantList blocks{};    // OverviewBlockView
+    QVariantList rows{};      // OverviewRowView: the blocks flattened, as the list draws them
     bool operator==(const SessionOverviewView&) const = default;
 };
 

@@ -9,6 +9,8 @@ KivoExpansionPanelRadio {
     required property SessionBuilderModel model
     required property var question  // a builderQuestionView
     property real contentWidth: 0
+    // The Flickable the panels scroll in (null: every answer is made).
+    property Flickable viewport: null
     canTapOnHeader: question.enabled
     accessibleName: question.title + (question.answersSelected ? ": " + question.answersSelected : "")
     accessibleDescription: question.enabled ? "" : "Answer the previous question first"
@@ -82,13 +84,56 @@ KivoExpansionPanelRadio {
                 role: "bodyMedium"
                 text: panel.question.prompt
             }
-            Flow {
+            // The answers wrap in rows of cells of one size (the question's), so only the rows
+            // near the builder's viewport are made: a window of them that follows the scroll.
+            Item {
+                id: answers
                 objectName: "questionAnswers"
                 width: parent.width
-                spacing: 8
-                Repeater {
-                    model: panel.question.answers
-                    CustomRectableButton {
+                readonly property var list: panel.question.answers
+                readonly property real cellWidth: list.length > 0 ? Math.min(list[0].width, panel.contentWidth - 32) : 0
+                readonly property real cellHeight: list.length > 0 ? list[0].height : 0
+                readonly property int columns: cellWidth > 0 ? Math.max(1, Math.floor((width + 8) / (cellWidth + 8))) : 1
+                readonly property int rows: Math.ceil(list.length / columns)
+                height: rows > 0 ? rows * (cellHeight + 8) - 8 : 0
+                property real windowTop: 0
+                property real windowHeight: height
+
+                // The part of this area inside the viewport, with half a viewport either side.
+                function place() {
+                    const v = panel.viewport
+                    if (!v || !v.contentItem) {
+                        windowTop = 0
+                        windowHeight = height
+                        return
+                    }
+                    const top = mapToItem(v.contentItem, 0, 0).y
+                    const margin = v.height / 2
+                    const from = Math.max(0, v.contentY - margin - top)
+                    const to = Math.min(height, v.contentY + v.height + margin - top)
+                    windowTop = Math.min(from, height)
+                    windowHeight = Math.max(0, to - windowTop)
+                }
+                onHeightChanged: place()
+                Component.onCompleted: place()
+                Connections {
+                    target: panel.viewport
+                    function onContentYChanged() { answers.place() }
+                    function onContentHeightChanged() { answers.place() }
+                    function onHeightChanged() { answers.place() }
+                }
+
+                GridView {
+                    y: answers.windowTop
+                    width: answers.width + 8
+                    height: answers.windowHeight
+                    contentY: answers.windowTop
+                    interactive: false
+                    cacheBuffer: 0
+                    cellWidth: answers.cellWidth + 8
+                    cellHeight: answers.cellHeight + 8
+                    model: answers.list
+                    delegate: CustomRectableButton {
                         required property var modelData
                         objectName: "answer-" + panel.question.questionId + "-" + modelData.answerId
                         buttonSize: Qt.size(Math.min(modelData.width, panel.contentWidth - 32),

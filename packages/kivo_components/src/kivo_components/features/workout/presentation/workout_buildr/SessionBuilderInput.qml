@@ -15,6 +15,7 @@ KivoScaffold {
     foregroundColor: KivoTheme.colors.sessionsBackground
     heightTop: 200
     contentTopPadding: 72
+    flickable: scroll
     appBar: Component {
         Item {
             implicitHeight: back.height
@@ -68,13 +69,14 @@ KivoScaffold {
                     objectName: modelData
                     width: column.width
                     animationDuration: 200
+                    keepsClosedBodies: false
                     iconColor: KivoTheme.colors.iconsColor
                     expandIconColor: KivoTheme.colors.session
                     panels: [
-                        BuilderQuestionPanel { model: root.model; question: root.view.questions[0]; contentWidth: panelList.width; value: 0 },
-                        BuilderQuestionPanel { model: root.model; question: root.view.questions[1]; contentWidth: panelList.width; value: 1 },
-                        BuilderQuestionPanel { model: root.model; question: root.view.questions[2]; contentWidth: panelList.width; value: 2 },
-                        BuilderQuestionPanel { model: root.model; question: root.view.questions[3]; contentWidth: panelList.width; value: 3 }
+                        BuilderQuestionPanel { model: root.model; question: root.view.questions[0]; contentWidth: panelList.width; viewport: scroll; value: 0 },
+                        BuilderQuestionPanel { model: root.model; question: root.view.questions[1]; contentWidth: panelList.width; viewport: scroll; value: 1 },
+                        BuilderQuestionPanel { model: root.model; question: root.view.questions[2]; contentWidth: panelList.width; viewport: scroll; value: 2 },
+                        BuilderQuestionPanel { model: root.model; question: root.view.questions[3]; contentWidth: panelList.width; viewport: scroll; value: 3 }
                     ]
                 }
             }

@@ -27,11 +27,13 @@ Item {
     }
 
     KivoScaffold {
+        id: scaffold
         anchors.fill: parent
         backgroundColor: "white"
         foregroundColor: "white"
         heightTop: 200
         contentTopPadding: 72
+        flickable: scroll
         appBar: Component {
             Item {
                 height: 78
@@ -73,6 +75,7 @@ Item {
         }
 
         Flickable {
+            id: scroll
             anchors.fill: parent
             contentHeight: column.height + 24
             boundsBehavior: Flickable.DragOverBounds
@@ -81,9 +84,17 @@ Item {
                 id: column
                 x: 24
                 width: parent.width - 48
-                spacing: 8
-                AppBarSpacing {}
+                // The bands follow each other without gaps, from the app bar's bottom: on an
+                // 844-high screen the controls end at 813, so pause is reached without
+                // scrolling.
+                spacing: 0
                 Item {
+                    width: 1
+                    height: Math.max(0, 48 + (scaffold.appBarItem ? scaffold.appBarItem.height : 0)
+                                        - scaffold.contentTopPadding)
+                }
+                Item {
+                    objectName: "sessionExerciseNameBand"
                     width: parent.width
                     height: 72
                     KivoText {
@@ -128,7 +139,7 @@ Item {
                     Column {
                         id: bottomRow
                         width: parent.width
-                        spacing: 16
+                        spacing: 0  // the controls keep 16 above their panel
                         opacity: player.view.showCues ? 0 : 1
                         visible: opacity > 0
                         Behavior on opacity { NumberAnimation { duration: 500 } }

@@ -1,9 +1,7 @@
 #pragma once
-// What the session's short screens need from the platform, as holders that tests replace:
-// the clock of the phase and coming-up countdowns, and the player of the welcome and
-// completion sounds.
-
-#include "platform/timing/clock.h"
+// What the session's short screens need from the platform, as a holder that tests replace:
+// the player of the welcome and completion sounds. Their countdowns run on the module's
+// clock (clockProvider).
 
 #include "state/container.h"
 
@@ -33,11 +31,6 @@ inline const QUrl kCompleteSound{QStringLiteral("qrc:/Kivo/assets/audio/audio-co
 
 inline const state::Provider<SessionSoundFactory> workoutSessionSoundsProvider{
     "workoutSessionSoundsProvider", [](state::Ref&) { return SessionSoundFactory(makeSessionSound); },
-    {.keepAlive = true}};
-
-inline const state::Provider<std::shared_ptr<platform::Clock>> workoutSessionClockProvider{
-    "workoutSessionClockProvider",
-    [](state::Ref&) -> std::shared_ptr<platform::Clock> { return std::make_shared<platform::SteadyClock>(); },
     {.keepAlive = true}};
 
 }  // namespace kivo::components

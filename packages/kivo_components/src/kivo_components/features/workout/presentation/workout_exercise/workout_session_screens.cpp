@@ -164,7 +164,7 @@ void SessionCountdownModel::setTimerText(std::int64_t seconds) {
 void SessionCountdownModel::bind() {
     // One countdown per screen: it starts as the screen shows and goes with it.
     if (countdown_) return;
-    clock_ = read(workoutSessionClockProvider);
+    clock_ = read(clockProvider);
     if (!clock_) return;
     countdown_ = std::make_unique<platform::Countdown>(
         *clock_, std::chrono::milliseconds((static_cast<std::int64_t>(seconds_) + 1) * 1000),

@@ -20,6 +20,7 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/session_services.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_views.h"
+#include "kivo_components/services/clock_provider.h"
 
 #include "platform/services/keep_screen_on.h"
 #include "platform/timing/countdown.h"
