@@ -259,7 +259,8 @@ void TourRunner::runStep(const json& step, Scene& result) {
             if (deadline.hasExpired())
                 fail(QStringLiteral("%1 did not get the keyboard focus (it is on %2)")
                          .arg(s.describe(), focused ? focused->objectName() + QLatin1Char(' ') +
-                                                          QString::fromLatin1(focused->metaObject()->className())
+                                                          QString::fromLatin1(focused->metaObject()->className()) +
+                                                          QLatin1Char(' ') + focused->property("accessibleName").toString()
                                                     : QStringLiteral("nothing")));
             spin(20);
         }
@@ -467,6 +468,13 @@ void TourRunner::sendKey(const json& step) {
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Return ? QStringLiteral("\r") : QString();
     releaseHeld();
     waitForEntrances();
+    // Keys go to the window that has the focus: an X server without a window manager gives
+    // it only when asked.
+    if (QQuickWindow* w = window(); w && !w->isActive()) {
+        w->requestActivate();
+        QDeadlineTimer active(3000);
+        while (!w->isActive() && !active.hasExpired()) spin(20);
+    }
     for (int i = 0, n = step.value("times", 1); i < n; ++i) {
         QQuickWindow* w = window();
         if (!w) fail(QStringLiteral("no window"));

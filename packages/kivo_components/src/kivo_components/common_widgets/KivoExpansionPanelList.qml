@@ -85,6 +85,11 @@ Column {
                     isExpanded: panelItem.isOpen
                     color: root.iconColor
                     expandedColor: root.expandIconColor
+                    // On a header that cannot be tapped the indicator is a picture that says
+                    // what it shows; on the others the header's button says it.
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: panelItem.isOpen ? "Collapse" : "Expand"
+                    Accessible.ignored: panelItem.panel.canTapOnHeader || KivoAccessible.hidden
                 }
                 // The header is one button for a screen reader and the keyboard; a header
                 // that cannot be tapped is there too, disabled.

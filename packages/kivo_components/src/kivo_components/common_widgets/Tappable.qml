@@ -20,6 +20,9 @@ TapSurface {
     // brings it into view).
     property bool accessibleShown: true
     readonly property bool pressed: area.pressed
+    // Set on a row of a list that its model makes again on every change (the answers of a
+    // question): the new row with the key of the focused old one takes the keyboard focus.
+    property string focusKey
     signal tapped()
     signal doubleTapped()
 
@@ -32,8 +35,15 @@ TapSurface {
     onAccessiblePressed: if (root.enabled) root.tapped()
     activeFocusOnTab: accessibleExposed && enabled && visible && !KivoAccessible.hidden
     // Focus from the keyboard scrolls every list around the surface so that it is seen.
+    function restoreFocus() {
+        if (!focusKey || KivoAccessible.lastFocusKey !== focusKey) return
+        const focused = Window.activeFocusItem
+        if (!focused || focused.accessiblePressed === undefined) forceActiveFocus()
+    }
+    Component.onCompleted: if (focusKey) Qt.callLater(restoreFocus)
     onActiveFocusChanged: {
         if (!activeFocus) return
+        if (focusKey) KivoAccessible.lastFocusKey = focusKey
         for (let p = root.parent; p; p = p.parent) {
             if (p.contentItem === undefined || p.contentY === undefined || p.contentHeight === undefined) continue
             const r = root.mapToItem(p.contentItem, 0, 0, root.width, root.height)

@@ -10,6 +10,9 @@
 //       on a NavigatorView route slot: a route above it is the one in use.
 //   KivoAccessible.modal: visible
 //       on a dialog's content while it is open: everything else of the window is hidden.
+//   KivoAccessible.lastFocusKey
+//       the key of the control of the window that had the keyboard focus last (Tappable's
+//       focusKey): a list that makes its rows again gives the focus back to the new row.
 //
 // Everything is per window (AccessibleWindowState, a child of the window): two modules in
 // one process keep their own.
@@ -30,6 +33,7 @@ public:
     // The modal item opened last that is still there, or null.
     QQuickItem* topModal() const;
     void notify() { emit changed(); }
+    QString lastFocusKey;
 
 signals:
     void changed();
@@ -47,6 +51,7 @@ class KivoAccessible : public QObject {
     Q_PROPERTY(bool hidden READ hidden NOTIFY hiddenChanged)
     Q_PROPERTY(bool modal READ modal WRITE setModal NOTIFY modalChanged)
     Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY coveredChanged)
+    Q_PROPERTY(QString lastFocusKey READ lastFocusKey WRITE setLastFocusKey NOTIFY coveredChanged)
 
 public:
     explicit KivoAccessible(QQuickItem* item);
@@ -58,6 +63,10 @@ public:
     void setModal(bool modal);
     bool covered() const { return covered_; }
     void setCovered(bool covered);
+    QString lastFocusKey() const { return window_ ? window_->lastFocusKey : QString(); }
+    void setLastFocusKey(const QString& key) {
+        if (window_) window_->lastFocusKey = key;
+    }
 
 signals:
     void hiddenChanged();

@@ -140,6 +140,7 @@ KivoExpansionPanelRadio {
                                             modelData.height)
                         text: modelData.text
                         selected: modelData.selected
+                        focusKey: objectName
                         onTapped: panel.model.toggleAnswer(panel.question.questionId,
                                                           modelData.answerId)
                     }

@@ -10,6 +10,8 @@ Item {
     property size buttonSize: Qt.size(75, 75)
     property string text
     property bool selected: false
+    // Keeps the keyboard focus when the answers are made again (Tappable.focusKey).
+    property string focusKey
     signal tapped()
     width: buttonSize.width
     height: buttonSize.height
@@ -47,6 +49,7 @@ Item {
         accessibleName: root.text
         checkable: true
         checked: root.selected
+        focusKey: root.focusKey
         onTapped: root.tapped()
     }
 }
