@@ -154,9 +154,6 @@ Item {
                         wrapMode: Text.NoWrap
                         color: KivoTheme.colors.prescriptions
                         text: exercise.timerText
-                        Accessible.role: Accessible.StaticText
-                        Accessible.ignored: KivoAccessible.hidden
-                        Accessible.name: text
                     }
                 }
 

@@ -163,6 +163,7 @@ Item {
                 role: "titleLarge"
                 color: KivoTheme.colors.kivoNavy
                 text: overview.info.name
+                Accessible.role: Accessible.Heading
             }
             Item {
                 width: parent.width
