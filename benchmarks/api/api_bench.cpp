@@ -1,5 +1,6 @@
 // (1) 200 sequential resource calls against a loopback server vs the same 200 requests with a
-//     bare QNetworkAccessManager loop, in the same run; (3) decoding a 1 MB catalogue response.
+//     bare QNetworkAccessManager loop, in the same run; (3) decoding a 1 MB catalogue response
+//     against nlohmann::json::parse of the same bytes.
 
 #include "catalogue.h"
 
@@ -11,6 +12,7 @@
 #include "qt_test_helpers.h"
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -20,7 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <memory>
 #include <thread>
 
@@ -101,11 +105,15 @@ void BM_ResourceVsBareQnam200(benchmark::State& state) {
 }
 BENCHMARK(BM_ResourceVsBareQnam200)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The module's decode (parse, then read every record) against nlohmann's own parse of the
+// same bytes into a plain document, alternating in each iteration.
 void BM_DecodeCatalogue1MB(benchmark::State& state) {
     const std::string text = kivo::bench::catalogueBody(1 << 20);
     const QByteArray bytes = QByteArray::fromStdString(text);
     std::size_t count = 0;
+    std::vector<double> decodes, parses;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         kivo::api::HttpResponse response;
         response.statusCode = 200;
         response.body = kivo::api::decodeBody(bytes, "application/json; charset=utf-8");
@@ -116,12 +124,25 @@ void BM_DecodeCatalogue1MB(benchmark::State& state) {
                                           });
         count = list.size();
         benchmark::DoNotOptimize(list);
+        auto t1 = std::chrono::steady_clock::now();
+        auto plain = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(plain);
+        auto t2 = std::chrono::steady_clock::now();
+        decodes.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        parses.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
+    std::sort(decodes.begin(), decodes.end());
+    std::sort(parses.begin(), parses.end());
+    const double decode = decodes[decodes.size() / 2], parse = parses[parses.size() / 2];
+    state.counters["decode_ms"] = decode;
+    state.counters["decode_ref_ms"] = parse;
+    state.counters["decode_ratio"] = parse > 0 ? decode / parse : 0;
     state.counters["assessments"] = static_cast<double>(count);
     state.counters["bytes"] = static_cast<double>(text.size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetLabel("reference: nlohmann::json::parse of the same bytes");
 }
-BENCHMARK(BM_DecodeCatalogue1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeCatalogue1MB)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // File cache and video start-up figures:
-//   BM_LookupHit          one lookup (hit, with its last-used update) in an index of 10,000
+//   BM_LookupHit          one lookup (hit, with its last-used update) in an index of 10,000,
+//                         against a plain SQLite query of the same row in the same file
 //   BM_TimeToFirstFrame   first video frame from the cached file vs from a loopback stream
 #include "platform/cache/file_cache.h"
 #include "platform/media/media_backend.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,9 +29,41 @@ namespace {
 
 constexpr int kEntries = 10000;
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 QUrl entryUrl(int i) {
     return QUrl(QStringLiteral("https://cdn.example/videos/exercise-%1.mp4").arg(i));
 }
+
+// A plain prepared SELECT of an entry's row, on its own connection to the cache's index.
+class PlainQuery {
+public:
+    explicit PlainQuery(const QString& path) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db_, "SELECT file, size FROM entries WHERE url = ?", -1, &select_, nullptr) !=
+                SQLITE_OK)
+            select_ = nullptr;
+    }
+    ~PlainQuery() {
+        sqlite3_finalize(select_);
+        sqlite3_close(db_);
+    }
+    bool ok() const { return select_ != nullptr; }
+    bool find(const QByteArray& url) {
+        sqlite3_reset(select_);
+        sqlite3_bind_text(select_, 1, url.constData(), int(url.size()), SQLITE_TRANSIENT);
+        const bool hit = sqlite3_step(select_) == SQLITE_ROW;
+        if (hit) benchmark::DoNotOptimize(sqlite3_column_text(select_, 0));
+        return hit;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+};
 
 void BM_LookupHit(benchmark::State& state) {
     QTemporaryDir dir;
@@ -40,15 +74,39 @@ void BM_LookupHit(benchmark::State& state) {
             state.SkipWithError("could not fill the cache");
             return;
         }
+    PlainQuery plain(dir.filePath(QStringLiteral("index.sqlite")));
+    if (!plain.ok()) {
+        state.SkipWithError("cannot query the cache's index");
+        return;
+    }
+    constexpr int kBatch = 200;
+    std::vector<double> lookups, queries;
     int i = 0;
     for (auto _ : state) {
-        auto hit = cache.lookupNow(entryUrl((i++ * 7919) % kEntries));
-        if (!hit) state.SkipWithError("miss");
-        benchmark::DoNotOptimize(hit);
+        // The same rows both ways, alternating batches so that drift skews neither.
+        const int first = i;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < kBatch; ++k) {
+            auto hit = cache.lookupNow(entryUrl((i++ * 7919) % kEntries));
+            if (!hit) state.SkipWithError("miss");
+            benchmark::DoNotOptimize(hit);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        for (int k = 0, j = first; k < kBatch; ++k)
+            if (!plain.find(entryUrl((j++ * 7919) % kEntries).toEncoded()))
+                state.SkipWithError("the plain query missed");
+        auto t2 = std::chrono::steady_clock::now();
+        lookups.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kBatch);
+        queries.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / kBatch);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
+    state.counters["lookup_us"] = median(lookups);
+    state.counters["lookup_ref_us"] = median(queries);
+    state.counters["lookup_ratio"] = median(queries) > 0 ? median(lookups) / median(queries) : 0;
     state.counters["entries"] = double(cache.entryCount());
+    state.SetLabel("reference: a plain SQLite SELECT of the same row");
 }
-BENCHMARK(BM_LookupHit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupHit)->Iterations(25)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 QString makeClip(const QString& dir) {
     const QString path = dir + "/clip.mp4";
@@ -71,11 +129,6 @@ double firstFrameMs(const QUrl& source) {
         return -1;
     kivo::test::await(std::move(init));
     return std::chrono::duration<double, std::milli>(*c->timeToFirstFrame()).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void BM_TimeToFirstFrame(benchmark::State& state) {

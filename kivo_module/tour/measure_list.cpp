@@ -60,6 +60,7 @@ const ListScreen kScreens[] = {
     {"session-builder", {}, "question-0", {"list-questions-0", "toggle", "0"}, "answer-0-0", "sessionBuilderScroll",
      "answer-0-"},
     {"dashboard", {}, "dashboardItem-", {}, "", "healthDashboardScroll", ""},
+    {"minis", {}, "workoutItem", {}, "", "sessionsScroll", ""},
 };
 
 // Items named `prefix...` under `item`, visible or not (how many the screen has made).
@@ -100,9 +101,12 @@ bool perform(QQuickWindow* window, const Action& a) {
     if (!o) return false;
     if (!*a.argument) return QMetaObject::invokeMethod(o, a.method);
     const QString text = QString::fromLatin1(a.argument);
+    const QByteArray withText = QByteArray(a.method) + "(QString)";
+    if (o->metaObject()->indexOfMethod(withText.constData()) >= 0)
+        return QMetaObject::invokeMethod(o, a.method, Q_ARG(QString, text));
+    // A QML function: its argument is a QVariant (a number when the text is one).
     bool isNumber = false;
     const int number = text.toInt(&isNumber);
-    if (QMetaObject::invokeMethod(o, a.method, Q_ARG(QString, text))) return true;
     return QMetaObject::invokeMethod(o, a.method, Q_ARG(QVariant, isNumber ? QVariant(number) : QVariant(text)));
 }
 
@@ -123,7 +127,7 @@ struct ListRun {
     std::atomic_bool armed{false}, synced{false};
     double dataMs = -1, openMs = -1, scrollGapMs = -1, stillGapMs = -1, scrollMs = -1;
     long dataKb = -1, openKb = -1, scrollKb = -1;
-    int rowsMade = -1, scrollFrames = 0, stillFrames = 0;
+    int rowsMade = -1, scrollFrames = 0, stillFrames = 0, atEndFrames = 0;
     int pendingApi = 0;
 };
 
@@ -215,13 +219,19 @@ void measureList(module::KivoModule& module, platform::MethodChannel& host, QStr
             return;
         }
         if (run->step == Step::scroll) {
-            if (run->scrollFrames > 0) run->scrollGapMs = std::max(run->scrollGapMs, gap);
+            if (run->scrollFrames > 0 || run->atEndFrames > 0) run->scrollGapMs = std::max(run->scrollGapMs, gap);
             const double viewH = f->height();
             const double maxY = f->property("originY").toDouble() + f->property("contentHeight").toDouble() - viewH;
             const double y = f->property("contentY").toDouble();
             if (y < maxY - 0.5 && run->scrollFrames < 100000) {
                 ++run->scrollFrames;
+                run->atEndFrames = 0;
                 f->setProperty("contentY", std::min(maxY, y + viewH));
+                return;
+            }
+            // The end holds only once the list has stopped growing (a panel opening).
+            if (++run->atEndFrames < 15) {
+                window->update();
                 return;
             }
             run->scrollMs = double(now - run->t0) / 1e6;

@@ -1,4 +1,5 @@
 // The shared components in a real window: frames, dialog, shadows, icons, back/close.
+#include "kivo_components/common_widgets/shadow_painter.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/theme/kivo_theme.h"
 #include "kivo_components/routing/kivo_shell.h"
@@ -7,6 +8,7 @@
 #include "support/quick_fixture.h"
 
 #include <QFontInfo>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -264,6 +266,51 @@ TEST_F(Components, ContainerShadowFollowsTheThemeUnlessGivenExplicitly) {
     EXPECT_EQ(shadowPixels(f, "themed"), 0);
     EXPECT_GT(shadowPixels(f, "explicit"), 50);
     f.grab("components-containers-noshadow");
+}
+
+// A shadow drawn from its corners with a stretched middle must look like the whole shape
+// blurred at once: a card much taller (or wider) than its corners, and one that is not.
+TEST_F(Components, ShadowOfAnySizeMatchesTheWholeShapeBlurred) {
+    struct Case {
+        const char* name;
+        int width, height, radius;
+        double dx, dy, blur;
+    };
+    for (const Case& c : {Case{"small", 120, 80, 20, 2, 3, 6}, Case{"tall", 160, 700, 10, 0, 3, 12},
+                          Case{"wide", 330, 60, 5, 3, 0, 6}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(f.loadQml(QStringLiteral(R"(
+            import QtQuick
+            import Kivo
+            Rectangle {
+                color: "white"
+                KivoShadow { objectName: "shadow"; x: 30; y: 40; width: %1; height: %2; radius: %3
+                             followTheme: false
+                             shadow: ({ color: "#66000000", dx: %4, dy: %5, blur: %6, spread: 0 }) }
+            })").arg(c.width).arg(c.height).arg(c.radius).arg(c.dx).arg(c.dy).arg(c.blur)))
+            << f.errors().toStdString();
+        f.settle();
+        const QImage frame = f.frame().convertToFormat(QImage::Format_RGB32);
+        const double margin = kivo::components::shadowMargin(c.blur, 0, c.dx, c.dy);
+        const QSize size(int(std::ceil(c.width + 2 * margin)), int(std::ceil(c.height + 2 * margin)));
+        QImage expected(frame.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.drawImage(QPointF(30 - margin, 40 - margin),
+                        kivo::components::renderShadow(size, QRectF(margin + c.dx, margin + c.dy, c.width, c.height),
+                                                       c.radius, c.blur, QColor(0, 0, 0, 0x66)));
+        }
+        int worst = 0, darkened = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const int got = qGray(frame.pixel(x, y)), want = qGray(expected.pixel(x, y));
+                worst = std::max(worst, std::abs(got - want));
+                darkened += got < 250;
+            }
+        EXPECT_LE(worst, 3);
+        EXPECT_GT(darkened, c.width * c.height / 2);  // the shadow is there at all
+    }
 }
 
 TEST_F(Components, RoundedButtonIconIsPaintedInOneColour) {

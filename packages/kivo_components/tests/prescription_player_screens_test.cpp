@@ -7,9 +7,11 @@
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
+#include "kivo_components/services/clock_provider.h"
 
 #include "platform/media/media_backend.h"
 #include "platform/navigation/navigator.h"
+#include "platform/timing/manual_clock.h"
 #include "state/qml_bridge.h"
 
 #include "qt_test_helpers.h"
@@ -55,6 +57,8 @@ protected:
             moduleKeysManagerProvider.overrideWithState(keys),
             mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),
             navigatorProvider.overrideWithValue(&nav),
+            // The preview's countdown; the exercise itself plays on the real clock.
+            clockProvider.overrideWithValue(std::shared_ptr<kivo::platform::Clock>(clock)),
         });
         kivo::state::setContextContainer(f.engine().rootContext(), c.get());
     }
@@ -70,6 +74,7 @@ protected:
 
     kivo::test::TestServer server;
     std::atomic<bool> slow{false};
+    std::shared_ptr<kivo::platform::ManualClock> clock = std::make_shared<kivo::platform::ManualClock>();
     QTemporaryDir cacheDir;
     kivo::platform::Navigator nav;
     std::unique_ptr<kivo::state::Container> c;
@@ -142,11 +147,12 @@ TEST_F(PlayerScreen, PreviewCountsDownFromFiveSeconds) {
     load(QStringLiteral(R"(PrescriptionPreviewDialog { prescribedExerciseId: "201"; index: "1";
                              name: "Wall Angels"; videoUrl: "%1" })")
              .arg(QString::fromStdString(server.baseUrl() + "/media/e201.mp4")));
-    // 0:05 until the first refresh, 0:04 from 1 ms on. A slow build (the sanitizers) may
-    // draw the page only after the first second has gone.
+    // 0:05 until the first refresh, 0:04 from 1 ms on; the countdown runs on the module's
+    // clock, moved by hand here.
     const QString first = text("previewCountdown");
     EXPECT_TRUE(first == "0:05" || first == "0:04") << first.toStdString();
     EXPECT_EQ(text("previewName"), "Wall Angels");
+    clock->advance(std::chrono::milliseconds(2000));
     ASSERT_TRUE(waitUntil([&] { return text("previewCountdown") == "0:03"; }));
     f.settle();
     f.grab("prescription-preview");

@@ -1,12 +1,16 @@
 #include "kivo_components/common_widgets/shadow_painter.h"
 
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <list>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -125,27 +129,156 @@ QImage renderShadow(QSize imageSize, QRectF shape, double cornerRadius, double b
     return image;
 }
 
-KivoShadowPainter::KivoShadowPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+KivoShadowPainter::KivoShadowPainter(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
     connect(this, &KivoShadowPainter::paramsChanged, this, [this] { update(); });
+    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
 }
 
-void KivoShadowPainter::paint(QPainter* painter) {
-    const QSize size(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height())));
-    const QRectF shape = QRectF(margin_ + dx_ - spread_, margin_ + dy_ - spread_,
-                                width() - 2 * margin_ + 2 * spread_, height() - 2 * margin_ + 2 * spread_);
-    const QString key = QStringLiteral("%1x%2|%3,%4,%5,%6|%7|%8|%9")
-                            .arg(size.width()).arg(size.height())
-                            .arg(shape.x()).arg(shape.y()).arg(shape.width()).arg(shape.height())
-                            .arg(radius_ + spread_).arg(blur_).arg(color_.rgba());
-    if (key != cacheKey_) {
-        const double cornerRadius = radius_ + spread_;
-        const double blur = blur_;
-        const QColor color = color_;
-        cache_ = sharedShadow(key, [&] { return renderShadow(size, shape, cornerRadius, blur, color); });
-        cacheKey_ = key;
+namespace {
+
+// One axis of the nine slices: the item's extent, the shape's start and end in it, and how
+// much of each end the shadow needs as drawn (corner and blur); the rest is one stretched line.
+struct Axis {
+    int size = 0;      // the item, px
+    int head = 0;      // drawn as is from the start
+    int tail = 0;      // drawn as is up to the end
+    bool stretched() const { return size > head + tail + 1; }
+    int imageSize() const { return stretched() ? head + tail + 1 : size; }
+};
+
+Axis axisOf(double size, double shapeStart, double shapeEnd, double reach) {
+    Axis a;
+    a.size = static_cast<int>(std::ceil(size));
+    a.head = static_cast<int>(std::ceil(shapeStart + reach));
+    a.tail = static_cast<int>(std::ceil(size - shapeEnd + reach));
+    return a;
+}
+
+// The textures of equal shadows are shared too: a list's cards upload one texture per
+// window. A shadow node holds its texture and lets go of it when the scene graph drops the
+// node (on the render thread that made it).
+class SharedShadowTextures {
+public:
+    static QSGTexture* acquire(QQuickWindow* window, const QString& key, const std::function<QImage()>& image) {
+        std::lock_guard lock(mutex());
+        auto& entry = map()[{window, key}];
+        if (!entry.texture) entry.texture = window->createTextureFromImage(image());
+        ++entry.users;
+        return entry.texture;
     }
-    painter->drawImage(QPointF(0, 0), cache_);
+    static void release(QQuickWindow* window, const QString& key) {
+        std::lock_guard lock(mutex());
+        const auto it = map().find({window, key});
+        if (it == map().end() || --it->second.users > 0) return;
+        delete it->second.texture;
+        map().erase(it);
+    }
+
+private:
+    struct Entry {
+        QSGTexture* texture = nullptr;
+        int users = 0;
+    };
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::map<std::pair<QQuickWindow*, QString>, Entry>& map() {
+        static std::map<std::pair<QQuickWindow*, QString>, Entry> m;
+        return m;
+    }
+};
+
+class ShadowNode : public QSGNode {
+public:
+    ~ShadowNode() override { setTexture(nullptr, {}); }
+    void setTexture(QQuickWindow* window, const QString& key) {
+        if (window_) SharedShadowTextures::release(window_, key_);
+        window_ = window;
+        key_ = key;
+    }
+    const QString& key() const { return key_; }
+
+private:
+    QQuickWindow* window_ = nullptr;
+    QString key_;
+};
+
+}  // namespace
+
+QSGNode* KivoShadowPainter::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    QQuickWindow* w = window();
+    if (!w || width() < 1 || height() < 1 || color_.alpha() == 0) {
+        delete old;
+        return nullptr;
+    }
+    const QRectF shape(margin_ + dx_ - spread_, margin_ + dy_ - spread_, width() - 2 * margin_ + 2 * spread_,
+                       height() - 2 * margin_ + 2 * spread_);
+    const double cornerRadius = std::max(0.0, radius_ + spread_);
+    // Beyond a corner and three sigmas of blur from it, a side is the same all along.
+    const double reach = std::min(cornerRadius, std::min(shape.width(), shape.height()) / 2) +
+                         3 * blurSigma(blur_) + 2;
+    const Axis ax = axisOf(width(), shape.left(), shape.right(), reach);
+    const Axis ay = axisOf(height(), shape.top(), shape.bottom(), reach);
+    const QSize small(ax.imageSize(), ay.imageSize());
+    const QRectF smallShape(shape.left(), shape.top(), shape.width() - (ax.size - small.width()),
+                            shape.height() - (ay.size - small.height()));
+    const qreal dpr = w->effectiveDevicePixelRatio();
+    const QString key = QStringLiteral("%1x%2|%3,%4,%5,%6|%7|%8|%9|%10|%11%12")
+                            .arg(small.width()).arg(small.height())
+                            .arg(smallShape.x()).arg(smallShape.y()).arg(smallShape.width()).arg(smallShape.height())
+                            .arg(cornerRadius).arg(blur_).arg(color_.rgba()).arg(dpr)
+                            .arg(int(ax.stretched())).arg(int(ay.stretched()));
+
+    auto* root = old ? static_cast<ShadowNode*>(old) : new ShadowNode;
+    if (key != root->key() || root->childCount() == 0) {
+        const QSize pixels(static_cast<int>(std::ceil(small.width() * dpr)), static_cast<int>(std::ceil(small.height() * dpr)));
+        const QRectF pixelShape(smallShape.x() * dpr, smallShape.y() * dpr, smallShape.width() * dpr,
+                                smallShape.height() * dpr);
+        const double blur = blur_ * dpr, radius = cornerRadius * dpr;
+        const QColor color = color_;
+        while (QSGNode* child = root->firstChild()) delete child;
+        QSGTexture* texture = SharedShadowTextures::acquire(w, key, [&] {
+            return sharedShadow(key, [&] { return renderShadow(pixels, pixelShape, radius, blur, color); });
+        });
+        root->setTexture(w, key);
+        // Nine slices (or fewer): the ends as drawn, the middle line stretched.
+        auto spans = [](const Axis& a) {
+            std::vector<std::pair<int, int>> out;  // (start in the image, length in the image)
+            if (!a.stretched()) return out = {{0, a.size}}, out;
+            return out = {{0, a.head}, {a.head, 1}, {a.head + 1, a.tail}}, out;
+        };
+        const auto xs = spans(ax), ys = spans(ay);
+        for (const auto& [sy, sh] : ys)
+            for (const auto& [sx, sw] : xs) {
+                if (sw <= 0 || sh <= 0) continue;
+                QSGImageNode* node = w->createImageNode();
+                node->setTexture(texture);
+                node->setOwnsTexture(false);
+                node->setFiltering(QSGTexture::Linear);
+                node->setSourceRect(QRectF(sx * dpr, sy * dpr, sw * dpr, sh * dpr));
+                root->appendChildNode(node);
+            }
+    }
+    // Where each slice goes (the item may have grown without changing the texture).
+    auto places = [](const Axis& a) {
+        std::vector<std::pair<double, double>> out;
+        if (!a.stretched()) return out = {{0.0, double(a.size)}}, out;
+        return out = {{0.0, double(a.head)}, {double(a.head), double(a.size - a.head - a.tail)},
+                      {double(a.size - a.tail), double(a.tail)}}, out;
+    };
+    const auto px = places(ax), py = places(ay);
+    QSGNode* child = root->firstChild();
+    for (const auto& [y, h] : py)
+        for (const auto& [x, wdt] : px) {
+            if (!child) break;
+            if (wdt <= 0 || h <= 0) continue;
+            static_cast<QSGImageNode*>(child)->setRect(QRectF(x, y, wdt, h));
+            child = child->nextSibling();
+        }
+    return root;
 }
 
 }  // namespace kivo::components

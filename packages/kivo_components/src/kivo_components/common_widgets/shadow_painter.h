@@ -2,10 +2,13 @@
 // A soft drop shadow under a rounded rectangle: the shape blurred with a Gaussian of the
 // shadow's blur radius, then painted in the shadow colour. The item is larger than the shape
 // by `margin` on every side so that the blur has room; KivoShadow.qml places it.
+// Along a side, away from the corners, the blurred shape is the same in every row (column):
+// the item draws a shadow only as large as its corners need and stretches its middle row and
+// column, so a tall card (a panel of 10,000 answers) costs what a small one does.
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 
 namespace kivo::components {
 
@@ -17,7 +20,7 @@ double shadowMargin(double blurRadius, double spread, double dx, double dy);
 QImage renderShadow(QSize imageSize, QRectF shape, double cornerRadius, double blurRadius,
                     const QColor& color);
 
-class KivoShadowPainter : public QQuickPaintedItem {
+class KivoShadowPainter : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY paramsChanged)
@@ -30,7 +33,9 @@ class KivoShadowPainter : public QQuickPaintedItem {
 
 public:
     explicit KivoShadowPainter(QQuickItem* parent = nullptr);
-    void paint(QPainter* painter) override;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 signals:
     void paramsChanged();
@@ -38,8 +43,6 @@ signals:
 private:
     QColor color_{0x29, 0, 0, 0};
     qreal blur_ = 6, spread_ = 0, dx_ = 0, dy_ = 0, radius_ = 0, margin_ = 0;
-    QImage cache_;
-    QString cacheKey_;
 };
 
 }  // namespace kivo::components

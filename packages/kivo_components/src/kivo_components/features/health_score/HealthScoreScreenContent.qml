@@ -100,7 +100,9 @@ StackScaffold {
                         objectName: "healthScoreValue"
                         Accessible.role: Accessible.StaticText  // the score; the title is the heading
                         anchors.centerIn: parent
-                        width: parent.width
+                        // Inside the ring's inner circle: a long number shrinks to fit.
+                        width: card.width * (1 - 2 * 0.09 - 2 * 0.06) * 0.9
+                        fitWidth: true
                         role: root.view.seeAll ? "displaySmall" : "displayLarge"
                         color: KivoTheme.colors.kivoNavy
                         text: root.view.scoreText

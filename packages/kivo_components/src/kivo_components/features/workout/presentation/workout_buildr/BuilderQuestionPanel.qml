@@ -130,6 +130,7 @@ KivoExpansionPanelRadio {
                     contentY: answers.windowTop
                     interactive: false
                     cacheBuffer: 0
+                    reuseItems: true
                     cellWidth: answers.cellWidth + 8
                     cellHeight: answers.cellHeight + 8
                     model: answers.list
