@@ -103,7 +103,10 @@ def walk(acc, depth=0, parent_showing=True, out=None):
     out = [] if out is None else out
     if acc is None or depth > 200:
         return out
-    node = Node(acc, depth, parent_showing)
+    try:
+        node = Node(acc, depth, parent_showing)
+    except Exception:  # noqa: BLE001 - an element that went away while it was read
+        return out
     out.append((node, parent_showing))
     for i in range(acc.childCount):
         try:
@@ -271,14 +274,33 @@ class Auditor:
             if time.monotonic() > deadline:
                 raise RuntimeError("no shown element matches %s" % json.dumps(what))
             time.sleep(0.05)
-        node = hits[0]
         name = {"press": "press", "toggle": "toggle", "increase": "increase", "decrease": "decrease",
                 "focus": "setfocus"}[action]
-        if name not in node.actions:
-            raise RuntimeError("%s has no %s action (it has %s)" % (node.label(), name, node.actions))
-        index = node.actions.index(name)
+        node = hits[0]
         for _ in range(spec.get("times", 1)):
-            node.acc.queryAction().doAction(index)
+            self.act(what, node, name, deadline)
+            node = None
+
+    def act(self, what, node, name, deadline):
+        # A list that its model makes again replaces the element between finding and acting:
+        # act on the element that stands there now (until the deadline).
+        while True:
+            if node is None:
+                hits = self.find(what, self.tree())
+                node = hits[0] if len(hits) == 1 else None
+            if node is not None:
+                if name not in node.actions:
+                    raise RuntimeError("%s has no %s action (it has %s)" % (node.label(), name, node.actions))
+                try:
+                    node.acc.queryAction().doAction(node.actions.index(name))
+                    return
+                except Exception as e:  # noqa: BLE001 - the element went away
+                    if "No such object" not in str(e) and "Unknown object" not in str(e):
+                        raise
+            if time.monotonic() > deadline:
+                raise RuntimeError("no shown element matches %s" % json.dumps(what))
+            node = None
+            time.sleep(0.05)
 
 
 def main():

@@ -18,8 +18,19 @@ if [ -z "${KIVO_A11Y_SESSION:-}" ]; then
     # A session bus of our own: the accessibility bus it starts (at-spi-bus-launcher, then
     # at-spi2-registryd) is private to this run, whatever else runs on the machine.
     export KIVO_A11Y_SESSION=1
-    exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "${BASH_SOURCE[0]}" "$@"
+    exec dbus-run-session -- "${BASH_SOURCE[0]}" "$@"
 fi
+# An X server of our own too: the accessibility bus is also announced on the display's root
+# window, so audits side by side must not share one. Xvfb picks a free display itself
+# (-displayfd; several `xvfb-run -a` started at once can pick the same one).
+XVFB_OUT="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$XVFB_OUT" 2>/dev/null &
+XVFB_PID=$!
+for _ in $(seq 1 200); do [ -s "$XVFB_OUT" ] && break; sleep 0.05; done
+[ -s "$XVFB_OUT" ] || { kill "$XVFB_PID" 2>/dev/null; die "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$XVFB_OUT")"
+rm -f "$XVFB_OUT"
+unset WAYLAND_DISPLAY
 BUILD="$(cd "$1" && pwd)"; shift
 SCRIPT="$ROOT/kivo_module/tour/tour.json"
 SCENES=""
@@ -56,6 +67,7 @@ OUT="$(cd "$OUT" && pwd)"
 PENDING="$( { grep -v "^#" "$ROOT/kivo_module/tour/a11y_pending.txt" 2>/dev/null || true; } | tr -s " \n" "," | sed "s/^,//;s/,$//")"
 
 . "$ROOT/tools/demo_backend_session.sh"
+trap 'cleanup; kill "$XVFB_PID" 2>/dev/null || true' EXIT
 
 /usr/bin/python3 "$ROOT/tools/a11y_audit.py" --host "$HOST" --backend "$URL" --script "$SCRIPT" \
     --out "$OUT" --scenes "$SCENES" --pending "$PENDING" --cache-dir "$WORK/cache"
