@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds one example host (examples/host-cpp with find_package, examples/host-c with
 # pkg-config) from a copy outside the repository against the installed package in WORK/prefix
-# (kivo_package_install), then runs it in a window and headless (QT_QPA_PLATFORM=offscreen,
+# (kivo_package_install), warnings as errors, with gcc and clang, then runs it in a window and headless (QT_QPA_PLATFORM=offscreen,
 # no display): it must report the library's versions, hand over a configuration, close the
 # module and print the usage report; a refused configuration must reach the host with the
 # module's error text, and the report still. Without any display the host must fail with
@@ -45,6 +45,7 @@ fi
 case "$KIND" in
     cpp)
         cmake -S "$HOST_DIR/src" -B "$HOST_DIR/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_CXX_FLAGS="${CXXFLAGS:-} -Wall -Wextra -Werror" \
             -DCMAKE_PREFIX_PATH="$PREFIX" >"$HOST_DIR/configure.log" 2>&1 \
             || { cat "$HOST_DIR/configure.log" >&2; fail "configuring host-cpp against $PREFIX"; }
         cmake --build "$HOST_DIR/build" >"$HOST_DIR/build.log" 2>&1 \
@@ -60,6 +61,27 @@ case "$KIND" in
 esac
 grep -q "$ROOT" "$HOST_DIR"/*.log && fail "the host's build refers to the repository"
 
+# The other compiler too, warnings as errors (not in a sanitizer build: clang's sanitizer
+# runtime and the library's gcc one do not mix in one process).
+case "${CFLAGS:-}${CXXFLAGS:-}" in
+    *sanitize*) ;;
+    *)
+        other="$HOST_DIR/clang"
+        mkdir -p "$other"
+        cp -r "$ROOT/examples/host-$KIND" "$other/src"
+        case "$KIND" in
+            cpp)
+                cmake -S "$other/src" -B "$other/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+                    -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" -DCMAKE_PREFIX_PATH="$PREFIX" >"$other/build.log" 2>&1 \
+                    && cmake --build "$other/build" >>"$other/build.log" 2>&1 ;;
+            c)
+                PKG_CONFIG_PATH="$PREFIX/$LIBDIR/pkgconfig" make -C "$other/src" CC=clang >"$other/build.log" 2>&1 ;;
+        esac || { cat "$other/build.log" >&2; fail "building host-$KIND with clang"; }
+        [ "$("$(find "$other" -name "host-$KIND" -type f -perm -u+x | head -1)" --version)" = "$("$HOST" --version)" ] \
+            || fail "the clang build of host-$KIND reports other versions"
+        ;;
+esac
+
 version="$("$HOST" --version)"
 [[ "$version" == "module $VERSION protocol $PROTOCOL"* ]] \
     || fail "--version says '$version', expected module $VERSION protocol $PROTOCOL"
@@ -72,16 +94,20 @@ nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE
 report='{"assessmentsStarted":0,"assessmentsSubmitted":0,"exercisesViewed":0,"workoutsStarted":0,"workoutsCompleted":0}'
 accepted='{"apiKey":"k","userId":"u","apiBaseUrl":"http://127.0.0.1:9","startingPage":"directory"}'
 
-# name | where | configuration | exit code | standard output | text expected on standard error
+# name | where | extra options | configuration | exit code | standard output | text expected on
+# standard error | text that must not be there
 cases=(
-    "accepted|window|$accepted|0|$report|"
-    'refused|window|{"apiKey":"k","userId":"u","assessmentId":"12"}|1|'"$report"'|the module refused the configuration: invalid configuration message: "assessmentId" must be an integer, got a text ("12")'
-    "headless|headless|$accepted|0|$report|"
-    "no display|nodisplay|$accepted|1||no window system to start the module on"
+    "accepted|window||$accepted|0|$report||"
+    'refused|window||{"apiKey":"k","userId":"u","assessmentId":"12"}|1|'"$report"'|the module refused the configuration: invalid configuration message: "assessmentId" must be an integer, got a text ("12")|'
+    "headless|headless|--window-size 320x640 --log-level info|$accepted|0|$report||"
+    "size refused|headless|--window-size 0x640|$accepted|2||the window size 0x640 was refused|"
+    "no display|nodisplay||$accepted|1||kivo.host: no window system to start the module on|"
+    "no display, the host's log|nodisplay|--log-level warning|$accepted|1||log warning kivo.host: no window system to start the module on|"
+    "no display, log silenced|nodisplay|--log-level error|$accepted|1||could not be created|no window system"
 )
 for c in "${cases[@]}"; do
-    IFS='|' read -r name where config code out error <<<"$c"
-    dir="$HOST_DIR/${name// /-}"
+    IFS='|' read -r name where extra config code out error absent <<<"$c"
+    dir="$HOST_DIR/$(echo "$name" | tr -c 'a-z0-9\n' '-')"
     mkdir -p "$dir/cache"
     printf '%s' "$config" >"$dir/config.json"
     case "$where" in
@@ -89,15 +115,19 @@ for c in "${cases[@]}"; do
         headless) run=("${headless[@]}") ;;
         nodisplay) run=("${nodisplay[@]}") ;;
     esac
+    read -r -a options <<<"$extra"
     rc=0
     timeout 90 "${run[@]}" "$HOST" --config "$dir/config.json" --cache-dir "$dir/cache" \
-        --close-when-configured >"$dir/out" 2>"$dir/err" </dev/null || rc=$?
+        --close-when-configured "${options[@]}" >"$dir/out" 2>"$dir/err" </dev/null || rc=$?
     [ "$rc" = "$code" ] || { cat "$dir/err" >&2; fail "$name: exit code $rc, expected $code"; }
     [ "$(cat "$dir/out")" = "$out" ] || { cat "$dir/err" >&2; fail "$name: standard output is '$(cat "$dir/out")', expected '$out'"; }
     if [ -n "$error" ]; then
         grep -qF "$error" "$dir/err" || { cat "$dir/err" >&2; fail "$name: no '$error' on standard error"; }
     elif grep -q refused "$dir/err"; then
         cat "$dir/err" >&2; fail "$name: the configuration was refused"
+    fi
+    if [ -n "$absent" ] && grep -qF "$absent" "$dir/err"; then
+        cat "$dir/err" >&2; fail "$name: '$absent' on standard error"
     fi
     # Quiet below warnings: the media backend's debug lines stay out of the host's log.
     if grep -qiE 'listing codecs|Checking HW acceleration' "$dir/err"; then

@@ -133,15 +133,18 @@ public:
     }
 
     // The module's, Qt's and the media backend's log lines at `threshold` and above; an
-    // empty handler: standard error. May be called on any thread, one line at a time.
+    // empty handler: standard error. The handler may be called on any thread, one line at a
+    // time; setLogHandler itself is called by one thread at a time.
     using LogHandler = std::function<void(LogLevel, std::string_view category, std::string_view message)>;
     static void setLogHandler(LogHandler handler, LogLevel threshold = LogLevel::warning) {
-        // The C side calls the previous handler no more once this returns.
-        static std::unique_ptr<LogHandler> current;
-        std::unique_ptr<LogHandler> next = handler ? std::make_unique<LogHandler>(std::move(handler)) : nullptr;
-        kivo_module_set_log_handler(next ? &Module::logged : nullptr, next.get(),
+        // The C side calls the previous handler no more once this returns. The one in place
+        // is never freed: Qt may still log while the process ends, after static destructors.
+        static LogHandler* current = nullptr;
+        LogHandler* next = handler ? new LogHandler(std::move(handler)) : nullptr;
+        kivo_module_set_log_handler(next ? &Module::logged : nullptr, next,
                                     static_cast<kivo_log_level>(threshold));
-        current = std::move(next);
+        delete current;
+        current = next;
     }
 
     // Creates the module and shows its window. `cacheDirectory`: the media file cache, empty

@@ -44,6 +44,12 @@ protected:
             res.set_content(ordered_json{{"result", exercise}}.dump(), "application/json");
         });
         server.getFixed("/api/v1/partner_exercises/404", 404, "{}");
+        // An exercise whose video is not there at all.
+        ordered_json noVideo = exercise;
+        noVideo["id"] = 205;
+        noVideo["exercise_video"] = server.baseUrl() + "/gone/e205.mp4";
+        server.getFixed("/api/v1/partner_exercises/205", 200, ordered_json{{"result", noVideo}}.dump());
+        server.getFixed("/gone/.*", 404, "<html>Not found</html>", "text/html");
         // A name that takes two lines in the header card of a 390-wide window.
         ordered_json longName = exercise;
         longName["id"] = 203;
@@ -140,6 +146,18 @@ TEST_F(PlayerScreen, ATwoLineNameKeepsTheHeaderCardAboveTheCountdown) {
 TEST_F(PlayerScreen, AnExerciseThatFailsShowsTheErrorScreen) {
     load(R"(PrescriptionPage { prescribedExerciseId: "404"; index: "0" })");
     ASSERT_TRUE(waitUntil([&] { return visible("errorScreen"); }));
+}
+
+// A video that cannot be had: the error page takes the player's place, nothing of the
+// player shows around or under it.
+TEST_F(PlayerScreen, AVideoThatFailsIsReplacedByTheErrorScreen) {
+    load(R"(PrescriptionPage { prescribedExerciseId: "205"; index: "0" })");
+    ASSERT_TRUE(waitUntil([&] { return visible("errorScreen"); }, std::chrono::seconds(30)));
+    f.settle();
+    EXPECT_FALSE(visible("prescriptionHeading"));
+    EXPECT_FALSE(visible("prescriptionControls"));
+    EXPECT_FALSE(visible("exerciseVideo"));
+    f.grab("prescription-video-failed");
 }
 
 TEST_F(PlayerScreen, PreviewCountsDownFromFiveSeconds) {
