@@ -9,6 +9,7 @@
 #include "platform/services/keep_screen_on.h"
 
 #include "media_bytes.h"
+#include "process_use.h"
 #include "qt_test_helpers.h"
 #include "request_gate.h"
 
@@ -215,44 +216,10 @@ TEST_F(ExerciseSessionTest, ACachedFileThatDoesNotPlayIsFetchedAgain) {
     EXPECT_EQ(QFileInfo(*fetched).size(), static_cast<qint64>(test::MediaFiles::get().clip().size()));
 }
 
-namespace {
-
-// The process's resident memory (kB), threads and open files, from /proc.
-struct ProcessUse {
-    long residentKb = 0;
-    int threads = 0;
-    int files = 0;
-};
-
-ProcessUse processUse() {
-    ProcessUse u;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:")) u.residentKb = line.mid(6).trimmed().split(' ').value(0).toLong();
-            if (line.startsWith("Threads:")) u.threads = line.mid(8).trimmed().toInt();
-        }
-    u.files = int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
-    return u;
-}
-
-// Threads of video players (each controller's, named by it) still running.
-int playerThreads() {
-    int n = 0;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("kivo-video-play")) ++n;
-    }
-    return n;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kResidentMarginKb = 320 * 1024;  // the sanitizer holds up to 256 MB of freed memory
-#else
-constexpr long kResidentMarginKb = 24 * 1024;
-#endif
-
-}  // namespace
+using test::processUse;
+using test::playerThreads;
+using test::ProcessUse;
+constexpr long kResidentMarginKb = test::kSoakResidentMarginKb;
 
 // A screen with video opened and left 200 times (its exercise made, its cached video
 // playing, then gone): memory, threads and open files after the last round stay within a
