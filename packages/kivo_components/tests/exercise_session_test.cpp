@@ -228,13 +228,8 @@ constexpr long kResidentMarginKb = test::kSoakResidentMarginKb;
 // rounds before have shut down (their threads gone) and the allocator has handed back what
 // is free (malloc_trim), so that it counts what is still held, not what is cached.
 TEST_F(ExerciseSessionTest, OpeningAndLeavingAVideoScreen200TimesLeavesNothingBehind) {
-    QTemporaryDir videoDir;
-    const QString videoFile = videoDir.filePath(QStringLiteral("clip.mp4"));
-    {
-        QFile f(videoFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(test::MediaFiles::get().clip()));
-    }
+    const auto videoFile = cache().store(QUrl(url("/media/clip1.mp4")), QByteArray::fromStdString(test::MediaFiles::get().clip()));
+    ASSERT_TRUE(videoFile.has_value());
     RecordingServices services;
     const auto settled = [&] {
         EXPECT_TRUE(waitUntil([&] { return playerThreads() == 0; }, 30s)) << playerThreads() << " players still running";
