@@ -1,12 +1,16 @@
 // One real exercise: the real video controller, the audio player on QtAudioBackend with the
-// module's synthesised cue assets, the steady clock. Without an audio device the items keep
-// their time silently, so the playlist still advances item by item.
+// module's synthesised cue assets. Without an audio device the items keep their time
+// silently, so the playlist still advances item by item. The countdown runs on a manual
+// clock that moves once the audio has got where the test expects: a cue takes over whatever
+// plays, so on the steady clock a loaded machine (a tip not yet failed at second 4) would
+// change the story the test tells.
 #include "media_fixture.h"
 
 #include "exercise/exercise_session.h"
 
 #include "platform/media/media_backend.h"
 #include "platform/services/keep_screen_on.h"
+#include "platform/timing/manual_clock.h"
 
 #include "media_bytes.h"
 #include "process_use.h"
@@ -70,6 +74,7 @@ TEST_F(ExerciseSessionTest, PlaysAnExerciseWithTheRealPlayersAndAdvancesThePlayl
     }
 
     RecordingServices services;
+    platform::ManualClock clock;
     auto keep = std::make_shared<platform::KeepScreenOn>(&services);
     bool ended = false;
     // D = 8: the half-way sound at second 4, the countdown sound at 3.
@@ -83,6 +88,7 @@ TEST_F(ExerciseSessionTest, PlaysAnExerciseWithTheRealPlayersAndAdvancesThePlayl
         .keepScreenOn = keep,
         .audioResolver = exercise::cachedAudioResolver(container_.read(components::fileCacheProvider)),
         .onEnd = [&] { ended = true; },
+        .clock = &clock,
     });
     std::vector<qint64> seconds;
     QObject::connect(&session, &ExerciseSession::secondsChanged, [&](qint64 s) { seconds.push_back(s); });
@@ -104,12 +110,19 @@ TEST_F(ExerciseSessionTest, PlaysAnExerciseWithTheRealPlayersAndAdvancesThePlayl
     ASSERT_TRUE(waitUntil([&] { return audio.currentIndex() != 0 || audio.position() > early + 200; }));
     EXPECT_TRUE(cached(url("/audio/name.mp3")));
 
-    // The missing tip is skipped; the half-way sound plays at second 4 and the countdown
-    // sound takes over at 3.
+    // The missing tip is skipped before the first cue.
     ASSERT_TRUE(waitUntil([&] { return audio.isCompleted(); }, 10s));
     EXPECT_EQ(failed, std::vector<int>{1});
+
+    // The half-way sound plays at second 4 (4.999 s left) and the countdown sound takes over
+    // at 3.
+    clock.advanceTo(3001ms);
+    EXPECT_EQ(seconds, (std::vector<qint64>{7, 6, 5, 4}));
     ASSERT_TRUE(waitUntil([&] { return audio.currentIndex() == 2 && audio.position() > 300; }, 10s));
+    clock.advanceTo(4001ms);
     ASSERT_TRUE(waitUntil([&] { return audio.currentIndex() == 3 && audio.position() > 300; }, 10s));
+    EXPECT_FALSE(ended);
+    clock.advanceTo(8000ms);
     ASSERT_TRUE(waitUntil([&] { return ended; }, 10s));
     EXPECT_EQ(seconds, (std::vector<qint64>{7, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(services.screenOn, (std::vector<bool>{true, false}));
