@@ -1,6 +1,8 @@
 # The module as host teams get it: libkivo_module.so (the whole module, its QML, assets and
-# fonts; only the C interface exported), the public headers under include/kivo/, a CMake
-# package (find_package(KivoModule 1.0), target Kivo::Module) and a pkg-config file.
+# fonts; only the C interface exported, each function under its version node, KIVO_1.0),
+# the public headers under include/kivo/, a CMake package (find_package(KivoModule 1.0),
+# target Kivo::Module), a pkg-config file, bin/kivo-host (the stdio host) and the release
+# files (CHANGELOG.md, LICENSE, THIRD_PARTY_NOTICES) beside PROTOCOL.md.
 #
 #   cmake --install build --prefix P
 
@@ -63,6 +65,8 @@ function(kivo_add_shared_module target)
         ${PROJECT_SOURCE_DIR}/kivo_module/src/host/*.cpp
         ${PROJECT_SOURCE_DIR}/packages/platform/src/platform/channel/kivo_channel*.cpp)
     kivo_font_resource(font_objects)
+    # The installed kivo-host carries the same fonts.
+    set(KIVO_FONT_OBJECTS ${font_objects} PARENT_SCOPE)
     add_library(${target} SHARED ${c_interface_sources} ${font_objects})
     target_link_libraries(${target} PRIVATE kivo_module_lib kivo_module_libplugin)
     set_target_properties(${target} PROPERTIES
@@ -89,7 +93,8 @@ function(kivo_add_shared_module target)
     install(TARGETS ${target}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
     install(FILES ${KIVO_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kivo)
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/PROTOCOL.md
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/PROTOCOL.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD_PARTY_NOTICES
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
     # CMake package: Kivo::Module is the shared library with the public headers. It carries

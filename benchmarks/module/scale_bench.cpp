@@ -34,6 +34,9 @@ constexpr int kReference = 10;
 
 int runsFor(int items) { return items >= 10000 ? 3 : 5; }
 
+// The ready-made sessions are measured at 20 to 20,000 templates against 20 (their goals: at
+// 2,000, first frame <= 1.5 and peak memory <= 1.3 of that at 20).
+
 // n items split into about sqrt(n) groups (categories, segments, blocks) of nearly equal size.
 std::vector<int> groups(int n) {
     const int g = std::max(1, int(std::lround(std::sqrt(double(n)))));
@@ -53,6 +56,8 @@ struct Screen {
     const char* name;
     json configuration;  // what the host sends besides the connection
     std::function<bool(Backend&, int, Answers&, json&)> scale;
+    std::vector<int> sizes = {10, 100, 1000, 10000};
+    int reference = kReference;
 };
 
 json envelope(json result) { return json{{"success", true}, {"error_message", nullptr}, {"result", std::move(result)}}; }
@@ -166,6 +171,27 @@ std::vector<Screen> screens() {
              out.emplace_back("/api/v1/workout_templates/attributes", real.dump());
              return true;
          }},
+        // The ready-made sessions' grid: n templates, each with a picture URL of its own (the
+        // demo pictures in turn, a query making each URL a file of its own in the cache).
+        {"minis", {{"startingPage", "minis"}},
+         [](Backend& b, int n, Answers& out, json&) {
+             const json real = json::parse(b.get("/api/v1/workout_templates/list?user_id=demo-user"), nullptr, false);
+             if (!real.is_object() || !real["result"].is_array() || real["result"].empty()) return false;
+             json templates = json::array();
+             for (int i = 0; i < n; ++i) {
+                 json t = cycle(real["result"], i);
+                 t["id"] = 100000 + i;
+                 t["name"] = "Session " + std::to_string(i + 1);
+                 t["description"] = "A short session.";
+                 if (t["link_to_image"].is_string() && !t["link_to_image"].get<std::string>().empty())
+                     t["link_to_image"] = t["link_to_image"].get<std::string>() + "?v=" + std::to_string(i);
+                 templates.push_back(std::move(t));
+             }
+             out.emplace_back("/api/v1/workout_templates/list", envelope(std::move(templates)).dump());
+             return true;
+         },
+         {20, 200, 2000, 20000},
+         20},
         {"dashboard", {{"startingPage", "movement-health-dashboard"}},
          [](Backend&, int n, Answers&, json& configuration) {
              static const char* const kKnown[] = {"assessments", "prescriptions", "session-builder", "minis",
@@ -271,13 +297,13 @@ void BM_Scale(benchmark::State& state, const Screen& screen) {
         return;
     }
     ScaleRunner runner(*backend, screen);
-    if (!runner.once(kReference, false, error)) {  // warm-up
+    if (!runner.once(screen.reference, false, error)) {  // warm-up
         state.SkipWithError(error.c_str());
         return;
     }
     std::vector<ListRun> runs, refs;
     for (auto _ : state) {
-        auto ref = runner.once(kReference, false, error);
+        auto ref = runner.once(screen.reference, false, error);
         auto run = runner.once(items, false, error);
         if (!ref || !run) {
             state.SkipWithError(error.c_str());
@@ -301,7 +327,7 @@ void BM_Scale(benchmark::State& state, const Screen& screen) {
     figure("peak_memory", "kb", &ListRun::peakKb, 1.3, 3);
     figure("rows_made", "count", &ListRun::rowsMade, std::nullopt, 4);
     state.counters["items"] = items;
-    state.SetLabel(std::string("reference: the same screen at ") + std::to_string(kReference) + " items");
+    state.SetLabel(std::string("reference: the same screen at ") + std::to_string(screen.reference) + " items");
 }
 
 void BM_ScaleScroll(benchmark::State& state, const Screen& screen) {
@@ -341,7 +367,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     static const std::vector<Screen> all = screens();
     for (const Screen& s : all) {
-        for (int items : {10, 100, 1000, 10000})
+        for (int items : s.sizes)
             benchmark::RegisterBenchmark((std::string("BM_Scale/") + s.name).c_str(), BM_Scale, s)
                 ->Arg(items)
                 ->Iterations(runsFor(items))

@@ -2,14 +2,22 @@
 // (one JSON line on standard output) when the module closes, and exits.
 //
 //   host-cpp [--config FILE] [--cache-dir DIR] [--close-when-configured] [--version]
+//            [--log-level debug|info|warning|error] [--window-size WIDTHxHEIGHT]
 //
 // --close-when-configured closes the module once it has accepted the configuration, as a
 // user's tap on its close button would. A refused configuration is printed on standard error,
 // the module is closed (its report still arrives) and the exit code is 1.
+//
+// --log-level takes the module's log (its own, Qt's and the media backend's lines) from that
+// level on and prints each as "host-cpp log <level> <category>: <message>" on standard error;
+// without it the module writes warnings and errors there itself. The keep-screen-on and
+// audio-session hooks print what the module asks for on standard error.
 #include <kivo/kivo_module.hpp>
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,7 +29,17 @@ struct Options {
     std::string cacheDirectory;
     bool closeWhenConfigured = false;
     bool version = false;
+    std::optional<kivo::LogLevel> logLevel;
+    int width = 0, height = 0;
 };
+
+std::optional<kivo::LogLevel> logLevelOf(std::string_view name) {
+    if (name == "debug") return kivo::LogLevel::debug;
+    if (name == "info") return kivo::LogLevel::info;
+    if (name == "warning") return kivo::LogLevel::warning;
+    if (name == "error") return kivo::LogLevel::error;
+    return std::nullopt;
+}
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -32,6 +50,11 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.cacheDirectory = argv[++i];
         } else if (arg == "--close-when-configured") {
             options.closeWhenConfigured = true;
+        } else if (arg == "--log-level" && i + 1 < argc && logLevelOf(argv[i + 1])) {
+            options.logLevel = logLevelOf(argv[++i]);
+        } else if (arg == "--window-size" && i + 1 < argc &&
+                   std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height) == 2) {
+            ++i;
         } else if (arg == "--version") {
             options.version = true;
         } else {
@@ -49,7 +72,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::cerr << "usage: host-cpp [--config FILE] [--cache-dir DIR] [--close-when-configured] "
-                     "[--version]\n";
+                     "[--version] [--log-level LEVEL] [--window-size WxH]\n";
         return 2;
     }
     if (options.version) {
@@ -77,11 +100,28 @@ int main(int argc, char** argv) {
         configuration = text.str();
     }
 
+    if (options.logLevel) {
+        kivo::Module::setLogHandler(
+            [](kivo::LogLevel level, std::string_view category, std::string_view message) {
+                static const char* const names[] = {"debug", "info", "warning", "error"};
+                std::cerr << "host-cpp log " << names[int(level)] << " " << category << ": " << message << "\n";
+            },
+            *options.logLevel);
+    }
     if (!kivo::Module::initApplication(argc, argv)) {
-        std::cerr << "host-cpp: no application object\n";
+        std::cerr << "host-cpp: the module could not be created (no application object)\n";
         return 1;
     }
     kivo::Module module(options.cacheDirectory);
+    if ((options.width || options.height) && !module.setWindowSize(options.width, options.height)) {
+        std::cerr << "host-cpp: the window size " << options.width << "x" << options.height << " was refused\n";
+        return 2;
+    }
+    module.onKeepScreenOn([](bool on) { std::cerr << "host-cpp: keep the screen on: " << on << "\n"; });
+    module.onConfigureAudioSession([](const kivo::AudioSession& session) {
+        std::cerr << "host-cpp: audio session " << session.category << "/" << session.mode << "\n";
+        return true;
+    });
     int exitCode = 0;
     module.onUsageReport([](const std::string& report) { std::cout << report << std::endl; });
     module.onClose([&exitCode] { kivo::Module::quit(exitCode); });

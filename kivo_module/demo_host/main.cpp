@@ -5,8 +5,15 @@
 //   --self-test        load every QML file and build every screen once, then quit
 //   --gallery          show the component gallery
 //   --version          the module's version and its channel protocol's
+//   --log-level LEVEL  debug, info, warning (the default) or error: the lowest level of the
+//                      module's, Qt's and the media backend's lines on standard error
+// Without a display it exits with status 1 and says so; QT_QPA_PLATFORM=offscreen runs it
+// headless.
 //   --tour, --measure-startup, --measure-content: see kivo_module/tour/host_hooks.h
 #include "demo_host/screen_saver_inhibitor.h"
+#include "host/display_probe.h"
+#include "host/host_log.h"
+#include "host/kivo_module.h"
 #include "kivo_module/kivo_module.h"
 #include "kivo_module/self_test.h"
 
@@ -16,7 +23,12 @@
 #include "platform/channel/stdio_channel.h"
 #include "platform/media/media_backend.h"
 
+#ifndef KIVO_HOST_WITHOUT_TOUR
 #include "tour/host_hooks.h"
+#endif
+#ifdef KIVO_HOST_FONT_RESOURCE
+#include "kivo_components/theme/fonts.h"
+#endif
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -39,6 +51,17 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // Quiet below warnings until the command line says otherwise.
+    kivo_module_set_log_handler(nullptr, nullptr, KIVO_LOG_WARNING);
+    const host::DisplayProbe display = host::probeDisplay(argc, argv);
+    if (!display.canStart) {
+        std::fprintf(stderr, "kivo-host: no window system to start on (%s); without a display "
+                             "set QT_QPA_PLATFORM=offscreen\n",
+                     qPrintable(display.why));
+        return 1;
+    }
+    if (display.offscreen && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     platform::selectMediaBackend();
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QGuiApplication app(argc, argv);
@@ -64,13 +87,29 @@ int main(int argc, char** argv) {
                                             QStringLiteral("Load every QML file and screen, then quit."));
     const QCommandLineOption galleryOption(QStringLiteral("gallery"),
                                            QStringLiteral("Show the component gallery."));
-    parser.addOptions({configOption, channelOption, cacheOption, selfTestOption, galleryOption});
+    const QCommandLineOption logOption(QStringLiteral("log-level"),
+                                       QStringLiteral("Lowest level on standard error: debug, info, warning, error."),
+                                       QStringLiteral("level"), QStringLiteral("warning"));
+    parser.addOptions({configOption, channelOption, cacheOption, selfTestOption, galleryOption, logOption});
+#ifndef KIVO_HOST_WITHOUT_TOUR
     tour::addHostOptions(parser);
+#endif
     parser.process(app);
+    const QStringList levels{QStringLiteral("debug"), QStringLiteral("info"), QStringLiteral("warning"),
+                             QStringLiteral("error")};
+    const auto level = levels.indexOf(parser.value(logOption));
+    if (level < 0) {
+        std::fprintf(stderr, "kivo-host: --log-level is one of debug, info, warning, error\n");
+        return 2;
+    }
+    kivo_module_set_log_handler(nullptr, nullptr, static_cast<kivo_log_level>(level));
 
     if (parser.isSet(selfTestOption)) return module::runSelfTest();
 
     module::runStartupChecks(/*includeVideoPlayer=*/false);
+#ifdef KIVO_HOST_FONT_RESOURCE
+    components::loadFonts(QStringLiteral(":/Kivo/fonts"));  // compiled in, not the build tree's
+#endif
     // While a timed exercise plays, the desktop's screen saver waits (when there is one).
     host::ScreenSaverInhibitor screenSaver;
     module::ModuleOptions options;
@@ -103,12 +142,16 @@ int main(int argc, char** argv) {
         });
     }
 
+    // FFmpeg's own lines follow the same threshold once the media backend has loaded it.
+    platform::whenMediaBackendPrepared(&app, [](bool) { host::routeMediaBackendLog(); });
     module::KivoModule kivoModule(*moduleEnd, options);
     if (!kivoModule.window()) return 1;
 
+#ifndef KIVO_HOST_WITHOUT_TOUR
     int modeExit = 0;
     if (tour::startHostMode(parser, kivoModule, inProcess ? &inProcess->host() : nullptr, modeExit))
         return modeExit == 0 ? app.exec() : modeExit;
+#endif
 
     // Closing: give the report a moment to leave, then end.
     QObject::connect(&kivoModule, &module::KivoModule::closeRequested, &app, [&app] {

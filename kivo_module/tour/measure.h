@@ -45,7 +45,7 @@ void measureContent(module::KivoModule& module, platform::MethodChannel& host, Q
 // between frames scrolling the list end to end, one viewport a frame> still_gap_ms=<the
 // longest gap of as many frames standing still, each repainted> scroll_frames=...
 // scroll_ms=... scroll_vmhwm_kb=..." (-1: not measured). SCREEN: assessments,
-// prescriptions, session-overview, health-score, session-builder, dashboard.
+// prescriptions, session-overview, health-score, session-builder, dashboard, minis.
 void measureList(module::KivoModule& module, platform::MethodChannel& host, QString configuration, QString screen,
                  bool scroll);
 

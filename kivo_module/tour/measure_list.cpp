@@ -60,6 +60,7 @@ const ListScreen kScreens[] = {
     {"session-builder", {}, "question-0", {"list-questions-0", "toggle", "0"}, "answer-0-0", "sessionBuilderScroll",
      "answer-0-"},
     {"dashboard", {}, "dashboardItem-", {}, "", "healthDashboardScroll", ""},
+    {"minis", {}, "workoutItem", {}, "", "sessionsScroll", ""},
 };
 
 // Items named `prefix...` under `item`, visible or not (how many the screen has made).

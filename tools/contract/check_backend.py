@@ -29,17 +29,13 @@ import yaml
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
+sys.path.insert(0, str(HERE))
+import contract_proxy  # noqa: E402
 # An id no catalogue holds: the largest integer that JSON readers everywhere keep exactly.
 ABSENT_ID = 9007199254740991
 
 
-def deref(spec, node):
-    while isinstance(node, dict) and "$ref" in node:
-        target = spec
-        for part in node["$ref"].lstrip("#/").split("/"):
-            target = target[part.replace("~1", "/").replace("~0", "~")]
-        node = target
-    return node
+deref = contract_proxy.resolve
 
 
 def encode(text):

@@ -33,7 +33,7 @@ import threading
 from collections import deque
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
-from urllib.parse import parse_qsl, urlsplit
+from urllib.parse import unquote, urlsplit
 
 import yaml
 
@@ -46,6 +46,18 @@ HOP_BY_HOP = {"connection", "keep-alive", "proxy-connection", "transfer-encoding
 NOT_VIOLATIONS = {"Information", "Hint"}
 # The value of both API-key headers: "Apikey " and the key (the security schemes' description).
 KEY_PREFIX = "Apikey "
+# A query key or value as the module's clients write it.
+ENCODED = re.compile(r"(?:[A-Za-z0-9._~-]|%[0-9A-F]{2})*")
+
+
+def resolve(spec, node):
+    """node, or what its local $ref (#/components/...) points at."""
+    while isinstance(node, dict) and "$ref" in node:
+        target = spec
+        for part in node["$ref"].lstrip("#/").split("/"):
+            target = target[part.replace("~1", "/").replace("~0", "~")]
+        node = target
+    return node
 
 
 class Operations:
@@ -54,12 +66,7 @@ class Operations:
 
     def __init__(self, spec):
         def deref(node):
-            while isinstance(node, dict) and "$ref" in node:
-                target = spec
-                for part in node["$ref"].lstrip("#/").split("/"):
-                    target = target[part.replace("~1", "/").replace("~0", "~")]
-                node = target
-            return node
+            return resolve(spec, node)
 
         self.entries = []
         self.queries = {}
@@ -108,24 +115,40 @@ class Operations:
         return found
 
     def query_violations(self, endpoint, query):
-        """What Prism leaves unchecked: a query key the operation does not declare, and the
-        keys and values of a deepObject parameter's open members (available_equipment[3]=3)."""
+        """What Prism leaves unchecked: the encoding (every byte but A-Z a-z 0-9 - . _ ~
+        percent-encoded), the order of the operation's parameter list, a key the operation does
+        not declare, and the names and values of a deepObject's open members
+        (available_equipment[3]=3)."""
         declared = self.queries.get(endpoint, {})
+        order = list(declared)
         found = []
-        for key, value in parse_qsl(query, keep_blank_values=True):
-            if key in declared and declared[key][0] != "deepObject":
-                continue
+        last = None  # (position in the parameter list, key) of the previous known key
+        for pair in query.split("&") if query else []:
+            raw_key, _, raw_value = pair.partition("=")
+            key, value = unquote(raw_key), unquote(raw_value)
+            for part in (raw_key, raw_value):
+                if not ENCODED.fullmatch(part):
+                    found.append((key, f"is not percent-encoded as the contract says: \"{pair}\""))
+                    break
             m = re.fullmatch(r"([^\[\]]+)\[([^\[\]]*)\]", key)
-            if m and m.group(1) in declared and declared[m.group(1)][0] == "deepObject":
-                schema = declared[m.group(1)][1]
+            if key in declared and declared[key][0] != "deepObject":
+                name = key
+            elif m and m.group(1) in declared and declared[m.group(1)][0] == "deepObject":
+                name = m.group(1)
+                schema = declared[name][1]
                 names = (schema.get("propertyNames") or {}).get("pattern")
                 if names and not re.search(names, m.group(2)):
                     found.append((key, f"member name \"{m.group(2)}\" does not match {names}"))
                 if (schema.get("additionalProperties") or {}).get("type") == "integer" and \
                         not re.fullmatch(r"-?[0-9]+", value):
                     found.append((key, f"\"{value}\" must be integer"))
+            else:
+                found.append((key, "is no query parameter of the operation"))
                 continue
-            found.append((key, "is no query parameter of the operation"))
+            position = order.index(name)
+            if last and position < last[0]:
+                found.append((key, f"comes after {last[1]}; the order is {', '.join(order)}"))
+            last = (position, key) if not last or position >= last[0] else last
         return [{"location": ["request", "query", k], "severity": "Error",
                  "message": f"Request query parameter {k} {why}"} for k, why in found]
 

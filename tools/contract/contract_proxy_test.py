@@ -46,11 +46,20 @@ class OwnChecks(unittest.TestCase):
         cases = [
             ("duration=20&area_of_body=Lower%20Body&user_id=u&available_equipment%5B3%5D=3"
              "&available_equipment%5B7%5D=7", []),
-            ("user_id=u&available_equipment[3]=3", []),
+            ("user_id=u&available_equipment[3]=3", ["available_equipment[3]"]),
             ("user_id=u&available_equipment%5Bthree%5D=3", ["available_equipment[three]"]),
             ("user_id=u&available_equipment%5B3%5D=three", ["available_equipment[3]"]),
             ("user_id=u&available_equipment=3", ["available_equipment"]),
             ("user-id=u", ["user-id"]),
+            # The order of the parameter list, the equipment keys at their place.
+            ("user_id=u&duration=20", ["duration"]),
+            ("available_equipment%5B3%5D=3&user_id=u", ["user_id"]),
+            ("duration=20&user_id=u&modality=Strength", ["modality"]),
+            # Percent-encoding of everything outside the unreserved characters.
+            ("area_of_body=Lower+Body&user_id=u", ["area_of_body"]),
+            ("area_of_body=Lower Body&user_id=u", ["area_of_body"]),
+            ("user_id=u&available_equipment%5b3%5d=3", ["available_equipment[3]"]),
+            ("user_id=a%2Fb%7E", []),
         ]
         for query, fields in cases:
             with self.subTest(query=query):

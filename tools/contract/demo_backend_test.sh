@@ -12,6 +12,9 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+# Made here: the backend's shell opens them only once it runs, maybe after the first read.
+: >"$WORK/out"
+: >"$WORK/err"
 "$BACKEND" --port 0 --public-url https://media.example.com >"$WORK/out" 2>"$WORK/err" &
 PID=$!
 URL=""

@@ -11,4 +11,4 @@ rm -rf "$OUT"
 "$ROOT/tools/tour.sh" "$BUILD" --contract mock --out "$OUT"
 "$CHECK" "$OUT" m01-dashboard m02-health-score m03-assessments m04-prescriptions \
     m05-relief-assessment m06-session-builder m07-sessions m08-workout-overview \
-    m09-fetched-configuration
+    m09-fetched-configuration m10-series m11-prescription

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -444,4 +445,33 @@ TEST(ExerciseMachine, QtApplicationStatesMapOntoTheLifecycle) {
     EXPECT_EQ(lifecycleStateFromQt(Qt::ApplicationInactive), AppLifecycleState::inactive);
     EXPECT_EQ(lifecycleStateFromQt(Qt::ApplicationHidden), AppLifecycleState::paused);
     EXPECT_EQ(lifecycleStateFromQt(Qt::ApplicationSuspended), AppLifecycleState::paused);
+}
+
+// Durations from the wire are 64-bit and held within 0 ... a day before they become a
+// countdown: no value is cut to 32 bits, wraps on the extra second, or ends at once.
+TEST(ExerciseMachine, DurationsFromTheWireAreHeldWithinADay) {
+    constexpr std::int64_t day = 24 * 60 * 60;
+    const struct {
+        std::int64_t wire;
+        std::int64_t prescriptionMs;
+        std::int64_t workoutMs;
+    } cases[] = {
+        {10, 10'000, 11'000},
+        {0, 0, 1'000},
+        {-5, 0, 1'000},
+        {std::numeric_limits<std::int64_t>::min(), 0, 1'000},
+        {day, day * 1000, (day + 1) * 1000},
+        {day + 1, day * 1000, (day + 1) * 1000},
+        {4294967303, day * 1000, (day + 1) * 1000},  // 7 once cut to 32 bits
+        {2147483648, day * 1000, (day + 1) * 1000},  // negative once cut to 32 bits
+        {(std::int64_t(1) << 53) + 1, day * 1000, (day + 1) * 1000},
+        {std::numeric_limits<std::int64_t>::max(), day * 1000, (day + 1) * 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wire);
+        EXPECT_EQ(countdownPreset({.kind = ExerciseScreenKind::prescription, .durationSeconds = c.wire}).count(),
+                  c.prescriptionMs);
+        EXPECT_EQ(countdownPreset({.kind = ExerciseScreenKind::workout, .durationSeconds = c.wire}).count(),
+                  c.workoutMs);
+    }
 }

@@ -8,13 +8,17 @@
 #include "platform/media/media_backend.h"
 #include "platform/services/keep_screen_on.h"
 
+#include "media_bytes.h"
 #include "qt_test_helpers.h"
+#include "request_gate.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 using namespace kivo;
@@ -114,4 +118,96 @@ TEST_F(ExerciseSessionTest, PlaysAnExerciseWithTheRealPlayersAndAdvancesThePlayl
     EXPECT_EQ(items, (std::vector<QUrl>{QUrl(url("/audio/name.mp3")), QUrl(url("/audio/tip.mp3")),
                                         ExerciseMachine::halfWaySoundUrl(),
                                         ExerciseMachine::countdownSoundUrl()}));
+}
+
+namespace {
+
+// A session of a 30 s prescription for `videoUrl` (and its cached `file`, if any), with the
+// module's file cache; the stream gives up after `streamTimeout`.
+std::unique_ptr<ExerciseSession> lateVideoSession(test::MediaTest& t, platform::FileCache& cache,
+                                                  RecordingServices& services, QUrl videoUrl,
+                                                  std::optional<QString> file,
+                                                  std::chrono::milliseconds streamTimeout) {
+    (void)t;
+    ExerciseSession::Options o;
+    o.input = {ExerciseScreenKind::prescription, 30, "", ""};
+    o.videoUrl = std::move(videoUrl);
+    o.videoFile = std::move(file);
+    o.settings = [] { return exercise::AudioSettings{false, false, false}; };
+    o.services = &services;
+    o.keepScreenOn = std::make_shared<platform::KeepScreenOn>(&services);
+    o.videoOptions.initializeTimeout = streamTimeout;
+    o.cache = std::shared_ptr<platform::FileCache>(&cache, [](platform::FileCache*) {});
+    return std::make_unique<ExerciseSession>(std::move(o));
+}
+
+}  // namespace
+
+// The video's server answers only after the stream has given up: the exercise keeps loading
+// while the download waits, and plays the file as soon as it is whole.
+TEST_F(ExerciseSessionTest, AVideoThatArrivesAfterTheStreamGaveUpIsPlayed) {
+    test::RequestGate gate;
+    const std::string clip = test::MediaFiles::get().clip();
+    server_.get("/media/late\\.mp4", [&gate, clip](const httplib::Request&, httplib::Response& res) {
+        gate.pass();
+        res.set_content(clip, "video/mp4");
+    });
+    RecordingServices services;
+    auto session = lateVideoSession(*this, cache(), services, QUrl(url("/media/late.mp4")), std::nullopt, 300ms);
+    // The stream's own request and the cache's download both wait at the server.
+    ASSERT_TRUE(waitUntil([&] { return gate.waiting() == 2; }, 10s)) << gate.waiting();
+    ASSERT_TRUE(waitUntil([&] { return session->video().status() == platform::VideoPlayerController::Status::Failed; },
+                          10s));
+    EXPECT_EQ(session->videoState(), ExerciseSession::VideoState::loading);
+    EXPECT_FALSE(session->running());
+
+    gate.open();
+    ASSERT_TRUE(waitUntil([&] { return session->videoState() == ExerciseSession::VideoState::ready; }, 30s));
+    EXPECT_TRUE(session->video().isLocalFile());
+    EXPECT_GE(session->videoAttempts(), 2);
+    EXPECT_TRUE(waitUntil([&] { return session->running(); }, 5s));
+    EXPECT_TRUE(cached(url("/media/late.mp4")));
+}
+
+// Every way failed (the server was down): the video is failed until a retry finds it.
+TEST_F(ExerciseSessionTest, AFailedVideoPlaysOnRetry) {
+    auto healthy = std::make_shared<std::atomic<bool>>(false);
+    const std::string clip = test::MediaFiles::get().clip();
+    server_.get("/media/flaky\\.mp4", [healthy, clip](const httplib::Request&, httplib::Response& res) {
+        if (*healthy) {
+            res.set_content(clip, "video/mp4");
+        } else {
+            res.status = 503;
+            res.set_content("<html>Service unavailable</html>", "text/html");
+        }
+    });
+    RecordingServices services;
+    auto session = lateVideoSession(*this, cache(), services, QUrl(url("/media/flaky.mp4")), std::nullopt, 5s);
+    ASSERT_TRUE(waitUntil([&] { return session->videoState() == ExerciseSession::VideoState::failed; }, 20s));
+    EXPECT_FALSE(session->running());
+    session->machine().togglePlay();  // the machine alone cannot start a video that failed
+    EXPECT_FALSE(session->running());
+
+    *healthy = true;
+    session->retryVideo();
+    EXPECT_EQ(session->videoState(), ExerciseSession::VideoState::loading);
+    ASSERT_TRUE(waitUntil([&] { return session->videoState() == ExerciseSession::VideoState::ready; }, 30s));
+    EXPECT_TRUE(waitUntil([&] { return session->running(); }, 5s));
+}
+
+// A cached file the player cannot open (bytes that only look like an MP4) is dropped and
+// fetched again; the fresh file plays.
+TEST_F(ExerciseSessionTest, ACachedFileThatDoesNotPlayIsFetchedAgain) {
+    const QUrl u(url("/media/clip7.mp4"));
+    const auto broken = cache().store(u, QByteArray::fromStdString(test::asMedia(std::string(40000, 'x'))));
+    ASSERT_TRUE(broken.has_value());
+    RecordingServices services;
+    auto session = lateVideoSession(*this, cache(), services, u, broken, 10s);
+    ASSERT_TRUE(waitUntil([&] { return session->videoState() == ExerciseSession::VideoState::ready; }, 30s))
+        << static_cast<int>(session->videoState());
+    EXPECT_TRUE(session->video().isLocalFile());
+    EXPECT_EQ(requestsFor("/media/clip7.mp4"), 1u);
+    const auto fetched = cache().lookupNow(u);
+    ASSERT_TRUE(fetched.has_value());
+    EXPECT_EQ(QFileInfo(*fetched).size(), static_cast<qint64>(test::MediaFiles::get().clip().size()));
 }

@@ -269,3 +269,43 @@ TEST_F(HubScreens, DirectoryCardsOpenTheirListsAndTheCloseButtonCloses) {
     f.tapAt(f.centreOf(close) - QPointF(8, 0));
     EXPECT_EQ(closes, 1);
 }
+
+// The score is shown as received, in 64 bits, and always inside the ring: a long number
+// shrinks to the inner circle, and the arc never runs past a full turn or below none.
+TEST_F(HubScreens, AnyScoreIsShownAsReceivedInsideItsRing) {
+    const struct {
+        const char* wire;
+        const char* shown;
+        double progress;
+    } cases[] = {
+        {"-5", "-5", 0.0},
+        {"9223372036854775807", "9223372036854775807", 1.0},
+        {"-9223372036854775808", "-9223372036854775808", 0.0},
+        {"250", "250", 1.0},
+        {"64", "64", 0.64},
+    };
+    start();
+    nav.push(dashboardRoute());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wire);
+        {
+            std::lock_guard lock(mutex);
+            scoreBody = std::string(R"({"success":true,"result":{"movement_health_score":)") + c.wire + "}}";
+        }
+        nav.push(healthScoreRoute());
+        ASSERT_NE(visibleItem(QStringLiteral("healthScoreScreenContent")), nullptr);
+        auto* value = f.find(QStringLiteral("healthScoreValue"));
+        auto* ring = f.find(QStringLiteral("healthScoreRing"));
+        ASSERT_TRUE(value && ring);
+        EXPECT_EQ(value->property("text").toString(), QString::fromLatin1(c.shown));
+        auto* label = value->property("label").value<QQuickItem*>();
+        ASSERT_NE(label, nullptr);
+        const double inner = ring->width() - 2 * ring->property("lineWidth").toDouble();
+        ASSERT_TRUE(waitUntil([&] { return label->property("contentWidth").toDouble() > 0; }));
+        EXPECT_LE(label->property("contentWidth").toDouble(), inner);
+        EXPECT_LE(f.sceneRect(label).height(), inner);
+        EXPECT_DOUBLE_EQ(ring->property("progress").toDouble(), c.progress);
+        nav.pop();
+        ASSERT_TRUE(waitUntil([&] { return !container->exists(healthScoreControllerProvider); }));
+    }
+}

@@ -7,9 +7,11 @@
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
+#include "kivo_components/services/clock_provider.h"
 
 #include "platform/media/media_backend.h"
 #include "platform/navigation/navigator.h"
+#include "platform/timing/manual_clock.h"
 #include "state/qml_bridge.h"
 
 #include "qt_test_helpers.h"
@@ -42,6 +44,12 @@ protected:
             res.set_content(ordered_json{{"result", exercise}}.dump(), "application/json");
         });
         server.getFixed("/api/v1/partner_exercises/404", 404, "{}");
+        // An exercise whose video is not there at all.
+        ordered_json noVideo = exercise;
+        noVideo["id"] = 205;
+        noVideo["exercise_video"] = server.baseUrl() + "/gone/e205.mp4";
+        server.getFixed("/api/v1/partner_exercises/205", 200, ordered_json{{"result", noVideo}}.dump());
+        server.getFixed("/gone/.*", 404, "<html>Not found</html>", "text/html");
         // A name that takes two lines in the header card of a 390-wide window.
         ordered_json longName = exercise;
         longName["id"] = 203;
@@ -55,6 +63,8 @@ protected:
             moduleKeysManagerProvider.overrideWithState(keys),
             mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),
             navigatorProvider.overrideWithValue(&nav),
+            // The preview's countdown; the exercise itself plays on the real clock.
+            clockProvider.overrideWithValue(std::shared_ptr<kivo::platform::Clock>(clock)),
         });
         kivo::state::setContextContainer(f.engine().rootContext(), c.get());
     }
@@ -70,6 +80,7 @@ protected:
 
     kivo::test::TestServer server;
     std::atomic<bool> slow{false};
+    std::shared_ptr<kivo::platform::ManualClock> clock = std::make_shared<kivo::platform::ManualClock>();
     QTemporaryDir cacheDir;
     kivo::platform::Navigator nav;
     std::unique_ptr<kivo::state::Container> c;
@@ -137,16 +148,29 @@ TEST_F(PlayerScreen, AnExerciseThatFailsShowsTheErrorScreen) {
     ASSERT_TRUE(waitUntil([&] { return visible("errorScreen"); }));
 }
 
+// A video that cannot be had: the error page takes the player's place, nothing of the
+// player shows around or under it.
+TEST_F(PlayerScreen, AVideoThatFailsIsReplacedByTheErrorScreen) {
+    load(R"(PrescriptionPage { prescribedExerciseId: "205"; index: "0" })");
+    ASSERT_TRUE(waitUntil([&] { return visible("errorScreen"); }, std::chrono::seconds(30)));
+    f.settle();
+    EXPECT_FALSE(visible("prescriptionHeading"));
+    EXPECT_FALSE(visible("prescriptionControls"));
+    EXPECT_FALSE(visible("exerciseVideo"));
+    f.grab("prescription-video-failed");
+}
+
 TEST_F(PlayerScreen, PreviewCountsDownFromFiveSeconds) {
     nav.push(prescriptionRoute(0, 200));
     load(QStringLiteral(R"(PrescriptionPreviewDialog { prescribedExerciseId: "201"; index: "1";
                              name: "Wall Angels"; videoUrl: "%1" })")
              .arg(QString::fromStdString(server.baseUrl() + "/media/e201.mp4")));
-    // 0:05 until the first refresh, 0:04 from 1 ms on. A slow build (the sanitizers) may
-    // draw the page only after the first second has gone.
+    // 0:05 until the first refresh, 0:04 from 1 ms on; the countdown runs on the module's
+    // clock, moved by hand here.
     const QString first = text("previewCountdown");
     EXPECT_TRUE(first == "0:05" || first == "0:04") << first.toStdString();
     EXPECT_EQ(text("previewName"), "Wall Angels");
+    clock->advance(std::chrono::milliseconds(2000));
     ASSERT_TRUE(waitUntil([&] { return text("previewCountdown") == "0:03"; }));
     f.settle();
     f.grab("prescription-preview");

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kivo::components;
 using kivo::api::ordered_json;
 using kivo::test::waitUntil;
@@ -336,6 +338,21 @@ TEST_F(PlayerTest, TheScreenStaysOnWhileTheExercisePlaysOrThePreviewCountsDown) 
         EXPECT_TRUE(keep->isOn());
     }  // the player leaves
     EXPECT_FALSE(keep->isOn());
+}
+
+// The prescribed duration is 64-bit on its way to the countdown and held within a day:
+// 4294967303 s never becomes 7 s, 2147483648 s never a negative number that ends at once.
+TEST(PrescriptionScreenView, TheDurationIsHeldWithinADay) {
+    const struct {
+        std::int64_t wire;
+        int played;
+    } cases[] = {{30, 30}, {-1, 0}, {4294967303, 86400}, {2147483648, 86400},
+                 {std::numeric_limits<std::int64_t>::max(), 86400}};
+    for (const auto& c : cases) {
+        kivo::api::prescriptions::PrescribedExercise e;
+        e.recommendedDuration = c.wire;
+        EXPECT_EQ(prescriptionScreenView(e, QString()).durationSeconds, c.played) << c.wire;
+    }
 }
 
 // The preview's text on the module's clock: the preset's whole seconds only until the first

@@ -1,6 +1,7 @@
 // The prescriptions holders against a real server on 127.0.0.1 and a real file cache: what
 // the list watches, the steps between exercises, and the next video fetched ahead. No window.
 
+#include "media_bytes.h"
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/features/prescriptions/prescriptions_providers.h"
 #include "kivo_components/keys/module_keys_manager.h"
@@ -158,7 +159,7 @@ TEST(PrescriptionsHolders, LeavingTheListWhileItLoadsDropsItAndTheNextVisitFetch
 
 TEST(PrescriptionVideoPrefetch, OneDownloadAndNoneOnceCached) {
     Server server;
-    server.getFixed("/media/next.mp4", 200, std::string(4096, 'v'), "video/mp4");
+    server.getFixed("/media/next.mp4", 200, kivo::test::asMedia(std::string(4096, 'v')), "video/mp4");
     Fixture f(server);
     auto cache = f.container.read(fileCacheProvider);
     const std::string url = server.baseUrl() + "/media/next.mp4";

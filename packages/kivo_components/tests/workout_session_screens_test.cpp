@@ -295,3 +295,45 @@ TEST_F(SessionScreens, LeavingEachScreenWhileItRunsReturnsToTheOverview) {
     EXPECT_EQ(container->read(usageDataManagerProvider).workoutsCompleted, 0);
     EXPECT_EQ(closes, 0);
 }
+
+// A block name from the wire of 100 000 characters, in either direction of text, stays inside
+// its box on the overview, the phase screen and the exercise header.
+struct LongNameCase {
+    const char* name;
+    QString blockName;
+};
+
+class SessionScreensLongName : public SessionScreens, public ::testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(SessionScreensLongName, StaysInsideEveryScreen) {
+    auto w = oneExercise();
+    w.workoutTemplateBody.workoutBlocks[0].blockName = GetParam().blockName.toStdString();
+    start(w);
+    const auto inside = [&](const QString& objectName) {
+        auto* item = shown(objectName);
+        ASSERT_NE(item, nullptr) << objectName.toStdString();
+        const QRectF box = f.sceneRect(item);
+        EXPECT_GE(box.left(), 0) << objectName.toStdString();
+        EXPECT_LE(box.right(), f.view().width()) << objectName.toStdString();
+        EXPECT_LE(item->property("contentWidth").toDouble(), item->width() + 0.5) << objectName.toStdString();
+        EXPECT_LT(box.height(), f.view().height()) << objectName.toStdString();
+    };
+    inside(QStringLiteral("sessionDetailsBlockName"));
+    tap(QStringLiteral("sessionDetailsGetStarted"));
+    ASSERT_TRUE(slidIn(QStringLiteral("sessionExercisesPage")));
+    inside(QStringLiteral("sessionPhaseBlockName"));
+    clock->advance(1ms);
+    clock->advance(6s);
+    ASSERT_NE(shown(QStringLiteral("workoutSessionComingUpScreen")), nullptr);
+    clock->advance(6s);
+    ASSERT_NE(shown(QStringLiteral("workoutSessionExerciseContent")), nullptr);
+    inside(QStringLiteral("sessionExerciseBlock"));
+    f.settle(300ms);
+    f.grab(QStringLiteral("workout-session-long-name-") + QString::fromLatin1(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, SessionScreensLongName,
+    ::testing::Values(LongNameCase{"right_to_left", QString::fromUtf8("שלום עולם ").repeated(10000)},
+                      LongNameCase{"one_word_left_to_right", QString(100000, QLatin1Char('x'))}),
+    [](const auto& info) { return std::string(info.param.name); });

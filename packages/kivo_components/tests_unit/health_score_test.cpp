@@ -242,6 +242,19 @@ TEST(HealthScoreRepository, FlagsAreReadInOrderAndAnythingElseFails) {
     }
     backend.setFlags(envelope(ordered_json::array()));
     EXPECT_TRUE(kivo::test::await(repository.getUserBodyFlags("user-1")).empty());
+
+    // The longest list that is read, and one more.
+    const auto flagsOf = [](std::size_t n) {
+        ordered_json list = ordered_json::array();
+        for (std::size_t i = 0; i < n; ++i)
+            list.push_back({{"body_segment_id", i}, {"status", "RED"}, {"label", "Segment"}});
+        return envelope(list);
+    };
+    backend.setFlags(flagsOf(kivo::health_score::kMaxBodyFlags));
+    EXPECT_EQ(kivo::test::await(repository.getUserBodyFlags("user-1")).size(), kivo::health_score::kMaxBodyFlags);
+    backend.setFlags(flagsOf(kivo::health_score::kMaxBodyFlags + 1));
+    EXPECT_EQ(failureOf(repository.getUserBodyFlags("user-1")),
+              "Exception: Too many body flags: 1001, at most 1000 are shown");
 }
 
 TEST(HealthScoreRepository, AClientThatCannotBeMadeFailsTheOperation) {

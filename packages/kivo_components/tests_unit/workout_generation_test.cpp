@@ -171,7 +171,24 @@ INSTANTIATE_TEST_SUITE_P(
         GenerationFailure{"server_error", 500, "down",
                           "Exception: HTTP status 500 for GET " + kFromAttributes},
         GenerationFailure{"unreadable_workout", 200, R"({"success": true, "result": {"id": 1}})",
-                          "Exception: Missing required key \"workout_template_body\""}),
+                          "Exception: Missing required key \"workout_template_body\""},
+        // Counts that multiply into a session are refused before anything is expanded.
+        GenerationFailure{"two_billion_rounds", 200,
+                          envelopeOf(workoutOf({{"Warm Up", 1, {"march"}}, {"Main", 2000000000, {"squat"}}}).toJson()),
+                          "Exception: Block 2 has 2000000000 rounds; at most 100 are played"},
+        GenerationFailure{"rounds_times_exercises_beyond_a_session", 200,
+                          envelopeOf(workoutOf({{"A", 100, {"a", "b", "c", "d", "e", "f"}},
+                                                {"B", 100, {"a", "b", "c", "d", "e"}}}).toJson()),
+                          "Exception: The workout expands to more than 1000 exercises"},
+        GenerationFailure{"too_many_blocks", 200,
+                          [] {
+                              Workout w = workoutOf({});
+                              for (int i = 0; i < 101; ++i)
+                                  w.workoutTemplateBody.workoutBlocks.push_back(
+                                      workoutOf({{"B" + std::to_string(i), 1, {"x"}}}).workoutTemplateBody.workoutBlocks[0]);
+                              return envelopeOf(w.toJson());
+                          }(),
+                          "Exception: The workout has 101 blocks; at most 100 are played"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WorkoutGeneration, NoConnectionIsAnError) {

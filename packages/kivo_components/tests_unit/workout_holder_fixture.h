@@ -58,7 +58,9 @@ public:
             held_.wait(lock, [this] { return !holding_; });
             const auto it = answers_.find(req.path);
             res.status = it == answers_.end() ? 404 : it->second.first;
-            res.set_content(it == answers_.end() ? "{}" : it->second.second, "application/json");
+            // Media under /media/, the backend's JSON elsewhere.
+            res.set_content(it == answers_.end() ? "{}" : it->second.second,
+                            req.path.rfind("/media/", 0) == 0 ? "video/mp4" : "application/json");
             --active_;
         });
         server.post("/api/v1/events", [this](const httplib::Request&, httplib::Response& res) {

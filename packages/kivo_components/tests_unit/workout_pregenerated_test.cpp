@@ -2,12 +2,14 @@
 // the three displays shows, the two requests against a loopback backend, the tap that
 // selects a session and opens its generation, and leaving the screen while it loads.
 
+#include "kivo_components/features/workout/domain/workout_limits.h"
 #include "kivo_components/features/workout/presentation/workout_pregenerated/workout_pregenerated_controller.h"
 #include "kivo_components/features/workout/presentation/workout_pregenerated/workout_pregenerated_screens.h"
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 
+#include "kivo_api/json_read.h"
 #include "platform/navigation/navigator.h"
 
 #include "qt_test_helpers.h"
@@ -143,7 +145,12 @@ public:
             const bool tagged = req.has_param("tags");
             released_.wait(lock, [&] { return !(tagged ? holdTagged_ : holdAll_); });
             res.status = tagged ? recommendedStatus : allStatus;
-            res.set_content(tagged ? recommended : all, "application/json");
+            // Sent as it is: the server would compress a large catalogue for seconds.
+            auto body = std::make_shared<std::string>(tagged ? recommended : all);
+            res.set_content_provider(body->size(), "application/json",
+                                     [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                                     });
         });
     }
     ~TemplatesBackend() { release(); }
@@ -304,5 +311,41 @@ TEST_F(SessionsScreen, LeavingWhileARequestRunsDropsItsAnswer) {
         model.reset();
         container.reset();
         kivo::test::spin(std::chrono::milliseconds(20));
+    }
+}
+
+// A catalogue, a category list or the tiles of the sections past their limits: the screen's
+// ordinary error view, never a partial list.
+TEST_F(SessionsScreen, CountsBeyondTheLimitsAreTheErrorView) {
+    const auto many = [](std::size_t n, std::vector<std::string> tags) {
+        std::vector<WorkoutTemplate> out;
+        for (std::size_t i = 0; i < n; ++i) out.push_back(templateOf(static_cast<std::int64_t>(i) + 1, "T", tags));
+        return out;
+    };
+    ordered_json tooManyCategories = ordered_json::array();
+    for (int i = 0; i <= kMaxWorkoutCategories; ++i)
+        tooManyCategories.push_back({{"name", "C" + std::to_string(i)}, {"tags", {"abs"}}});
+    // 3 categories of one tag each × 7 000 templates carrying it: 21 000 tiles.
+    const ordered_json threeAlike =
+        ordered_json::parse(R"([{"name":"X","tags":["abs"]},{"name":"Y","tags":["abs"]},{"name":"Z","tags":["abs"]}])");
+    struct Case {
+        const char* name;
+        std::vector<WorkoutTemplate> all;
+        std::optional<ordered_json> categories;
+        kivo::state::AsyncDisplay::Value display;
+    } cases[] = {
+        {"templates_at_the_limit", many(kivo::api::json::kMaxListRows, {"abs"}), std::nullopt,
+         kivo::state::AsyncDisplay::Data},
+        {"templates_past_the_limit", many(kivo::api::json::kMaxListRows + 1, {"abs"}), std::nullopt,
+         kivo::state::AsyncDisplay::Error},
+        {"too_many_categories", {A}, tooManyCategories, kivo::state::AsyncDisplay::Error},
+        {"tiles_of_the_sections_past_the_limit", many(7000, {"abs"}), threeAlike,
+         kivo::state::AsyncDisplay::Error},
+    };
+    for (const auto& c : cases) {
+        backend.all = envelopeOf(c.all);
+        start(c.categories);
+        EXPECT_TRUE(settles(c.display)) << c.name;
+        model.reset();
     }
 }

@@ -9,17 +9,21 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_screens.h"
 #include "kivo_components/services/clock_provider.h"
 #include "kivo_components/services/usage_data_manager.h"
+#include "kivo_components/features/workout/presentation/workout_pregenerated/workout_pregenerated_views.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/keep_screen_on_provider.h"
 
 #include "platform/timing/manual_clock.h"
 
+#include "media_bytes.h"
 #include "workout_holder_fixture.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace kivo::workout;
 using namespace kivo::components;
@@ -152,6 +156,45 @@ TEST(SessionOverviewView, ShowsTheWorkoutBoxesAndBlocks) {
     EXPECT_EQ(sessionOverviewView(w, 5).equipmentText, "Dumbbells\nYoga Mat");
 }
 
+// Durations from the wire in 64 bits, shown and played by one rule: minutes within 0 ... a
+// day on every screen that shows them, an exercise's seconds within 0 ... a day.
+TEST(WorkoutSessionViews, DurationsAreHeldWithinADay) {
+    constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    constexpr auto max = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        std::int64_t minutes;
+        const char* complete;
+        const char* overview;
+        const char* tile;
+    } minutes[] = {
+        {20, "20 min", "20 minutes", "20 min"},
+        {min, "0 min", "0 minutes", "0 min"},
+        {-1, "0 min", "0 minutes", "0 min"},
+        {max, "1440 min", "1440 minutes", "1440 min"},
+        {4294967303, "1440 min", "1440 minutes", "1440 min"},
+    };
+    for (const auto& c : minutes) {
+        SCOPED_TRACE(c.minutes);
+        Workout w = workoutOf({{"A", 1, {"a"}}});
+        w.workoutTemplateBody.workoutDuration = c.minutes;
+        const auto complete = completeScreenView(SessionComplete{5, w, 1});
+        EXPECT_EQ(complete.rows[0].value<SummaryRowView>().value, c.complete);
+        EXPECT_EQ(sessionOverviewView(w, 1).durationText, c.overview);
+        WorkoutTemplate t;
+        t.duration = c.minutes;
+        EXPECT_EQ(workoutTileView(t).durationText, c.tile);
+    }
+    const struct {
+        std::int64_t wire;
+        int played;
+    } seconds[] = {{41, 41}, {-3, 0}, {max, 86400}, {(std::int64_t(1) << 53) + 1, 86400}, {4294967303, 86400}};
+    for (const auto& c : seconds) {
+        Workout w = workoutOf({{"A", 1, {"a"}}});
+        WorkoutExercise e = exerciseNamed("a", c.wire);
+        EXPECT_EQ(exerciseScreenView(ShowExercise{e, w, 0, 1, 1, "A"}).durationSeconds, c.played) << c.wire;
+    }
+}
+
 TEST(SessionOverviewModel, GetStartedCountsOncePerPressAndOpensTheSession) {
     Screens s(kOne);
     SessionOverviewModel m;
@@ -192,8 +235,8 @@ TEST(SessionOverviewModel, PrefetchesEveryExerciseVideoIntoTheFileCache) {
     blocks[0].workoutExercises[0].exerciseData.exerciseVideoUrl = base + "/media/x.mp4";
     blocks[0].workoutExercises[1].exerciseData.exerciseVideoUrl = base + "/media/y.mp4";
     blocks[1].workoutExercises[0].exerciseData.exerciseVideoUrl = base + "/media/x.mp4";
-    s.backend.answer("/media/x.mp4", 200, std::string(4096, 'x'));
-    s.backend.answer("/media/y.mp4", 200, std::string(2048, 'y'));
+    s.backend.answer("/media/x.mp4", 200, kivo::test::asMedia(std::string(4096, 'x')));
+    s.backend.answer("/media/y.mp4", 200, kivo::test::asMedia(std::string(2048, 'y')));
     s.c->read(buildrSessionLoadingControllerProvider.notifier()).setState(kivo::state::AsyncValue<Workout>::data(w));
     EXPECT_EQ(workoutVideoUrls(w), (QStringList{QString::fromStdString(base + "/media/x.mp4"),
                                                 QString::fromStdString(base + "/media/y.mp4")}));

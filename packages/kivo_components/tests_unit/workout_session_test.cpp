@@ -2,6 +2,7 @@
 // goes through, the moves back, blocks known by name, the transition table, the completion
 // counted after it is published, and sessions that cannot start.
 
+#include "kivo_components/features/workout/domain/workout_limits.h"
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 #include "kivo_components/services/usage_data_manager.h"
@@ -9,6 +10,8 @@
 #include "workout_holder_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace kivo::workout;
 using namespace kivo::components;
@@ -256,4 +259,44 @@ TEST(WorkoutSession, EachSessionStartsFromBlock1) {
     s.listening = {};
     ASSERT_TRUE(kivo::test::waitUntil([&] { return !s.c->exists(workoutSessionControllerProvider); }));
     EXPECT_EQ(describe(s.state()), "phase 1/2 A (5s)");
+}
+
+// The rounds multiply the exercises: the session is counted before it is expanded, so a
+// huge count is refused at once instead of copying the block that many times.
+struct LengthCase {
+    const char* name;
+    Workout workout;
+    std::int64_t length;  // kMaxSessionExercises + 1 means "beyond the limit"
+};
+
+class WorkoutSessionLength : public testing::TestWithParam<LengthCase> {};
+
+TEST_P(WorkoutSessionLength, IsCountedWithoutExpanding) {
+    const auto& c = GetParam();
+    EXPECT_EQ(sessionLength(c.workout.workoutTemplateBody), c.length);
+    if (c.length > kMaxSessionExercises) {
+        EXPECT_THROW(startSession(c.workout), WorkoutLimitError);
+    } else {
+        EXPECT_EQ(startSession(c.workout).totalExercises, c.length);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkoutSessionLength,
+    testing::Values(
+        LengthCase{"example", kExample, 5},
+        LengthCase{"exactly_the_limit", workoutOf({{"A", 100, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}}}), 1000},
+        LengthCase{"one_past_the_limit", workoutOf({{"A", 100, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}}, {"B", 1, {"z"}}}), 1001},
+        LengthCase{"two_billion_rounds", workoutOf({{"A", 2000000000, {"x", "y"}}}), 1001},
+        LengthCase{"largest_count", workoutOf({{"A", std::numeric_limits<std::int64_t>::max(), {"x"}}}), 1001},
+        LengthCase{"negative_and_empty_blocks_add_nothing",
+                   workoutOf({{"A", std::numeric_limits<std::int64_t>::min(), {"x"}}, {"B", 5, {}}, {"C", 2, {"y"}}}), 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WorkoutSession, AWorkoutBeyondTheLimitsCannotStart) {
+    WorkoutBackend backend;
+    auto c = backend.container({buildrSessionLoadingControllerProvider.overrideWithState(
+        workoutOf({{"Main", 2000000000, {"squat", "lunge"}}}))});
+    auto keep = c->watch(buildrSessionLoadingControllerProvider, [] {});
+    EXPECT_THROW(c->read(workoutSessionControllerProvider), WorkoutSessionError);
 }

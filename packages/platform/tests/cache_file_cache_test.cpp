@@ -1,6 +1,8 @@
 #include "platform/cache/file_cache.h"
+#include "platform/cache/media_signature.h"
 #include "platform/network.h"
 
+#include "media_bytes.h"
 #include "qt_test_helpers.h"
 #include "test_server.h"
 
@@ -31,10 +33,11 @@ using kivo::test::waitUntil;
 
 namespace {
 
+// `n` bytes of a made-up video (they begin as an MP4 does).
 std::string bytes(std::size_t n, char seed = 'a') {
     std::string s(n, '\0');
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + (i * 7) % 23);
-    return s;
+    return kivo::test::asMedia(std::move(s));
 }
 
 QByteArray readFile(const QString& path) {
@@ -215,7 +218,33 @@ INSTANTIATE_TEST_SUITE_P(
                         res.set_content(bytes(300), "video/mp4");
                     }},
         FailureCase{"EmptyBody",
-                    [](httplib::Response& res) { res.set_content("", "video/mp4"); }}),
+                    [](httplib::Response& res) { res.set_content("", "video/mp4"); }},
+        // What a captive portal, a proxy's error page or a misrouted API answer with 200.
+        FailureCase{"CaptivePortalPage",
+                    [](httplib::Response& res) {
+                        res.set_content("<html><body>Login required</body></html>\n\n\n\n\n\n\n\n",
+                                        "text/html");
+                    }},
+        FailureCase{"JsonAnswer",
+                    [](httplib::Response& res) {
+                        res.set_content(R"({"success": false, "error_message": "expired"})",
+                                        "application/json; charset=utf-8");
+                    }},
+        FailureCase{"PageServedAsVideo",
+                    [](httplib::Response& res) {
+                        res.set_content("<!DOCTYPE html><html>Login required</html>", "video/mp4");
+                    }},
+        FailureCase{"RandomBytesAsVideo",
+                    [](httplib::Response& res) {
+                        std::string noise(20000, '\0');
+                        for (std::size_t i = 0; i < noise.size(); ++i)
+                            noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+                        res.set_content(noise, "video/mp4");
+                    }},
+        FailureCase{"HtmlWithoutAType",
+                    [](httplib::Response& res) {
+                        res.set_content("<html><body>Login required</body></html>", "");
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileCacheTest, AFileGoneOrChangedBehindTheIndexIsAMissAndIsFetchedAgain) {
@@ -551,7 +580,9 @@ TEST_F(FileCacheTest, AnUnannouncedBodyOverTheLimitStopsWhileItStreams) {
                 return true;
             }
             static const std::string piece(64 << 10, 'e');
-            if (!sink.write(piece.data(), piece.size())) return false;
+            static const std::string first = kivo::test::asMedia(piece);
+            const std::string& next = offset == 0 ? first : piece;
+            if (!sink.write(next.data(), next.size())) return false;
             *sent += piece.size();
             return true;
         });
@@ -580,3 +611,91 @@ TEST_F(FileCacheTest, StoresBytesObtainedElsewhere) {
 }
 
 }  // namespace
+
+// The media check, as a table: the first bytes of what the module plays, and what a portal,
+// a proxy or a broken backend sends instead.
+TEST(MediaSignature, KnownContainersPassEverythingElseIsRefused) {
+    using kivo::platform::mediaSignatureOf;
+    const auto b = [](const char* data, std::size_t n) { return QByteArray(data, qsizetype(n)); };
+    QByteArray ts(376, '\0');
+    ts[0] = ts[188] = 0x47;
+    const struct {
+        QByteArray head;
+        const char* format;
+    } cases[] = {
+        {b("\0\0\0\x20" "ftypisom\0\0\x02\0", 16), "iso-bmff"},
+        {b("\0\0\0\x08" "moov", 8), "iso-bmff"},
+        {b("\x1A\x45\xDF\xA3\x9F\x42\x86\x81", 8), "matroska"},
+        {b("ID3\x04\0\0\0\0\0\x23", 10), "mp3"},
+        {b("\xFF\xFB\x90\x64\0\0", 6), "mp3"},
+        {b("\xFF\xF1\x50\x80\x02\x1F\xFC", 7), "aac"},
+        {b("OggS\0\x02", 6), "ogg"},
+        {b("fLaC\0\0\0\x22", 8), "flac"},
+        {b("RIFF\x24\0\0\0WAVEfmt ", 16), "wave"},
+        {b("RIFF\x24\0\0\0WEBPVP8 ", 16), "webp"},
+        {ts, "mpeg-ts"},
+        {b("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "png"},
+        {b("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), "jpeg"},
+        {b("GIF89a\x01\0\x01\0", 10), "gif"},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "svg"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?><svg/>", "svg"},
+        {"<html><body>Login required</body></html>", ""},
+        {"<!DOCTYPE html>\n<html>", ""},
+        {"<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">", ""},
+        {"{\"success\": false}", ""},
+        {"Login required", ""},
+        {b("RIFF\x24\0\0\0JUNK", 12), ""},
+        {b("\0\0\0\0\0\0\0\0", 8), ""},
+        {b("\xFF\xFF\xFF\xFF", 4), ""},  // no valid frame header
+        {QByteArray(ts.left(188)) + "x", ""},  // one sync byte is no stream
+        {QByteArray(), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mediaSignatureOf(c.head).toStdString(), c.format) << c.head.left(24).toHex().toStdString();
+
+    using kivo::platform::isNonMediaContentType;
+    for (const char* type : {"text/html", "TEXT/HTML; charset=utf-8", "text/plain", "application/json",
+                             "application/problem+json", "application/xhtml+xml", "application/vnd.api+json"})
+        EXPECT_TRUE(isNonMediaContentType(QString::fromLatin1(type))) << type;
+    for (const char* type : {"", "video/mp4", "audio/mpeg", "image/png", "image/svg+xml",
+                             "application/octet-stream", "binary/octet-stream"})
+        EXPECT_FALSE(isNonMediaContentType(QString::fromLatin1(type))) << type;
+}
+
+// A file the player could not open is forgotten, file and entry, also for the next process;
+// a file in the folder that is a link to somewhere else is never handed out.
+TEST_F(FileCacheTest, ADroppedFileOrALinkIsAMissAndIsFetchedAgain) {
+    server_.getFixed("/a.mp4", 200, bytes(1000), "video/mp4");
+    server_.getFixed("/b.mp4", 200, bytes(1000, 'k'), "video/mp4");
+    FileCache cache(dir());
+    const QUrl a = url("/a.mp4");
+    const QUrl b = url("/b.mp4");
+    const auto pa = await(cache.download(a));
+    const auto pb = await(cache.download(b));
+    ASSERT_TRUE(pa && pb);
+
+    EXPECT_TRUE(cache.drop(a));
+    EXPECT_FALSE(cache.drop(a));
+    EXPECT_FALSE(QFileInfo::exists(*pa));
+    EXPECT_EQ(FileCache(dir()).lookupNow(a), std::nullopt);
+    EXPECT_EQ(cache.lookupNow(b), pb);
+
+    // The same size, somewhere outside the folder.
+    QTemporaryDir outside;
+    const QString elsewhere = outside.path() + QStringLiteral("/secret");
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(bytes(1000, 'z')));
+    }
+    ASSERT_TRUE(QFile::remove(*pb));
+    ASSERT_TRUE(QFile::link(elsewhere, *pb));
+    EXPECT_EQ(cache.lookupNow(b), std::nullopt);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));  // the link went, not what it pointed at
+
+    EXPECT_EQ(await(cache.download(a)), pa);
+    EXPECT_EQ(await(cache.download(b)), pb);
+    EXPECT_EQ(readFile(*pb).toStdString(), bytes(1000, 'k'));
+    EXPECT_EQ(requestsFor("/a.mp4"), 2u);
+    EXPECT_EQ(requestsFor("/b.mp4"), 2u);
+}

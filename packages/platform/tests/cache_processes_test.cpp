@@ -2,12 +2,15 @@
 #include "platform/cache/file_cache.h"
 
 #include "qt_test_helpers.h"
+#include "media_bytes.h"
 #include "test_server.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <sys/resource.h>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -36,7 +39,7 @@ std::string bodyFor(const std::string& path) {
     const std::size_t size = 20000 + seed % 40000;
     std::string s(size, '\0');
     for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>('a' + (seed + i * 7) % 23);
-    return s;
+    return kivo::test::asMedia(std::move(s));
 }
 
 // Serves bodyFor(path) for every path, in pieces with short pauses, so that downloads of
@@ -162,7 +165,7 @@ TEST(FileCacheProcesses, OpeningTheFolderLeavesALiveDownloadAlone) {
     server.raw().set_keep_alive_max_count(1);
     auto release = std::make_shared<std::atomic<bool>>(false);
     auto sent = std::make_shared<std::atomic<std::size_t>>(0);
-    const std::string body(200000, 'v');
+    const std::string body = kivo::test::asMedia(std::string(200000, 'v'));
     server.get(".*", [release, sent, body](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(body.size(), "video/mp4",
                                  [release, sent, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -290,8 +293,8 @@ TEST(FileCacheDisk, ADownloadThatFillsTheDiskLeavesNothing) {
     if (!disk.mounted()) GTEST_SKIP() << "skipped: " << disk.whyNot();
     kivo::test::TestServer server;
     server.raw().set_keep_alive_max_count(1);
-    server.getFixed("/big.mp4", 200, std::string(3 << 20, 'b'), "video/mp4");
-    server.getFixed("/small.mp4", 200, std::string(1000, 's'), "video/mp4");
+    server.getFixed("/big.mp4", 200, kivo::test::asMedia(std::string(3 << 20, 'b')), "video/mp4");
+    server.getFixed("/small.mp4", 200, kivo::test::asMedia(std::string(1000, 's')), "video/mp4");
     const QString dir = disk.path() + "/media";
     FileCache cache(dir);
     ASSERT_TRUE(cache.isUsable());
@@ -301,4 +304,67 @@ TEST(FileCacheDisk, ADownloadThatFillsTheDiskLeavesNothing) {
     EXPECT_TRUE(reason.contains(QStringLiteral("cannot write"))) << reason.toStdString();
     EXPECT_TRUE(payloadFiles(dir).isEmpty()) << payloadFiles(dir).join(',').toStdString();
     EXPECT_TRUE(await(cache.download(QUrl(QString::fromStdString(server.baseUrl() + "/small.mp4")))).has_value());
+}
+
+// A captive portal answers the first process with its login page; once the network is
+// fixed, the next process downloads the real file: the page never entered the folder.
+TEST(FileCacheProcesses, APortalPageInOneProcessIsNotCachedForTheNext) {
+    kivo::test::TestServer server;
+    server.raw().set_keep_alive_max_count(1);
+    auto portal = std::make_shared<std::atomic<bool>>(true);
+    const std::string body = kivo::test::asMedia(std::string(5000, 'm'));
+    server.get("/clip.mp4", [portal, body](const httplib::Request&, httplib::Response& res) {
+        if (*portal)
+            res.set_content("<html><body>Login required</body></html>", "text/html");
+        else
+            res.set_content(body, "video/mp4");
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString url = QString::fromStdString(server.baseUrl() + "/clip.mp4");
+    const auto run = [&] {
+        QProcess helper;
+        helper.start(QStringLiteral(KIVO_CACHE_DOWNLOAD_HELPER), {dir.path(), url});
+        EXPECT_TRUE(helper.waitForFinished(60000)) << "the helper hung";
+        return helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
+    };
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(readIndex(dir.path()).empty());
+    EXPECT_TRUE(payloadFiles(dir.path()).isEmpty());
+
+    *portal = false;
+    EXPECT_EQ(run(), 0);
+    const auto index = readIndex(dir.path());
+    ASSERT_EQ(index.size(), 1u);
+    EXPECT_EQ(readFile(dir.path() + "/" + index.begin()->second.file).toStdString(), body);
+}
+
+// A phone gives an app far less memory than the cache's size limit. Reading a reply must
+// take what it holds, not reserve the whole limit at every read (QIODevice::read(n) allocates
+// n bytes first): under an address-space limit below 1 GiB a download of a few MiB succeeds.
+TEST(FileCacheProcesses, ADownloadNeedsNoMoreMemoryThanItsBody) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+#endif
+    kivo::test::TestServer server;
+    serveBodies(server);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList args{dir.path()};
+    for (int i = 0; i < 4; ++i) args << QString::fromStdString(server.baseUrl() + "/small/" + std::to_string(i) + ".mp4");
+    QProcess helper;
+    helper.setChildProcessModifier([] {
+        const rlim_t limit = rlim_t(768) << 20;
+        const struct rlimit as{limit, limit};
+        ::setrlimit(RLIMIT_AS, &as);
+    });
+    helper.start(QStringLiteral(KIVO_CACHE_DOWNLOAD_HELPER), args);
+    ASSERT_TRUE(helper.waitForFinished(60000)) << "the helper hung";
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit) << helper.readAllStandardError().toStdString();
+    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+    EXPECT_EQ(readIndex(dir.path()).size(), 4u);
 }

@@ -19,7 +19,7 @@ bool guarded(F&& f) {
 }  // namespace
 
 std::chrono::milliseconds countdownPreset(const ExerciseInput& input) {
-    const std::int64_t d = std::max<std::int64_t>(0, input.durationSeconds);
+    const std::int64_t d = playedSeconds(input.durationSeconds);
     return std::chrono::milliseconds(
         (input.kind == ExerciseScreenKind::workout ? d + 1 : d) * 1000);
 }
@@ -35,7 +35,7 @@ ExerciseMachine::ExerciseMachine(ExerciseInput input, Dependencies deps, Callbac
     : input_(std::move(input)),
       deps_(std::move(deps)),
       callbacks_(std::move(callbacks)),
-      duration_(std::max<std::int64_t>(0, input_.durationSeconds)),
+      duration_(playedSeconds(input_.durationSeconds)),
       _videoController(deps_.video),
       _audioController(deps_.audio),
       _playlist(std::make_shared<platform::AudioPlaylist>()),

@@ -37,10 +37,19 @@ namespace kivo::exercise {
 enum class ExerciseScreenKind { prescription, workout };
 BOOST_DESCRIBE_ENUM(ExerciseScreenKind, prescription, workout)
 
+// The longest exercise the countdown plays: a duration from the wire above a day is played
+// as a day, a negative one as 0 (it ends at once, as a missing duration does).
+inline constexpr std::int64_t kMaxExerciseSeconds = 24 * 60 * 60;
+
+// D as the machine plays it: the wire's whole seconds held within 0 ... kMaxExerciseSeconds.
+constexpr std::int64_t playedSeconds(std::int64_t fromWire) {
+    return fromWire < 0 ? 0 : fromWire > kMaxExerciseSeconds ? kMaxExerciseSeconds : fromWire;
+}
+
 struct ExerciseInput {
     KIVO_RECORD(ExerciseInput)
     ExerciseScreenKind kind = ExerciseScreenKind::prescription;
-    // Whole seconds (D); a negative value counts as 0.
+    // Whole seconds (D) as received; played as playedSeconds(durationSeconds).
     std::int64_t durationSeconds = 0;
     std::string nameAudioUrl;
     std::string formTipAudioUrl;

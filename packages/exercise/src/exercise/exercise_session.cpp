@@ -6,32 +6,47 @@
 
 namespace kivo::exercise {
 
+// Drives whichever controller the session has at the moment.
 class ExerciseSession::Video final : public ExerciseVideo {
 public:
-    explicit Video(platform::VideoPlayerController& c) : c_(c) {}
-    void play() override { c_.play(); }
-    void pause() override { c_.pause(); }
-    void seekToStart() override { c_.seek(0); }
+    explicit Video(ExerciseSession& s) : s_(s) {}
+    void play() override { s_.video_->play(); }
+    void pause() override { s_.video_->pause(); }
+    void seekToStart() override { s_.video_->seek(0); }
 
 private:
-    platform::VideoPlayerController& c_;
+    ExerciseSession& s_;
 };
 
 // Holds only the initialisation's outcome, not the controller: a session that goes while
 // the video loads takes its controller with it, and this frame ends with false.
-QCoro::Task<> awaitExerciseVideo(QPointer<ExerciseSession> session, QCoro::Task<bool> init) {
+QCoro::Task<> awaitExerciseVideo(QPointer<ExerciseSession> session, QCoro::Task<bool> init, int attempt) {
     const bool ok = co_await std::move(init);
-    if (session) session->onVideoInitialised(ok);
+    if (session) session->onVideoInitialised(attempt, ok);
+}
+
+// The cache's download of the URL (the running one joined): it ends when the file is whole,
+// or when it fails (30 s without a byte, an error, a body that is no media).
+QCoro::Task<> awaitExerciseDownload(QPointer<ExerciseSession> session, std::shared_ptr<platform::FileCache> cache,
+                                    QUrl url, int round) {
+    std::optional<QString> file;
+    try {
+        auto download = cache->download(url);
+        file = co_await std::move(download);
+    } catch (...) {
+        file.reset();
+    }
+    if (session) session->onDownloaded(round, file);
 }
 
 ExerciseSession::ExerciseSession(Options options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {
+    videoPort_ = std::make_unique<Video>(*this);
     // The video controller first, looping, initialising.
-    video_ = options_.videoFile && !options_.videoFile->isEmpty()
-                 ? platform::VideoPlayerController::forFile(*options_.videoFile, options_.videoOptions)
-                 : platform::VideoPlayerController::forNetwork(options_.videoUrl, options_.videoOptions);
-    video_->setLooping(true);
-    videoPort_ = std::make_unique<Video>(*video_);
+    if (options_.videoFile && !options_.videoFile->isEmpty())
+        useController(platform::VideoPlayerController::forFile(*options_.videoFile, options_.videoOptions));
+    else
+        useController(platform::VideoPlayerController::forNetwork(options_.videoUrl, options_.videoOptions));
 
     auto backend = std::make_unique<platform::QtAudioBackend>();
     audioBackend_ = backend.get();
@@ -62,7 +77,8 @@ ExerciseSession::ExerciseSession(Options options, QObject* parent)
             machine_->didChangeAppLifecycleState(lifecycleStateFromQt(s));
         });
 
-    awaitExerciseVideo(QPointer<ExerciseSession>(this), video_->initialize());
+    awaitExerciseVideo(QPointer<ExerciseSession>(this), video_->initialize(), attempts_);
+    if (!fromFile_) waitForDownload();
 }
 
 ExerciseSession::~ExerciseSession() {
@@ -73,10 +89,84 @@ ExerciseSession::~ExerciseSession() {
     audio_.reset();
 }
 
-void ExerciseSession::onVideoInitialised(bool ok) {
-    videoState_ = ok ? VideoState::ready : VideoState::failed;
+void ExerciseSession::useController(std::shared_ptr<platform::VideoPlayerController> controller) {
+    const bool replacing = video_ != nullptr;
+    video_ = std::move(controller);
+    video_->setLooping(true);
+    fromFile_ = video_->isLocalFile();
+    ++attempts_;
+    if (replacing) emit videoChanged();
+}
+
+void ExerciseSession::startVideo(std::optional<QString> file) {
+    if (file && !file->isEmpty())
+        useController(platform::VideoPlayerController::forFile(*file, options_.videoOptions));
+    else
+        useController(platform::VideoPlayerController::forNetwork(options_.videoUrl, options_.videoOptions));
+    awaitExerciseVideo(QPointer<ExerciseSession>(this), video_->initialize(), attempts_);
+    if (!fromFile_) waitForDownload();
+}
+
+void ExerciseSession::waitForDownload() {
+    const QString scheme = options_.videoUrl.scheme().toLower();
+    if (downloading_ || !options_.cache || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    downloading_ = true;
+    awaitExerciseDownload(QPointer<ExerciseSession>(this), options_.cache, options_.videoUrl, round_);
+}
+
+void ExerciseSession::setVideoState(VideoState state) {
+    if (state == videoState_) return;
+    videoState_ = state;
     emit videoStateChanged();
-    if (ok) machine_->videoReady();
+}
+
+void ExerciseSession::onVideoInitialised(int attempt, bool ok) {
+    if (attempt != attempts_ || videoState_ == VideoState::ready) return;  // a replaced controller
+    if (ok) {
+        setVideoState(VideoState::ready);
+        machine_->videoReady();
+        return;
+    }
+    if (fromFile_ && options_.cache && !refetched_) {
+        // The cached file does not play: forget it and fetch it again, once a round.
+        options_.cache->drop(options_.videoUrl);
+        fromFile_ = false;
+        refetched_ = true;
+        waitForDownload();
+    }
+    // While the download makes progress the exercise keeps loading.
+    if (!downloading_) setVideoState(VideoState::failed);
+}
+
+void ExerciseSession::onDownloaded(int round, std::optional<QString> file) {
+    if (round != round_) return;
+    downloading_ = false;
+    if (videoState_ == VideoState::ready) return;
+    if (file) {
+        // Whole on disk: play it, whatever the stream is doing.
+        startVideo(file);
+        return;
+    }
+    // The stream may still make it; once it has failed too, the video has.
+    if (video_->status() == platform::VideoPlayerController::Status::Failed) setVideoState(VideoState::failed);
+}
+
+void ExerciseSession::retryVideo() {
+    if (videoState_ != VideoState::failed) return;
+    ++round_;
+    downloading_ = false;
+    refetched_ = false;
+    setVideoState(VideoState::loading);
+    std::optional<QString> file;
+    if (options_.cache) {
+        try {
+            file = options_.cache->lookupNow(options_.videoUrl);
+        } catch (...) {
+            file.reset();
+        }
+    }
+    startVideo(file);
 }
 
 namespace {

@@ -9,6 +9,15 @@
 // Creation follows the screens' order: the video controller is created, set to loop and
 // initialised; the countdown is created; the lifecycle is observed; once the video is ready
 // the machine sets the audio up and plays. A video that fails starts nothing.
+//
+// A late video is picked up. With the module's file cache, a video that is not cached
+// streams while its download runs (joining the one the screen's look-up started); the one
+// that is ready first plays. A stream that gives up (VideoPlayerOptions::initializeTimeout)
+// leaves the exercise loading for as long as the download makes progress: the only deadline
+// is the cache's transfer time-out (30 s in which nothing arrives). A cached file the player
+// cannot open is dropped from the cache and downloaded again. Only when every way has
+// failed is the video failed; retryVideo() (the screens' Play) then tries again from the
+// start. The controller may so be replaced before the video is ready (videoChanged).
 
 #include "exercise/exercise_machine.h"
 
@@ -55,6 +64,9 @@ public:
         // The countdown reached 0. May destroy the session.
         std::function<void()> onEnd{};
         platform::VideoPlayerOptions videoOptions{};
+        // The module's file cache: a video that is late or broken is awaited or fetched
+        // again through it (none: the first controller's outcome is final until a retry).
+        std::shared_ptr<platform::FileCache> cache{};
     };
 
     explicit ExerciseSession(Options options, QObject* parent = nullptr);
@@ -64,6 +76,12 @@ public:
     bool running() const { return machine_->view().running; }
     bool showCues() const { return machine_->showCues(); }
     VideoState videoState() const { return videoState_; }
+
+    // A failed video tries again from the start: the cache, then the stream and a download.
+    // Does nothing unless the video has failed.
+    void retryVideo();
+    // Video controllers made so far (1 + replacements), for tests.
+    int videoAttempts() const { return attempts_; }
 
     ExerciseMachine& machine() { return *machine_; }
     platform::VideoPlayerController& video() { return *video_; }
@@ -75,11 +93,22 @@ signals:
     void secondsChanged(qint64 seconds);
     void stateChanged();
     void videoStateChanged();
+    // The video controller was replaced: views attach their sinks to video() again.
+    void videoChanged();
 
 private:
-    friend QCoro::Task<> awaitExerciseVideo(QPointer<ExerciseSession>, QCoro::Task<bool>);
+    friend QCoro::Task<> awaitExerciseVideo(QPointer<ExerciseSession>, QCoro::Task<bool>, int);
+    friend QCoro::Task<> awaitExerciseDownload(QPointer<ExerciseSession>, std::shared_ptr<platform::FileCache>,
+                                               QUrl, int);
     class Video;
-    void onVideoInitialised(bool ok);
+    // Makes the controller (file or stream) and starts its initialisation; with a stream,
+    // also waits for the cache's download of the URL.
+    void startVideo(std::optional<QString> file);
+    void useController(std::shared_ptr<platform::VideoPlayerController> controller);
+    void onVideoInitialised(int attempt, bool ok);
+    void onDownloaded(int round, std::optional<QString> file);
+    void waitForDownload();
+    void setVideoState(VideoState state);
 
     Options options_;
     platform::SteadyClock clock_;
@@ -89,6 +118,11 @@ private:
     std::unique_ptr<platform::AudioPlayer> audio_;
     std::unique_ptr<ExerciseMachine> machine_;
     VideoState videoState_ = VideoState::loading;
+    int attempts_ = 0;         // controllers made; an initialisation answers for its own
+    int round_ = 0;            // tries from the start (retryVideo); a download answers for its own
+    bool downloading_ = false; // this round waits for the cache's download
+    bool fromFile_ = false;    // the current controller plays a cached file
+    bool refetched_ = false;   // this round dropped a cached file that did not play
 };
 
 // A resolver that plays network audio from the module's file cache, downloading it there

@@ -58,6 +58,13 @@ Charset charsetOf(std::string_view contentType) {
 
 constexpr qint64 kReadBufferBytes = qint64(1) << 20;
 
+// How much to ask a reply for: what it holds (at most a buffer's worth), and never more than
+// one byte past what the limit still allows, so a body over the limit shows at once.
+qint64 boundedRead(const QNetworkReply* reply, qint64 room) {
+    return std::min(std::max<qint64>(0, room) + 1,
+                    std::clamp<qint64>(reply->bytesAvailable(), 1, kReadBufferBytes));
+}
+
 struct Progress {
     enum class Stop { none, tooLarge, pastDeadline };
     Stop stop = Stop::none;
@@ -180,9 +187,13 @@ QCoro::Task<HttpResponse> send(QPointer<QNetworkAccessManager> network, HttpRequ
     });
     QObject::connect(raw, &QIODevice::readyRead, raw, [raw, progress, limit, refuse] {
         if (progress->stop != Progress::Stop::none) return;
-        const QByteArray chunk = raw->read(std::max<qint64>(0, limit - progress->body.size()) + 1);
-        progress->body.append(chunk);
-        if (progress->body.size() > limit) refuse(Progress::Stop::tooLarge);
+        // QIODevice::read(n) allocates n bytes before it reads: ask for what is there.
+        while (raw->isOpen() && raw->bytesAvailable() > 0 && progress->stop == Progress::Stop::none) {
+            const QByteArray chunk = raw->read(boundedRead(raw, limit - progress->body.size()));
+            if (chunk.isEmpty()) break;
+            progress->body.append(chunk);
+            if (progress->body.size() > limit) refuse(Progress::Stop::tooLarge);
+        }
     });
     // The transfer time-out restarts with every byte; the deadline does not.
     auto* deadline = new QTimer(raw);
@@ -216,7 +227,11 @@ QCoro::Task<HttpResponse> send(QPointer<QNetworkAccessManager> network, HttpRequ
     if (!status.isValid() || error == QNetworkReply::RemoteHostClosedError)
         throw TransportError(error, reply->errorString().toStdString());
 
-    progress->body.append(reply->read(std::max<qint64>(0, limit - progress->body.size()) + 1));
+    while (reply->isOpen() && reply->bytesAvailable() > 0 && progress->body.size() <= limit) {
+        const QByteArray chunk = reply->read(boundedRead(raw, limit - progress->body.size()));
+        if (chunk.isEmpty()) break;
+        progress->body.append(chunk);
+    }
     if (progress->body.size() > limit)
         throw TransportError(QNetworkReply::UnknownContentError,
                              "Response body larger than " + std::to_string(limit) + " bytes");

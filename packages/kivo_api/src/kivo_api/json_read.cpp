@@ -129,10 +129,17 @@ bool readBool(const ordered_json& object, const char* key) {
     return value->get<bool>();
 }
 
+void checkListRows(const ordered_json& array, const std::string& what) {
+    if (array.size() > kMaxListRows)
+        throw JsonReadError("Too many elements in \"" + what + "\": " + std::to_string(array.size()) +
+                            ", at most " + std::to_string(kMaxListRows) + " are read");
+}
+
 std::vector<std::string> readStringList(const ordered_json& object, const char* key) {
     const ordered_json* value = member(object, key);
     if (!value) failMissing(key);
     if (!value->is_array()) failType(key, "an array", *value);
+    checkListRows(*value, key);
     std::vector<std::string> out;
     out.reserve(value->size());
     std::size_t index = 0;

@@ -22,6 +22,15 @@ public:
 
 namespace json {
 
+// The most elements any list from the wire may have (templates, flags, assessments, answers,
+// tags, ...). A longer one fails the whole read, so a count from the wire never turns into
+// unbounded work in the screens that lay the rows out. Real catalogues stay far below it;
+// the response body limit (16 MiB) alone would allow some 300 000 small rows.
+inline constexpr std::size_t kMaxListRows = 20000;
+
+// Throws JsonReadError when `array` (named `what`) has more than kMaxListRows elements.
+void checkListRows(const ordered_json& array, const std::string& what);
+
 // Name of a value's JSON type as the error texts show it ("integer", "float", "string", ...).
 const char* typeName(const ordered_json& value);
 
@@ -62,6 +71,7 @@ std::vector<T> readArray(const ordered_json& array, const std::string& what = "r
 template <typename T>
 std::vector<T> readArray(const ordered_json& array, const std::string& what) {
     if (!array.is_array()) failType(what, "an array", array);
+    checkListRows(array, what);
     std::vector<T> out;
     out.reserve(array.size());
     std::size_t index = 0;

@@ -94,6 +94,7 @@ void ExercisePlayerModel::bind() {
     options.services = read(platformServicesProvider);
     options.keepScreenOn = read(keepScreenOnProvider);
     options.audioResolver = exercise::cachedAudioResolver(read(fileCacheProvider));
+    options.cache = read(fileCacheProvider);
     options.onEnd = [self] {
         if (!self) return;
         self->ended_ = true;
@@ -104,6 +105,13 @@ void ExercisePlayerModel::bind() {
     connect(session_.get(), &exercise::ExerciseSession::stateChanged, this, &ExercisePlayerModel::refresh);
     connect(session_.get(), &exercise::ExerciseSession::videoStateChanged, this, &ExercisePlayerModel::refresh);
     connect(&session_->video(), &platform::VideoPlayerController::changed, this, &ExercisePlayerModel::refresh);
+    // A late video comes in a controller of its own: the views follow it.
+    connect(session_.get(), &exercise::ExerciseSession::videoChanged, this, [this] {
+        connect(&session_->video(), &platform::VideoPlayerController::changed, this, &ExercisePlayerModel::refresh);
+        for (const auto& sink : sinks_)
+            if (sink) session_->video().addVideoSink(sink);
+        refresh();
+    });
     connect(session_.get(), &exercise::ExerciseSession::secondsChanged, this, [this](qint64 s) {
         const QString text = exerciseTimerText(s);
         if (text == timerText_) return;
@@ -133,7 +141,13 @@ void ExercisePlayerModel::refresh() {
 }
 
 void ExercisePlayerModel::togglePlay() {
-    if (session_) session_->machine().togglePlay();
+    if (!session_) return;
+    // Play on a video that failed tries it again.
+    if (session_->videoState() == exercise::ExerciseSession::VideoState::failed) {
+        session_->retryVideo();
+        return;
+    }
+    session_->machine().togglePlay();
 }
 
 void ExercisePlayerModel::restart() {

@@ -35,7 +35,12 @@ QCoro::Task<std::vector<UserBodyFlag>> HealthScoreRepository::getUserBodyFlags(
     return envelopeCall<std::vector<UserBodyFlag>>(
         client_, "/api/v1/body_segments/user_body_flags", {{"user_id", std::move(userId)}},
         "Error getUserBodyFlags",
-        [](const ordered_json& result) { return api::json::readArray<UserBodyFlag>(result); });
+        [](const ordered_json& result) {
+            if (result.is_array() && result.size() > kMaxBodyFlags)
+                throw api::JsonReadError("Too many body flags: " + std::to_string(result.size()) +
+                                         ", at most " + std::to_string(kMaxBodyFlags) + " are shown");
+            return api::json::readArray<UserBodyFlag>(result);
+        });
 }
 
 }  // namespace kivo::health_score

@@ -25,6 +25,9 @@ class EnvelopeClient;
 
 namespace kivo::health_score {
 
+// A person has a few dozen body segments; a longer answer is refused as unreadable.
+inline constexpr std::size_t kMaxBodyFlags = 1000;
+
 class IHealthScoreRepository {
 public:
     virtual ~IHealthScoreRepository() = default;

@@ -1,5 +1,7 @@
 #include "platform/cache/file_cache.h"
 
+#include "platform/cache/media_signature.h"
+
 #include "platform/channel/completion.h"
 #include "platform/network.h"
 
@@ -41,6 +43,9 @@ namespace kivo::platform {
 namespace {
 
 const QString kIndexName = QStringLiteral("index.sqlite");
+
+// The most a download takes from its reply at once (the reply's buffer holds at most 1 MiB).
+constexpr qint64 kDrainChunkBytes = qint64(1) << 20;
 
 bool isDownloadable(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -391,7 +396,9 @@ struct FileCacheState {
         const QString expected = FileCache::fileNameFor(url);
         const auto intact = [&](const std::pair<QString, qint64>& entry) {
             const QFileInfo info(pathOf(entry.first));
-            return entry.first == expected && info.isFile() && info.size() == entry.second;
+            // A link put in the folder would make the cache hand out a file from elsewhere.
+            return entry.first == expected && !info.isSymLink() && info.isFile() &&
+                   info.size() == entry.second;
         };
         auto entry = storedEntry(key);
         if (!entry) return std::nullopt;
@@ -414,6 +421,19 @@ struct FileCacheState {
         t.exec();  // a lost stamp only makes eviction less exact
         t.finish();
         return pathOf(expected);
+    }
+
+    // The entry of `url` and its file go, under the folder lock; true when there was one.
+    bool drop(const QUrl& url) {
+        if (!usable || !isDownloadable(url)) return false;
+        const QString key = keyFor(url);
+        FolderLock lock{*this};
+        if (!lock) return false;
+        const auto entry = storedEntry(key);
+        if (!entry) return false;
+        if (!removeEntry(key)) return false;
+        if (entry->first == FileCache::fileNameFor(url)) QFile::remove(pathOf(entry->first));
+        return true;
     }
 
     // Moves a complete, synced temporary file into place and enters it in the index. Under
@@ -585,20 +605,38 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
 
     auto failure = std::make_shared<QString>();
     auto written = std::make_shared<qint64>(0);
-    const auto drain = [reply, file, failure, written, limit]() {
-        if (!reply || !failure->isEmpty()) return;
+    // The body's first bytes, until they show what it is: only media is ever committed.
+    auto head = std::make_shared<QByteArray>();
+    auto judged = std::make_shared<bool>(false);
+    const auto judge = [head, judged, failure] {
+        *judged = true;
+        if (failure->isEmpty() && mediaSignatureOf(*head).isEmpty())
+            *failure = QStringLiteral("not a known media format");
+    };
+    // Takes what the reply holds; false when it gave nothing (closed, or nothing there), so
+    // that no loop over it can spin.
+    const auto drain = [reply, file, failure, written, limit, head, judged, judge]() -> bool {
+        if (!reply || !failure->isEmpty() || !reply->isOpen()) return false;
         // Never more than one byte past the limit: a body without a length that goes on for
-        // ever is stopped there, not held.
-        const QByteArray chunk = reply->read(std::max<qint64>(0, limit - *written) + 1);
-        if (chunk.isEmpty()) return;
+        // ever is stopped there, not held. QIODevice::read(n) allocates n bytes up front, so
+        // ask for what is there, never for the whole limit.
+        const qint64 wanted = std::min(std::max<qint64>(0, limit - *written) + 1,
+                                       std::clamp<qint64>(reply->bytesAvailable(), 1, kDrainChunkBytes));
+        const QByteArray chunk = reply->read(wanted);
+        if (chunk.isEmpty()) return false;
         if (*written + chunk.size() > limit) {
             *failure = QStringLiteral("larger than the cache size limit");
         } else if (!file->write(chunk.constData(), chunk.size())) {
             *failure = QStringLiteral("cannot write to the cache: ") + errnoText();
         } else {
             *written += chunk.size();
+            if (!*judged) {
+                head->append(chunk.left(kMediaSignatureBytes - head->size()));
+                if (head->size() >= kMediaSignatureBytes) judge();
+            }
         }
         if (!failure->isEmpty()) reply->abort();
+        return failure->isEmpty();
     };
     const auto announced = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, failure, limit] {
         if (!reply) return;
@@ -607,8 +645,18 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
             *failure = QStringLiteral("larger than the cache size limit");
             reply->abort();
         }
+        // A login page or an error document answered with 200 is not the file asked for.
+        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (failure->isEmpty() && status == 200 && isNonMediaContentType(type)) {
+            *failure = QStringLiteral("not media: ") + type;
+            reply->abort();
+        }
     });
-    const auto arrived = QObject::connect(reply, &QIODevice::readyRead, reply, drain);
+    const auto arrived = QObject::connect(reply, &QIODevice::readyRead, reply, [drain] {
+        while (drain()) {
+        }
+    });
 
     co_await reply.data();
 
@@ -616,7 +664,8 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
         finishJob(weak, owner, job, url, std::nullopt, QStringLiteral("download cancelled"));
         co_return;
     }
-    while (failure->isEmpty() && reply->bytesAvailable() > 0) drain();
+    while (reply->bytesAvailable() > 0 && drain()) {
+    }
     // The slots hold the file: let it go with this frame, not with the reply.
     QObject::disconnect(announced);
     QObject::disconnect(arrived);
@@ -634,6 +683,10 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
                      .arg(received)
                      .arg(length.toLongLong());
     if (reason.isEmpty() && received == 0) reason = QStringLiteral("empty body");
+    if (reason.isEmpty() && !*judged) {
+        judge();  // a body shorter than the signature window
+        reason = *failure;
+    }
 
     auto state = weak.lock();
     if (reason.isEmpty() && !state) reason = QStringLiteral("cache closed");
@@ -741,6 +794,14 @@ std::optional<QString> FileCache::store(const QUrl& url, const QByteArray& data)
     auto path = state_->commit(url, file, data.size(), &reason);
     if (path) state_->evict(keyFor(url));
     return path;
+}
+
+bool FileCache::drop(const QUrl& url) {
+    try {
+        return state_->drop(url);
+    } catch (const FileCacheError&) {
+        return false;  // an index that cannot be read holds nothing to drop
+    }
 }
 
 qint64 FileCache::entryCount() const {

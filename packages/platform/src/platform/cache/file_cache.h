@@ -7,6 +7,12 @@
 // and only then entered in the index. So an indexed file is always complete, and a download
 // that fails, is cut off or dies with its process leaves nothing a lookup would return.
 //
+// Only media is committed: a body served as text, HTML, JSON or XML, or whose first bytes
+// are no known media container (media_signature.h), is a failed download, so a captive
+// portal's page never takes a video's place. A cached file that the player then cannot
+// open is dropped by its user (drop()), and the next use downloads it again. A file in the
+// folder that is a symbolic link is never handed out.
+//
 // Several processes may use one folder at once. Every change of the folder's visible files
 // (commit, eviction, dropping a broken entry, the sweep of leftovers) holds the folder's lock
 // file (index.sqlite.lock), so under that lock a visible file without an index row is a
@@ -105,6 +111,11 @@ public:
     // download). Gives the local path, or nothing when the URL is not http(s), the data is
     // empty or larger than the limit, or the disk refuses it.
     std::optional<QString> store(const QUrl& url, const QByteArray& data);
+
+    // Forgets the cached file of `url` (its entry and the file), so that the next use
+    // downloads it again: for a file that turned out unplayable. True when one was dropped.
+    // A download of it that is running is left to finish.
+    bool drop(const QUrl& url);
 
     // Number of entries and their total size, from the index.
     qint64 entryCount() const;

@@ -5,9 +5,12 @@
 #include "platform/channel/kivo_channel_bridge.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
+#include <QThread>
 #include <QMetaObject>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -165,6 +168,24 @@ void kivo_channel_set_call_handler(kivo_channel* channel, kivo_channel_call_fn o
 
 int kivo_channel_reply(kivo_channel_call* call, kivo_channel_status status, const char* text) {
     if (!call) return -1;
+    // The call's completion belongs to the module's thread: an answer from elsewhere is
+    // copied and handed over there.
+    auto* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        const bool valid = validUtf8(text);
+        std::optional<std::string> copy;
+        if (text && valid) copy = std::string(text);
+        QMetaObject::invokeMethod(
+            app,
+            [call, status, copy = std::move(copy), valid] {
+                if (valid)
+                    kivo_channel_reply(call, status, copy ? copy->c_str() : nullptr);
+                else
+                    kivo_channel_reply(call, status, "\xff");  // answers with the UTF-8 error
+            },
+            Qt::QueuedConnection);
+        return valid ? 0 : -1;
+    }
     std::unique_ptr<kivo_channel_call> owned(call);
     auto registry = call->registry.lock();
     if (registry) registry->calls.erase(call);

@@ -88,6 +88,10 @@ QCoro::Task<VideoControllerPtr> VideoPlayerNotifier::build(const QString& url) {
     if (!controller) throw state::DisposedError("videoPlayerNotifierProvider(" + url.toStdString() +
                                                 ") was disposed while its video loaded");
     if (!ok) {
+        // A cached file the player cannot open is forgotten: the next opening downloads it
+        // again instead of failing on the same file for ever.
+        if (const auto parsed = parseMediaUrl(url); parsed && controller->isLocalFile())
+            if (auto cache = ref.read(fileCacheProvider)) cache->drop(*parsed);
         owned->reset();  // a failed controller is of no use to anyone
         throw std::runtime_error(controller->errorString().toStdString());
     }

@@ -96,7 +96,9 @@ StackScaffold {
                     ShadowedText {
                         objectName: "healthScoreValue"
                         anchors.centerIn: parent
-                        width: parent.width
+                        // Inside the ring's inner circle: a long number shrinks to fit.
+                        width: card.width * (1 - 2 * 0.09 - 2 * 0.06) * 0.9
+                        fitWidth: true
                         role: root.view.seeAll ? "displaySmall" : "displayLarge"
                         color: KivoTheme.colors.kivoNavy
                         text: root.view.scoreText

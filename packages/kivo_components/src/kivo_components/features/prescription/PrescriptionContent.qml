@@ -39,6 +39,8 @@ Item {
     KivoScaffold {
         id: scaffold
         anchors.fill: parent
+        // A video that cannot be played: the error page below replaces the player.
+        visible: exercise.view.videoState !== ExerciseVideoState.Failed
         backgroundColor: KivoTheme.colors.prescriptionsLight
         foregroundColor: KivoTheme.colors.prescriptionsBackground
         heightTop: 72

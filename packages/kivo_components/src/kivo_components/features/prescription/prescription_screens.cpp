@@ -2,6 +2,8 @@
 
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/exercise/exercise_screens.h"
+
+#include "exercise/exercise_machine.h"
 #include "kivo_components/features/assessment/assessment_screens.h"
 #include "kivo_components/features/prescriptions/prescriptions_providers.h"
 #include "kivo_components/routing/navigation_holders.h"
@@ -29,7 +31,8 @@ std::optional<std::int64_t> parseIndex(const QString& text) {
 PrescriptionScreenView prescriptionScreenView(const PrescribedExercise& e, const QString& videoFile) {
     PrescriptionScreenView v;
     v.name = QString::fromStdString(e.name);
-    v.durationSeconds = static_cast<int>(std::max<std::int64_t>(0, e.recommendedDuration));
+    // Held within a day in 64 bits before it becomes a QML number.
+    v.durationSeconds = static_cast<int>(exercise::playedSeconds(e.recommendedDuration));
     v.nameAudioUrl = QString::fromStdString(e.exerciseAudioName);
     v.formTipAudioUrl = QString::fromStdString(e.exerciseAudioCue);
     v.videoUrl = QString::fromStdString(e.exerciseVideo);

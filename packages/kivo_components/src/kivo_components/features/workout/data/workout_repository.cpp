@@ -1,5 +1,7 @@
 #include "kivo_components/features/workout/data/workout_repository.h"
 
+#include "kivo_components/features/workout/domain/workout_limits.h"
+
 #include "kivo_api/envelope_client.h"
 
 namespace kivo::workout {
@@ -14,7 +16,12 @@ QCoro::Task<T> envelopeCall(EnvelopeClientSource source, std::string path,
                                    std::move(defaultErrorText), std::move(convert));
 }
 
-Workout readWorkout(const ordered_json& result) { return Workout::fromJson(result); }
+// A workout beyond the limits of what a session plays is refused like an unreadable one.
+Workout readWorkout(const ordered_json& result) {
+    Workout workout = Workout::fromJson(result);
+    checkWorkoutLimits(workout);
+    return workout;
+}
 
 }  // namespace
 

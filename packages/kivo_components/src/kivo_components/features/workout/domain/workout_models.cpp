@@ -41,6 +41,7 @@ std::vector<std::int64_t> readInts(const ordered_json& object, const char* key) 
     const ordered_json* value = json::member(object, key);
     if (!value) json::failMissing(key);
     if (!value->is_array()) json::failType(key, "an array", *value);
+    json::checkListRows(*value, key);
     std::vector<std::int64_t> out;
     out.reserve(value->size());
     std::size_t index = 0;

@@ -132,6 +132,11 @@ Item {
                             id: name
                             objectName: "sessionDetailsBlockName"
                             y: 8
+                            width: parent.width
+                            // Two lines at most, broken anywhere a word is too long.
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
                             role: "labelMedium"
                             color: KivoTheme.colors.kivoNavy
                             text: row.modelData.blockName

@@ -8,6 +8,10 @@ Item {
     property string role: "headlineMedium"
     property color color: KivoTheme.colors.kivoNavy
     property alias label: label
+    // One line, its type made smaller until the text fits the width (for numbers).
+    property bool fitWidth: false
+    // A title never takes the page: past this many lines it is cut.
+    property int maximumLineCount: 4
     width: parent ? parent.width : 300
     implicitHeight: label.implicitHeight + 4
     Accessible.role: Accessible.Heading
@@ -25,8 +29,14 @@ Item {
         Text {
             y: 4
             width: parent.width
+            height: root.fitWidth ? label.height : implicitHeight
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: root.fitWidth ? Text.NoWrap : Text.Wrap
+            maximumLineCount: root.maximumLineCount
+            elide: Text.ElideRight
+            fontSizeMode: root.fitWidth ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: 8
             font: KivoTheme.fonts[root.role]
             color: "black"
             text: root.text
@@ -35,8 +45,14 @@ Item {
     KivoText {
         id: label
         width: root.width
+        height: root.fitWidth ? font.pixelSize * 1.3 : implicitHeight
         horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: root.fitWidth ? Text.NoWrap : Text.Wrap
+        maximumLineCount: root.maximumLineCount
+        elide: Text.ElideRight
+        fontSizeMode: root.fitWidth ? Text.HorizontalFit : Text.FixedSize
+        minimumPixelSize: 8
         role: root.role
         color: root.color
         text: root.text

@@ -1,5 +1,7 @@
 #include "kivo_components/features/workout/presentation/session_overview/session_overview_views.h"
 
+#include "kivo_components/features/workout/domain/workout_limits.h"
+
 #include "kivo_components/utils/text_helpers.h"
 
 namespace kivo::components {
@@ -36,7 +38,7 @@ SessionOverviewView sessionOverviewView(const workout::Workout& workout, std::in
         .hasWorkout = true,
         .areaOfBody = toTitleCase(q(body.workoutAreaOfBody)),
         .workoutName = toTitleCase(q(body.workoutName)),
-        .durationText = QStringLiteral("%1 minutes").arg(body.workoutDuration),
+        .durationText = QStringLiteral("%1 minutes").arg(workout::shownMinutes(body.workoutDuration)),
         .exercisesText = QStringLiteral("%1 exercises").arg(exerciseCount),
         .modality = q(body.workoutModality),
         .equipmentText = addBreakLinesToList(equipment),

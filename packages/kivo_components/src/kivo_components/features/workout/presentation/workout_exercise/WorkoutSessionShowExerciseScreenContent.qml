@@ -38,6 +38,7 @@ Item {
             Item {
                 height: 78
                 RoundedButton {
+                    id: backButton
                     objectName: "sessionExerciseBack"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
@@ -52,10 +53,19 @@ Item {
                 KivoText {
                     objectName: "sessionExerciseBlock"
                     anchors.centerIn: parent
+                    // Centred between the buttons, one line, cut to fit whichever its direction.
+                    width: Math.max(0, parent.width - 2 * Math.max(backButton.width, sideButtons.width) - 16)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.NoWrap
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
                     role: "bodyMedium"
                     text: root.view.blockTitle
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Column {
+                    id: sideButtons
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8

@@ -47,7 +47,9 @@ WorkoutSessionFrame {
                     objectName: "sessionPhaseBlockName"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
                     role: "headlineMedium"
                     color: KivoTheme.colors.kivoNavy
                     text: root.view.blockName

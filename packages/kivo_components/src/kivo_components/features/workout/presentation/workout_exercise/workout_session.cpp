@@ -1,5 +1,7 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session.h"
 
+#include "kivo_components/features/workout/domain/workout_limits.h"
+
 namespace kivo::workout {
 
 namespace {
@@ -28,6 +30,12 @@ WorkoutSession startSession(const Workout& workout) {
 WorkoutSession setWorkoutExcercices(WorkoutSession s) {
     std::vector<WorkoutExercise> sequence;
     const auto& blocks = s.workout.workoutTemplateBody.workoutBlocks;
+    // Counted before anything is copied: the rounds multiply the exercises.
+    const std::int64_t length = sessionLength(s.workout.workoutTemplateBody);
+    if (length > kMaxSessionExercises)
+        throw WorkoutLimitError("The workout expands to more than " +
+                                std::to_string(kMaxSessionExercises) + " exercises");
+    sequence.reserve(static_cast<std::size_t>(length));
     for (const auto& block : blocks)
         for (std::int64_t round = 0; round < block.numberOfRepetitions; ++round)
             for (const auto& exercise : block.workoutExercises)

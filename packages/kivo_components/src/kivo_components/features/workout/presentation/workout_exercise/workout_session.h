@@ -44,7 +44,8 @@ WorkoutSession startSession(const Workout& workout);
 
 // The expansion: block by block, numberOfRepetitions rounds of the block's exercises (a
 // circuit), each copy named after its block; the position at the first exercise and the
-// first block of the body. An empty sequence sets nothing else.
+// first block of the body. An empty sequence sets nothing else. A workout that would expand
+// past kMaxSessionExercises throws WorkoutLimitError before anything is copied.
 // ("Excercices" is the product's own spelling.)
 WorkoutSession setWorkoutExcercices(WorkoutSession session);
 

@@ -1,6 +1,7 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
+#include "kivo_components/features/workout/domain/workout_limits.h"
 #include "kivo_components/services/usage_data_manager.h"
 
 namespace kivo::components {
@@ -15,7 +16,11 @@ workout::WorkoutSessionState WorkoutSessionController::build() {
     const auto generated = r.read(buildrSessionLoadingControllerProvider);
     const auto* workout = generated.dataOrNull();
     if (!workout) throw WorkoutSessionError("No generated workout to play");
-    session_ = workout::startSession(*workout);
+    try {
+        session_ = workout::startSession(*workout);
+    } catch (const workout::WorkoutLimitError& e) {
+        throw WorkoutSessionError(e.what());
+    }
     if (!session_.started()) throw WorkoutSessionError("This workout has no exercises to play");
     return workout::phaseState(session_);
 }

@@ -1,6 +1,10 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_views.h"
 
+#include "kivo_components/features/workout/domain/workout_limits.h"
+
 #include "kivo_components/utils/text_helpers.h"
+
+#include "exercise/exercise_machine.h"
 
 namespace kivo::components {
 
@@ -41,7 +45,8 @@ ExerciseScreenView exerciseScreenView(const workout::ShowExercise& s) {
                         : QStringLiteral("Last move"),
         .cues = cues,
         .firstExercise = s.currentNumberExercise == 1,
-        .durationSeconds = static_cast<int>(s.workoutExercise.duration),
+        // Held within a day in 64 bits before it becomes a QML number.
+        .durationSeconds = static_cast<int>(exercise::playedSeconds(s.workoutExercise.duration)),
         .videoUrl = q(data.exerciseVideoUrl),
         .nameAudioUrl = q(data.exerciseAudioNameUrl),
         .formTipAudioUrl = q(data.exerciseAudioCueUrl),
@@ -56,7 +61,7 @@ CompleteScreenView completeScreenView(const workout::SessionComplete& s) {
     return CompleteScreenView{
         .workoutName = toTitleCase(q(body.workoutName)),
         .title = QStringLiteral("Complete"),
-        .rows = {row("Time", QStringLiteral("%1 min").arg(body.workoutDuration), "assets/clock_icon.svg"),
+        .rows = {row("Time", QStringLiteral("%1 min").arg(workout::shownMinutes(body.workoutDuration)), "assets/clock_icon.svg"),
                  row("Exercises", QString::number(s.totalExercises), "assets/stat_icon.svg"),
                  row("Body Area", q(body.workoutAreaOfBody), "assets/icon_body.svg"),
                  row("Focus", q(body.workoutModality), "assets/type_icon.svg")},

@@ -4,143 +4,200 @@ import Kivo
 // The sessions with their data: the title, then the empty state, the grid of all sessions,
 // or "Recommended for you" followed by one row of tiles per category. One vertical scroll.
 // It shows the SessionsPageModel of the page around it; which display is the model's.
+//
+// The scroll is one list whose rows are made only near the viewport (a pair of tiles per
+// grid row, a recommended row, a category with its own lazy row of tiles), so a catalogue of
+// thousands of sessions costs what the screen shows, not what the backend offers.
 StackScaffold {
     id: root
     objectName: "workoutPregeneratedContent"
     readonly property var view: SessionsPageModel.view
+    readonly property var workouts: view.workouts
+    readonly property var recommended: view.recommended
+    readonly property var categories: view.categories
+    readonly property int shown: view.content
+    readonly property real columnWidth: scroll.width - 48
 
     backgroundColor: KivoTheme.colors.sessionLight
     foregroundColor: KivoTheme.colorOr(KivoTheme.colors.sessionsBackground, "white")
 
-    Flickable {
-        id: scroll
-        objectName: "sessionsScroll"
+    // What the list's row `index` is: the empty state, a pair of grid tiles, the recommended
+    // header, a recommended row, or a category.
+    function kindOf(index) {
+        if (shown === PregeneratedContent.Empty) return "empty"
+        if (shown === PregeneratedContent.AllWorkouts) return "pair"
+        if (index === 0) return "header"
+        return index <= recommended.length ? "recommended" : "category"
+    }
+
+    Item {
+        // The grid's name while the grid is what the list shows.
+        objectName: root.shown === PregeneratedContent.AllWorkouts ? "sliverWorkouts" : "sessionsList"
         anchors.fill: parent
-        clip: true
-        // Scrollable (with the overshoot) even when everything fits.
-        contentHeight: Math.max(column.height + 32, height + 1)
-        flickableDirection: Flickable.VerticalFlick
-        boundsBehavior: Flickable.DragAndOvershootBounds
 
-        Column {
-            id: column
-            x: 24
-            width: scroll.width - 48
-            topPadding: 44
+        ListView {
+            id: scroll
+            objectName: "sessionsScroll"
+            anchors.fill: parent
+            clip: true
+            // Scrollable (with the overshoot) even when everything fits.
+            boundsBehavior: Flickable.DragAndOvershootBounds
+            // A screen's worth of rows made ahead in each direction.
+            cacheBuffer: Math.max(0, height)
+            model: root.shown === PregeneratedContent.Empty ? 1
+                 : root.shown === PregeneratedContent.AllWorkouts ? Math.ceil(root.workouts.length / 2)
+                 : 1 + root.recommended.length + root.categories.length
+            Accessible.role: Accessible.List
+            Accessible.name: "Your Sessions"
 
-            ShadowedText {
-                objectName: "sessionsTitle"
-                width: column.width
-                role: "headlineLarge"
-                color: KivoTheme.colors.session
-                text: "Your Sessions"
+            header: Column {
+                x: 24
+                width: root.columnWidth
+                topPadding: 44
+                ShadowedText {
+                    objectName: "sessionsTitle"
+                    width: parent.width
+                    role: "headlineLarge"
+                    color: KivoTheme.colors.session
+                    text: "Your Sessions"
+                    Accessible.role: Accessible.Heading
+                }
+                Item { width: 1; height: 40 }
+            }
+            footer: Item { width: 1; height: 32 }
+
+            delegate: Item {
+                id: slot
+                required property int index
+                readonly property string kind: root.kindOf(index)
+                x: 24
+                width: root.columnWidth
+                height: loader.item ? loader.item.height + loader.y : 0
+                Loader {
+                    id: loader
+                    // The gaps: 24 between grid rows and between sections, 8 between the
+                    // recommended rows.
+                    y: slot.kind === "pair" && slot.index > 0 ? 24
+                     : slot.kind === "recommended" ? 8
+                     : slot.kind === "category" ? 24 : 0
+                    width: slot.width
+                    sourceComponent: slot.kind === "empty" ? emptyRow
+                                   : slot.kind === "pair" ? pairRow
+                                   : slot.kind === "header" ? headerRow
+                                   : slot.kind === "recommended" ? recommendedRow : categoryRow
+                    property int rowIndex: slot.index
+                }
+            }
+        }
+    }
+
+    Component {
+        id: emptyRow
+        EmptyWorkouts {
+            objectName: "emptyWorkouts"
+            width: parent ? parent.width : 0
+            height: implicitHeight
+        }
+    }
+
+    // SliverWorkouts: every offered session, two columns, 8 apart.
+    Component {
+        id: pairRow
+        Row {
+            id: pair
+            readonly property int first: parent ? 2 * parent.rowIndex : 0
+            width: parent ? parent.width : 0
+            spacing: 8
+            Repeater {
+                model: Math.min(2, root.workouts.length - pair.first)
+                Item {
+                    id: cell
+                    required property int index
+                    readonly property var workout: root.workouts[pair.first + index]
+                    width: (pair.width - 8) / 2
+                    height: tile.height
+                    WorkoutItem {
+                        id: tile
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        workout: cell.workout
+                        onTapped: SessionsPageModel.open(cell.workout.templateId)
+                    }
+                }
+            }
+        }
+    }
+
+    // SliverRecommendedWorkouts: the header even without a recommendation.
+    Component {
+        id: headerRow
+        Item {
+            objectName: "sliverRecommendedWorkouts"
+            width: parent ? parent.width : 0
+            height: header.implicitHeight
+            KivoText {
+                id: header
+                objectName: "recommendedHeader"
+                width: parent.width
+                role: "labelMedium"
+                color: KivoTheme.colors.kivoBlack
+                text: "Recommended for you"
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
-            Item { width: 1; height: 40 }
+        }
+    }
 
-            EmptyWorkouts {
-                objectName: "emptyWorkouts"
-                width: column.width
-                visible: root.view.content === PregeneratedContent.Empty
+    Component {
+        id: recommendedRow
+        WorkoutRecommendedItem {
+            id: row
+            readonly property var entry: parent ? root.recommended[parent.rowIndex - 1] : ({})
+            width: parent ? parent.width : 0
+            workout: row.entry
+            onTapped: SessionsPageModel.open(row.entry.templateId)
+        }
+    }
+
+    // SliverWorkoutCategories: per category its name over a row of tiles.
+    Component {
+        id: categoryRow
+        Column {
+            id: section
+            readonly property int categoryIndex: parent ? parent.rowIndex - 1 - root.recommended.length : 0
+            readonly property var category: root.categories[categoryIndex] ?? ({name: "", workouts: []})
+            objectName: "workoutCategory-" + categoryIndex
+            width: parent ? parent.width : 0
+            spacing: 8
+            KivoText {
+                objectName: "workoutCategoryName"
+                width: parent.width
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                role: "labelMedium"
+                color: KivoTheme.colors.kivoBlack
+                text: section.category.name
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
-
-            // SliverWorkouts: every offered session, two columns.
-            Grid {
-                id: grid
-                objectName: "sliverWorkouts"
-                visible: root.view.content === PregeneratedContent.AllWorkouts
-                width: column.width
-                columns: 2
-                rowSpacing: 24
-                columnSpacing: 8
-                Repeater {
-                    model: root.view.workouts
-                    Item {
-                        id: cell
-                        required property var modelData
-                        width: parent ? (parent.width - 8) / 2 : 0
-                        height: tile.height
-                        WorkoutItem {
-                            id: tile
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            workout: cell.modelData
-                            onTapped: SessionsPageModel.open(cell.modelData.templateId)
-                        }
-                    }
-                }
-            }
-
-            Column {
-                objectName: "sessionsSections"
-                visible: root.view.content === PregeneratedContent.Sections
-                width: column.width
-                spacing: 24
-
-                // SliverRecommendedWorkouts: the header even without a recommendation.
-                Column {
-                    objectName: "sliverRecommendedWorkouts"
-                    width: column.width
-                    spacing: 8
-                    KivoText {
-                        objectName: "recommendedHeader"
-                        role: "labelMedium"
-                        color: KivoTheme.colors.kivoBlack
-                        text: "Recommended for you"
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
-                    Repeater {
-                        model: root.view.recommended
-                        WorkoutRecommendedItem {
-                            id: row
-                            required property var modelData
-                            width: parent ? parent.width : 0
-                            workout: row.modelData
-                            onTapped: SessionsPageModel.open(row.modelData.templateId)
-                        }
-                    }
-                }
-
-                // SliverWorkoutCategories: per category its name over a row of tiles.
-                Repeater {
-                    objectName: "sliverWorkoutCategories"
-                    model: root.view.categories
-                    Column {
-                        id: section
-                        required property var modelData
-                        required property int index
-                        objectName: "workoutCategory-" + index
-                        width: parent ? parent.width : 0
-                        spacing: 8
-                        KivoText {
-                            objectName: "workoutCategoryName"
-                            role: "labelMedium"
-                            color: KivoTheme.colors.kivoBlack
-                            text: section.modelData.name
-                            Accessible.role: Accessible.Heading
-                            Accessible.name: text
-                        }
-                        ListView {
-                            id: tiles
-                            objectName: "workoutCategoryRow"
-                            width: section.width + 24  // runs to the screen's edge
-                            // As high as its tallest tile (the names may take two lines).
-                            height: Math.max(160, contentItem.childrenRect.height)
-                            orientation: ListView.Horizontal
-                            spacing: 8
-                            clip: true
-                            boundsBehavior: Flickable.DragAndOvershootBounds
-                            model: section.modelData.workouts
-                            Accessible.role: Accessible.List
-                            Accessible.name: section.modelData.name
-                            delegate: WorkoutItem {
-                                id: categoryTile
-                                required property var modelData
-                                workout: categoryTile.modelData
-                                onTapped: SessionsPageModel.open(categoryTile.modelData.templateId)
-                            }
-                        }
-                    }
+            ListView {
+                id: tiles
+                objectName: "workoutCategoryRow"
+                width: section.width + 24  // runs to the screen's edge
+                // As high as its tallest tile (the names may take two lines).
+                height: Math.max(160, contentItem.childrenRect.height)
+                orientation: ListView.Horizontal
+                spacing: 8
+                clip: true
+                cacheBuffer: 320
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                model: section.category.workouts
+                Accessible.role: Accessible.List
+                Accessible.name: section.category.name
+                delegate: WorkoutItem {
+                    id: categoryTile
+                    required property var modelData
+                    workout: categoryTile.modelData
+                    onTapped: SessionsPageModel.open(categoryTile.modelData.templateId)
                 }
             }
         }

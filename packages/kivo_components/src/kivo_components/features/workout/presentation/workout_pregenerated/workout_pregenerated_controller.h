@@ -28,11 +28,13 @@ BOOST_DESCRIBE_STRUCT(WorkoutPregeneratedState, (),
                       (recommendedWorkouts, categoriesWithWorkouts, workouts))
 
 // The host's "workout_categories" (absent counts as none), in order. Throws
-// api::JsonReadError for a value that is not a list of objects each with a text "name".
+// api::JsonReadError for a value that is not a list of objects each with a text "name", and
+// WorkoutLimitError for more than kMaxWorkoutCategories of them.
 std::vector<WorkoutCategory> readWorkoutCategories(const std::optional<ordered_json>& categories);
 
 // The state from the configured categories and the two lists, in the order of `all`. The
-// templates that the host gave a category are replaced by the matches.
+// templates that the host gave a category are replaced by the matches. Throws
+// WorkoutLimitError when the screen would show more than kMaxSessionsScreenTiles sessions.
 WorkoutPregeneratedState groupPregeneratedWorkouts(const std::vector<WorkoutCategory>& categories,
                                                    std::vector<WorkoutTemplate> recommended,
                                                    std::vector<WorkoutTemplate> all);

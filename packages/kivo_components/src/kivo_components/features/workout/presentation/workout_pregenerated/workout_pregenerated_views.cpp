@@ -1,5 +1,7 @@
 #include "kivo_components/features/workout/presentation/workout_pregenerated/workout_pregenerated_views.h"
 
+#include "kivo_components/features/workout/domain/workout_limits.h"
+
 namespace kivo::components {
 
 WorkoutTileView workoutTileView(const workout::WorkoutTemplate& t) {
@@ -8,7 +10,7 @@ WorkoutTileView workoutTileView(const workout::WorkoutTemplate& t) {
     v.name = QString::fromStdString(t.name);
     v.description = QString::fromStdString(t.description);
     v.imageUrl = QString::fromStdString(t.linkToImage);
-    v.durationText = QString::number(t.duration) + QStringLiteral(" min");
+    v.durationText = QString::number(workout::shownMinutes(t.duration)) + QStringLiteral(" min");
     return v;
 }
 
