@@ -59,7 +59,7 @@ mapfile -t BENCHES < <(
 
 run() {
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then "$@"
-    else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
+    else xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; fi
 }
 
 export QT_QUICK_CONTROLS_STYLE=Basic

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     }
     // Quiet below warnings until the command line says otherwise.
     kivo_module_set_log_handler(nullptr, nullptr, KIVO_LOG_WARNING);
-    const host::DisplayProbe display = host::probeDisplay(argc, argv);
+    host::DisplayProbe display = host::probeDisplay(argc, argv);
     if (!display.canStart) {
         std::fprintf(stderr, "kivo-host: no window system to start on (%s); without a display "
                              "set QT_QPA_PLATFORM=offscreen\n",
@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     platform::selectMediaBackend();
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QGuiApplication app(argc, argv);
+    display.connection.reset();  // the application has its own connection now
     QGuiApplication::setApplicationName(QStringLiteral("kivo-host"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KIVO_HOST_VERSION));
     // The host, not the last window, decides when the process ends.

@@ -273,3 +273,32 @@ TEST(HostThreadsDestroy, WaitingCallsAreAnsweredFromInsideDestroyWhichIgnoresIts
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("being destroyed"), std::string::npos) << lines[0];
 }
+
+TEST(HostThreadsMany, CallsFromSeveralWorkersAtOnceAreEachAnsweredOnceOnTheModuleThread) {
+    ASSERT_EQ(kivo_module_init_application(nullptr, nullptr), KIVO_MODULE_OK);
+    kivo_module* m = kivo_module_create(nullptr);
+    ASSERT_NE(m, nullptr);
+    CHost host;
+    Posted posted;
+    constexpr int kWorkers = 4, kCalls = 50;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < kCalls; ++i) {
+                // Accepted and refused in turn; each worker's own texts, freed at once.
+                const std::string config = i % 2 ? "{broken" : R"({"userId":"worker)" + std::to_string(w) + "\"}";
+                kivo_module_invoke(m, "getResult", config.c_str(), CHost::onReply, &host);
+                kivo_module_post(Posted::run, &posted);
+            }
+        });
+    for (auto& t : workers) t.join();
+    ASSERT_TRUE(waitUntil([&] { return host.replies.size() == size_t(kWorkers * kCalls) && posted.runs == kWorkers * kCalls; }));
+    int accepted = 0;
+    for (const auto& r : host.replies) accepted += r.status == KIVO_CHANNEL_SUCCESS;
+    EXPECT_EQ(accepted, kWorkers * kCalls / 2);
+    EXPECT_EQ(host.offThreadCallbacks, 0);
+    EXPECT_TRUE(posted.onModuleThread);
+    kivo::test::spin(std::chrono::milliseconds(20));
+    EXPECT_EQ(host.replies.size(), size_t(kWorkers * kCalls));  // none twice
+    kivo_module_destroy(m);
+}

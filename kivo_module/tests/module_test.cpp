@@ -1,5 +1,6 @@
 #include "module_fixture.h"
 
+#include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/routing/routes.h"
@@ -10,7 +11,9 @@
 #include "request_gate.h"
 #include "test_server.h"
 
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
+#include <QTemporaryDir>
 #include <QQmlProperty>
 
 #include <atomic>
@@ -265,4 +268,34 @@ TEST_F(ModuleFixture, CountingWorksWithoutABackend) {
     container().read(usageDataManagerProvider.notifier()).incrementAssessmentsSubmitted();
     kivo::test::spin(std::chrono::milliseconds(100));
     EXPECT_EQ(container().read(usageDataManagerProvider).assessmentsSubmitted, 1);
+}
+
+// A new configuration arrives while a video downloads into the cache: the module takes it
+// (re-keyed, the new page shown) and the download still ends in the cache, whole.
+TEST_F(ModuleFixture, ASecondConfigurationWhileADownloadRunsLeavesTheDownloadWhole) {
+    QTemporaryDir cacheDir;
+    module::ModuleOptions options;
+    options.cacheDirectory = cacheDir.path();
+    startModule(std::move(options));
+    TestServer server;
+    server.raw().set_keep_alive_max_count(1);
+    kivo::test::RequestGate gate;
+    const std::string body = std::string("\0\0\0\x10" "ftypisom\0\0\0\0", 16) + std::string(200000, 'v');
+    server.get("/media/held.mp4", [&gate, body](const httplib::Request&, httplib::Response& res) {
+        gate.pass();
+        res.set_content(body, "video/mp4");
+    });
+    ASSERT_EQ(send(config("directory")).kind(), MethodResult::Kind::success);
+    auto cache = container().read(components::fileCacheProvider);
+    const QUrl url(QString::fromStdString(server.baseUrl() + "/media/held.mp4"));
+    cache->prefetch(url);
+    ASSERT_TRUE(kivo::test::waitUntil([&] { return gate.waiting() == 1; }));
+
+    ASSERT_EQ(send(config("assessments")).kind(), MethodResult::Kind::success);
+    EXPECT_EQ(stack(), QStringList{"assessments"});
+    gate.open();
+    ASSERT_TRUE(kivo::test::waitUntil([&] { return !cache->isDownloading(url); }));
+    const auto path = container().read(components::fileCacheProvider)->lookupNow(url);
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(QFileInfo(*path).size(), static_cast<qint64>(body.size()));
 }

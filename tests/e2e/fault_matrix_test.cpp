@@ -95,6 +95,7 @@ struct Cell {
     const Endpoint* endpoint;
     const Fault* fault;
 };
+void PrintTo(const Cell& c, std::ostream* os) { *os << c.endpoint->name << " x " << c.fault->name; }
 
 std::vector<Cell> allCells() {
     std::vector<Cell> cells;

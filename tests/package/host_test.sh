@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds one example host (examples/host-cpp with find_package, examples/host-c with
 # pkg-config) from a copy outside the repository against the installed package in WORK/prefix
-# (kivo_package_install), then runs it in a window and headless (QT_QPA_PLATFORM=offscreen,
+# (kivo_package_install), warnings as errors, with gcc and clang, then runs it in a window and headless (QT_QPA_PLATFORM=offscreen,
 # no display): it must report the library's versions, hand over a configuration, close the
 # module and print the usage report; a refused configuration must reach the host with the
 # module's error text, and the report still. Without any display the host must fail with
@@ -45,6 +45,7 @@ fi
 case "$KIND" in
     cpp)
         cmake -S "$HOST_DIR/src" -B "$HOST_DIR/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_CXX_FLAGS="${CXXFLAGS:-} -Wall -Wextra -Werror" \
             -DCMAKE_PREFIX_PATH="$PREFIX" >"$HOST_DIR/configure.log" 2>&1 \
             || { cat "$HOST_DIR/configure.log" >&2; fail "configuring host-cpp against $PREFIX"; }
         cmake --build "$HOST_DIR/build" >"$HOST_DIR/build.log" 2>&1 \
@@ -59,6 +60,27 @@ case "$KIND" in
     *) fail "unknown host kind $KIND" ;;
 esac
 grep -q "$ROOT" "$HOST_DIR"/*.log && fail "the host's build refers to the repository"
+
+# The other compiler too, warnings as errors (not in a sanitizer build: clang's sanitizer
+# runtime and the library's gcc one do not mix in one process).
+case "${CFLAGS:-}${CXXFLAGS:-}" in
+    *sanitize*) ;;
+    *)
+        other="$HOST_DIR/clang"
+        mkdir -p "$other"
+        cp -r "$ROOT/examples/host-$KIND" "$other/src"
+        case "$KIND" in
+            cpp)
+                cmake -S "$other/src" -B "$other/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+                    -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" -DCMAKE_PREFIX_PATH="$PREFIX" >"$other/build.log" 2>&1 \
+                    && cmake --build "$other/build" >>"$other/build.log" 2>&1 ;;
+            c)
+                PKG_CONFIG_PATH="$PREFIX/$LIBDIR/pkgconfig" make -C "$other/src" CC=clang >"$other/build.log" 2>&1 ;;
+        esac || { cat "$other/build.log" >&2; fail "building host-$KIND with clang"; }
+        [ "$("$(find "$other" -name "host-$KIND" -type f -perm -u+x | head -1)" --version)" = "$("$HOST" --version)" ] \
+            || fail "the clang build of host-$KIND reports other versions"
+        ;;
+esac
 
 version="$("$HOST" --version)"
 [[ "$version" == "module $VERSION protocol $PROTOCOL"* ]] \

@@ -31,7 +31,7 @@ QString argumentAfter(int argc, char** argv, const char* option) {
 #ifdef KIVO_PROBE_UNIX_DISPLAYS
 // An X server that answers on `display`; libxcb is loaded only for the probe (the xcb
 // platform plugin needs it anyway).
-bool xServerAnswers(const QString& display, QString& why) {
+bool xServerAnswers(const QString& display, QString& why, std::shared_ptr<void>& held) {
     if (display.isEmpty()) {
         why = QStringLiteral("xcb: DISPLAY is not set");
         return false;
@@ -52,9 +52,15 @@ bool xServerAnswers(const QString& display, QString& why) {
         const QByteArray name = display.toLocal8Bit();
         void* connection = connect(name.constData(), nullptr);
         ok = connection && hasError(connection) == 0;
-        if (connection) disconnect(connection);
+        if (ok)
+            held = std::shared_ptr<void>(connection, [disconnect, xcb](void* c) {
+                disconnect(c);
+                dlclose(xcb);
+            });
+        else if (connection)
+            disconnect(connection);
     }
-    dlclose(xcb);
+    if (!held) dlclose(xcb);
     if (!ok) why = QStringLiteral("xcb: the X server of DISPLAY=%1 does not answer").arg(display);
     return ok;
 }
@@ -106,7 +112,7 @@ DisplayProbe probeDisplay(int argc, char** argv) {
         QString why;
         bool ok = true;
         if (name == QLatin1String("xcb"))
-            ok = xServerAnswers(display, why);
+            ok = xServerAnswers(display, why, probe.connection);
         else if (name.startsWith(QLatin1String("wayland")))
             ok = waylandSocketAnswers(why);
         if (ok) {

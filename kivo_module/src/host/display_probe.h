@@ -4,12 +4,18 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace kivo::host {
 
 struct DisplayProbe {
     bool canStart = true;
     bool offscreen = false;  // the platform that starts draws into memory
     QString why;             // when it cannot start: what each platform lacked
+    // The probe's own connection to the X server, held until this is destroyed: keep it
+    // until the application object is made. Closing the only client lets an X server
+    // without -noreset (xvfb-run's) reset, and a connection made during the reset fails.
+    std::shared_ptr<void> connection;
 };
 
 // The platforms Qt would try for this command line and environment ("-platform",

@@ -163,6 +163,7 @@ int kivo_module_init_application(int* argc, char** argv) {
     static char* fallbackArgv[] = {name, nullptr};
     int& args = argc ? *argc : fallbackArgc;
     char** values = argc ? argv : fallbackArgv;
+    // Held until the application object has its own connection.
     const kivo::host::DisplayProbe probe = kivo::host::probeDisplay(args, values);
     if (!probe.canStart) {
         qCWarning(lcHost, "no window system to start the module on (%s); without a display set "

@@ -153,6 +153,7 @@ TEST(ExerciseMachine, RunsTheCountdownAndCuesForEachDurationOnBothScreens) {
     struct Case {
         ExerciseScreenKind kind;
         std::int64_t d;
+        std::int64_t shownFirst;  // before the first refresh: D, or D + 1 on the workout screen
         std::vector<std::int64_t> seconds;
         Cues cues;
         long long endMs;
@@ -160,22 +161,22 @@ TEST(ExerciseMachine, RunsTheCountdownAndCuesForEachDurationOnBothScreens) {
     const auto P = ExerciseScreenKind::prescription;
     const auto W = ExerciseScreenKind::workout;
     const std::vector<Case> cases{
-        {P, 10, downFrom(9), {{5, {"half-way"}}, {3, {"countdown"}}}, 10000},
-        {W, 10, downFrom(10), {{5, {"half-way"}}, {3, {"countdown"}}}, 11000},
-        {P, 3, downFrom(2), {{1, {"half-way"}}}, 3000},  // never the countdown sound
-        {W, 3, downFrom(3), {{3, {"countdown"}}, {1, {"half-way"}}}, 4000},
-        {P, 6, downFrom(5), {{3, {"half-way", "countdown"}}}, 6000},
-        {W, 6, downFrom(6), {{3, {"half-way", "countdown"}}}, 7000},
-        {P, 7, downFrom(6), {{3, {"half-way", "countdown"}}}, 7000},
-        {W, 7, downFrom(7), {{3, {"half-way", "countdown"}}}, 8000},
-        {P, 0, {0}, {{0, {"half-way"}}}, 1},  // ends as soon as the video is ready
-        {W, 0, {0}, {{0, {"half-way"}}}, 1000},
+        {P, 10, 10, downFrom(9), {{5, {"half-way"}}, {3, {"countdown"}}}, 10000},
+        {W, 10, 11, downFrom(10), {{5, {"half-way"}}, {3, {"countdown"}}}, 11000},
+        {P, 3, 3, downFrom(2), {{1, {"half-way"}}}, 3000},  // never the countdown sound
+        {W, 3, 4, downFrom(3), {{3, {"countdown"}}, {1, {"half-way"}}}, 4000},
+        {P, 6, 6, downFrom(5), {{3, {"half-way", "countdown"}}}, 6000},
+        {W, 6, 7, downFrom(6), {{3, {"half-way", "countdown"}}}, 7000},
+        {P, 7, 7, downFrom(6), {{3, {"half-way", "countdown"}}}, 7000},
+        {W, 7, 8, downFrom(7), {{3, {"half-way", "countdown"}}}, 8000},
+        {P, 0, 0, {0}, {{0, {"half-way"}}}, 1},  // ends as soon as the video is ready
+        {W, 0, 1, {0}, {{0, {"half-way"}}}, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.kind == P ? "prescription" : "workout") << " D=" << c.d);
         Exercise e(c.kind, c.d);
         e.start();
-        EXPECT_EQ(e.machine->view().seconds, countdownPreset(e.input).count() / 1000);
+        EXPECT_EQ(e.machine->view().seconds, c.shownFirst);
         e.clock.advance(60s);
         EXPECT_EQ(e.seconds, c.seconds);
         EXPECT_EQ(e.cues, c.cues);

@@ -57,6 +57,9 @@ struct ReaderCase {
     std::string failure;                     // "" when the read succeeds
     std::function<bool(const Assessment&)> check = nullptr;
 };
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.name << " -> " << (c.failure.empty() ? "read" : c.failure);
+}
 
 class AssessmentReader : public testing::TestWithParam<ReaderCase> {};
 

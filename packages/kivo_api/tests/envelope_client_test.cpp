@@ -64,6 +64,9 @@ struct EnvelopeCase {
     std::string body;
     std::string failure;
 };
+void PrintTo(const EnvelopeCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.status << " " << c.body << " -> " << c.failure;
+}
 
 class EnvelopeConvention : public testing::TestWithParam<EnvelopeCase> {};
 

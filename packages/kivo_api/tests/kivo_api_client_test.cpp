@@ -7,6 +7,8 @@
 #include "loopback.h"
 #include "qt_test_helpers.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -160,6 +162,12 @@ struct CharsetCase {
     std::string bytes;
     std::string text;
 };
+void PrintTo(const CharsetCase& c, std::ostream* os) {
+    *os << c.contentType << ": ";
+    testing::internal::UniversalPrint(c.bytes, os);
+    *os << " -> ";
+    testing::internal::UniversalPrint(c.text, os);
+}
 
 class KivoApiCharset : public testing::TestWithParam<CharsetCase> {};
 
@@ -182,7 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"application/json; charset=klingon", "\"Caf\xC3\xA9\"", "\"Caf\xC3\xA9\""},
         CharsetCase{"text/plain; charset=us-ascii", "abc", "abc"},
         // Malformed UTF-8 never reaches the JSON reader as such.
-        CharsetCase{"application/json", "\"Caf\xE9\"", "\"Caf\xEF\xBF\xBD\""}));
+        CharsetCase{"application/json", "\"Caf\xE9\"", "\"Caf\xEF\xBF\xBD\""}),
+    kivo::test::namedBy([](const CharsetCase& c) {
+        return std::string(c.contentType) + (c.bytes == c.text ? "" : " decoded");
+    }));
 
 // Configuration endpoint.
 TEST(ConfigurationResource, NotFoundIsAbsent) {
@@ -207,6 +218,9 @@ struct ConfigurationFailure {
     std::string body;
     std::string message;
 };
+void PrintTo(const ConfigurationFailure& c, std::ostream* os) {
+    *os << c.status << " " << c.body << " -> " << c.message;
+}
 
 class ConfigurationResourceFailure : public testing::TestWithParam<ConfigurationFailure> {};
 
@@ -239,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigurationFailure{200, R"({"other":{}})",
                              R"(GET /theme/ returned invalid response "{"other":{}}")"},
         ConfigurationFailure{200, "not json", "GET /theme/ returned invalid response \"not json\""},
-        ConfigurationFailure{200, "", "GET /theme/ returned invalid response \"\""}));
+        ConfigurationFailure{200, "", "GET /theme/ returned invalid response \"\""}),
+    kivo::test::namedBy([](const ConfigurationFailure& c) { return std::to_string(c.status) + " " + c.body; }));
 
 // --- Hostile and broken backends ------------------------------------------------------------
 
@@ -330,6 +345,7 @@ struct OversizedCase {
     const char* name;
     bool announceLength;
 };
+void PrintTo(const OversizedCase& c, std::ostream* os) { *os << c.name; }
 
 class KivoApiOversizedBody : public testing::TestWithParam<OversizedCase> {};
 

@@ -1,18 +1,25 @@
 // One real exercise: the real video controller, the audio player on QtAudioBackend with the
-// module's synthesised cue assets, the steady clock. Without an audio device the items keep
-// their time silently, so the playlist still advances item by item.
+// module's synthesised cue assets. Without an audio device the items keep their time
+// silently, so the playlist still advances item by item. The countdown runs on a manual
+// clock that moves once the audio has got where the test expects: a cue takes over whatever
+// plays, so on the steady clock a loaded machine (a tip not yet failed at second 4) would
+// change the story the test tells.
 #include "media_fixture.h"
 
 #include "exercise/exercise_session.h"
 
 #include "platform/media/media_backend.h"
 #include "platform/services/keep_screen_on.h"
+#include "platform/timing/manual_clock.h"
 
 #include "media_bytes.h"
 #include "qt_test_helpers.h"
 #include "request_gate.h"
 
 #include <QFile>
+#include <QDir>
+
+#include <malloc.h>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -66,6 +73,7 @@ TEST_F(ExerciseSessionTest, PlaysAnExerciseWithTheRealPlayersAndAdvancesThePlayl
     }
 
     RecordingServices services;
+    platform::ManualClock clock;
     auto keep = std::make_shared<platform::KeepScreenOn>(&services);
     bool ended = false;
     // D = 8: the half-way sound at second 4, the countdown sound at 3.
@@ -79,6 +87,7 @@ TEST_F(ExerciseSessionTest, PlaysAnExerciseWithTheRealPlayersAndAdvancesThePlayl
         .keepScreenOn = keep,
         .audioResolver = exercise::cachedAudioResolver(container_.read(components::fileCacheProvider)),
         .onEnd = [&] { ended = true; },
+        .clock = &clock,
     });
     std::vector<qint64> seconds;
     QObject::connect(&session, &ExerciseSession::secondsChanged, [&](qint64 s) { seconds.push_back(s); });
@@ -100,12 +109,19 @@ TEST_F(ExerciseSessionTest, PlaysAnExerciseWithTheRealPlayersAndAdvancesThePlayl
     ASSERT_TRUE(waitUntil([&] { return audio.currentIndex() != 0 || audio.position() > early + 200; }));
     EXPECT_TRUE(cached(url("/audio/name.mp3")));
 
-    // The missing tip is skipped; the half-way sound plays at second 4 and the countdown
-    // sound takes over at 3.
+    // The missing tip is skipped before the first cue.
     ASSERT_TRUE(waitUntil([&] { return audio.isCompleted(); }, 10s));
     EXPECT_EQ(failed, std::vector<int>{1});
+
+    // The half-way sound plays at second 4 (4.999 s left) and the countdown sound takes over
+    // at 3.
+    clock.advanceTo(3001ms);
+    EXPECT_EQ(seconds, (std::vector<qint64>{7, 6, 5, 4}));
     ASSERT_TRUE(waitUntil([&] { return audio.currentIndex() == 2 && audio.position() > 300; }, 10s));
+    clock.advanceTo(4001ms);
     ASSERT_TRUE(waitUntil([&] { return audio.currentIndex() == 3 && audio.position() > 300; }, 10s));
+    EXPECT_FALSE(ended);
+    clock.advanceTo(8000ms);
     ASSERT_TRUE(waitUntil([&] { return ended; }, 10s));
     EXPECT_EQ(seconds, (std::vector<qint64>{7, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(services.screenOn, (std::vector<bool>{true, false}));
@@ -210,4 +226,117 @@ TEST_F(ExerciseSessionTest, ACachedFileThatDoesNotPlayIsFetchedAgain) {
     const auto fetched = cache().lookupNow(u);
     ASSERT_TRUE(fetched.has_value());
     EXPECT_EQ(QFileInfo(*fetched).size(), static_cast<qint64>(test::MediaFiles::get().clip().size()));
+}
+
+namespace {
+
+// The process's resident memory (kB), threads and open files, from /proc.
+struct ProcessUse {
+    long residentKb = 0;
+    int threads = 0;
+    int files = 0;
+};
+
+ProcessUse processUse() {
+    ProcessUse u;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:")) u.residentKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+            if (line.startsWith("Threads:")) u.threads = line.mid(8).trimmed().toInt();
+        }
+    u.files = int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    return u;
+}
+
+// Threads of video players (each controller's, named by it) still running.
+int playerThreads() {
+    int n = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("kivo-video-play")) ++n;
+    }
+    return n;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kResidentMarginKb = 320 * 1024;  // the sanitizer holds up to 256 MB of freed memory
+#else
+constexpr long kResidentMarginKb = 24 * 1024;
+#endif
+
+}  // namespace
+
+// A screen with video opened and left 200 times (its exercise made, its cached video
+// playing, then gone): memory, threads and open files after the last round stay within a
+// margin of what they were after the first rounds. Players that outlived their screens, a
+// thread or a file per video, would show here. Each figure is taken once the players of the
+// rounds before have shut down (their threads gone) and the allocator has handed back what
+// is free (malloc_trim), so that it counts what is still held, not what is cached.
+TEST_F(ExerciseSessionTest, OpeningAndLeavingAVideoScreen200TimesLeavesNothingBehind) {
+    QTemporaryDir videoDir;
+    const QString videoFile = videoDir.filePath(QStringLiteral("clip.mp4"));
+    {
+        QFile f(videoFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(test::MediaFiles::get().clip()));
+    }
+    RecordingServices services;
+    const auto settled = [&] {
+        EXPECT_TRUE(waitUntil([&] { return playerThreads() == 0; }, 30s)) << playerThreads() << " players still running";
+        ::malloc_trim(0);
+        return processUse();
+    };
+    const int kRounds = qEnvironmentVariableIntValue("KIVO_SOAK_ROUNDS") > 0 ? qEnvironmentVariableIntValue("KIVO_SOAK_ROUNDS") : 200;
+    constexpr int kWarmUp = 20;
+    ProcessUse first;
+    for (int round = 1; round <= kRounds; ++round) {
+        {
+            auto session = lateVideoSession(*this, cache(), services, QUrl(url("/media/clip1.mp4")), videoFile, 10s);
+            ASSERT_TRUE(waitUntil([&] { return session->videoState() == ExerciseSession::VideoState::ready; }, 20s))
+                << "round " << round;
+            ASSERT_TRUE(waitUntil([&] { return session->running(); }, 5s)) << "round " << round;
+        }
+        // The controllers go from the event loop, their player threads when they are free.
+        if (round == kWarmUp) first = settled();
+        if (qEnvironmentVariableIsSet("KIVO_SOAK_TRACE") && round % 50 == 0) {
+            const ProcessUse now = settled();
+            std::printf("round %d: %ld kB, %d threads, %d files\n", round, now.residentKb, now.threads, now.files);
+        }
+    }
+    const ProcessUse last = settled();
+    EXPECT_LE(last.threads, first.threads + 1) << "threads after round " << kWarmUp << ": " << first.threads;
+    EXPECT_LE(last.files, first.files + 2) << "open files after round " << kWarmUp << ": " << first.files;
+    EXPECT_LE(last.residentKb, first.residentKb + kResidentMarginKb)
+        << "resident kB after round " << kWarmUp << ": " << first.residentKb;
+    std::printf("soak: after round %d: %ld kB, %d threads, %d files; after round %d: %ld kB, %d threads, %d files\n",
+                kWarmUp, first.residentKb, first.threads, first.files, kRounds, last.residentKb, last.threads,
+                last.files);
+}
+
+// The cached file is replaced behind the player while it plays (another process, a clean-up):
+// the exercise plays on from what it opened, and the cache no longer hands the changed file
+// out, so the next opening fetches the video again.
+TEST_F(ExerciseSessionTest, ACachedFileReplacedWhileItPlaysIsFetchedAgainNextTime) {
+    const QUrl u(url("/media/clip8.mp4"));
+    const auto path = cache().store(u, QByteArray::fromStdString(test::MediaFiles::get().clip()));
+    ASSERT_TRUE(path.has_value());
+    RecordingServices services;
+    auto session = lateVideoSession(*this, cache(), services, u, path, 10s);
+    ASSERT_TRUE(waitUntil([&] { return session->running(); }, 30s));
+    {
+        QFile f(*path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray::fromStdString(test::asMedia(std::string(1000, 'r'))));
+    }
+    const qint64 seconds = session->seconds();
+    ASSERT_TRUE(waitUntil([&] { return session->seconds() < seconds; }, 5s)) << "the countdown stopped";
+    EXPECT_EQ(session->videoState(), ExerciseSession::VideoState::ready);
+    EXPECT_FALSE(cache().lookupNow(u).has_value());
+    session.reset();
+
+    auto again = lateVideoSession(*this, cache(), services, u, std::nullopt, 10s);
+    ASSERT_TRUE(waitUntil([&] { return again->videoState() == ExerciseSession::VideoState::ready; }, 30s));
+    EXPECT_GE(requestsFor("/media/clip8.mp4"), 1u);  // streamed, and downloaded beside it
+    EXPECT_TRUE(waitUntil([&] { return cached(url("/media/clip8.mp4")); }, 10s));
 }

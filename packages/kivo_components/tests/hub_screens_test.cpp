@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
@@ -130,6 +131,22 @@ protected:
 
 QColor colorOf(QQuickItem* item) { return item ? item->property("color").value<QColor>() : QColor(); }
 
+// The pixel of the frame on the middle of the ring's stroke, `degrees` clockwise from the top.
+QPoint arcPoint(kivo::test::QuickFixture& f, QQuickItem* ring, double degrees, const QImage& frame) {
+    const double lineWidth = ring->property("lineWidth").toDouble();
+    const double radius = (std::min(ring->width(), ring->height()) - lineWidth) / 2;
+    const double a = degrees * M_PI / 180;
+    const QPointF local(ring->width() / 2 + radius * std::sin(a), ring->height() / 2 - radius * std::cos(a));
+    const QPointF scene = ring->mapToScene(local);
+    const double scale = frame.width() / f.view().width();
+    return (scene * scale).toPoint();
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
+}
+
 }  // namespace
 
 TEST_F(HubScreens, HealthScoreLoadsThenListsThreeAndSeeAllListsFive) {
@@ -143,8 +160,21 @@ TEST_F(HubScreens, HealthScoreLoadsThenListsThreeAndSeeAllListsFive) {
     release();
 
     ASSERT_NE(visibleItem(QStringLiteral("healthScoreScreenContent")), nullptr);
-    f.settle(std::chrono::milliseconds(700));  // the ring's fill
     EXPECT_EQ(f.find(QStringLiteral("healthScoreValue"))->property("text").toString(), "42");
+    // The drawn arc: 42 % of a turn clockwise from the top (151 degrees) in kivoNavy, the rest
+    // of the ring only the faint track.
+    QQuickItem* ring = f.find(QStringLiteral("healthScoreRing"));
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return ring->property("shownProgress") == ring->property("progress"); }))
+        << ring->property("shownProgress").toDouble();
+    ASSERT_TRUE(f.waitSteady(ring));
+    const QColor navy = f.theme().colors().value("kivoNavy").value<QColor>();
+    const QImage frame = f.frame();
+    for (const auto& [degrees, filled] : std::vector<std::pair<double, bool>>{
+             {8, true}, {90, true}, {140, true}, {165, false}, {270, false}, {350, false}}) {
+        const QColor seen = frame.pixelColor(arcPoint(f, ring, degrees, frame));
+        EXPECT_EQ(near(seen, navy), filled) << degrees << " degrees: " << seen.name().toStdString();
+    }
     auto rows = itemsStartingWith(QStringLiteral("healthScoreFlag-"));
     ASSERT_EQ(rows.size(), 3);
     // Alternating cards: kivoBeige, white, kivoBeige.

@@ -104,8 +104,10 @@ TEST_F(PlayerScreen, LoadingThenPlayingThenCuesAndTheSoundSheet) {
 
     f.tap(f.find("prescriptionInfoButton"));
     ASSERT_TRUE(waitUntil([&] { return visible("prescriptionCues"); }));
-    f.settle(std::chrono::milliseconds(700));
-    EXPECT_FALSE(visible("prescriptionControls"));
+    // The controls fade out over 500 ms of animation time, which a loaded machine stretches.
+    EXPECT_TRUE(waitUntil([&] { return !visible("prescriptionControls"); }))
+        << "the controls stayed beside the cue list";
+    ASSERT_TRUE(waitUntil([&] { return f.find("prescriptionCues")->opacity() == 1.0; }));
     f.grab("prescription-cues");
     f.tap(f.find("prescriptionInfoButton"));
     ASSERT_TRUE(waitUntil([&] { return visible("prescriptionControls"); }));

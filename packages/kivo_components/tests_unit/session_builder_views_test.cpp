@@ -50,7 +50,12 @@ TEST(SessionBuilderView, PanelsOpenInTurnAndButtonsTakeTheirQuestionsSize) {
 
 TEST(SessionBuilderView, EqualForEqualQuestions) {
     const Questions q = buildWorkoutQuestions(TemplateAttributes{{"Strength"}, {15}, {"Core"}}, {});
-    EXPECT_EQ(sessionBuilderView(q, true, 0), sessionBuilderView(q, true, 0));
+    // Two builds of the same questions: equal, so that the screen does not redraw.
+    const Questions again = buildWorkoutQuestions(TemplateAttributes{{"Strength"}, {15}, {"Core"}}, {});
+    EXPECT_EQ(sessionBuilderView(q, true, 0), sessionBuilderView(again, true, 0));
+    EXPECT_NE(sessionBuilderView(q, true, 0), sessionBuilderView(again, false, 0));
+    EXPECT_NE(sessionBuilderView(q, true, 0),
+              sessionBuilderView(buildWorkoutQuestions(TemplateAttributes{{"Strength"}, {15}, {"Legs"}}, {}), true, 0));
     EXPECT_NE(sessionBuilderView(q, true, 0), sessionBuilderView(q, true, 1));
     EXPECT_NE(sessionBuilderView(q, true, 0), sessionBuilderView(toggleAnswer(q, q[0].answers[0], false), true, 0));
 }

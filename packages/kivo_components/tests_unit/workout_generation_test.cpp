@@ -8,6 +8,8 @@
 
 #include "workout_holder_fixture.h"
 
+#include "platform/timing/manual_clock.h"
+
 #include <gtest/gtest.h>
 
 using namespace kivo::workout;
@@ -148,6 +150,9 @@ struct GenerationFailure {
     std::string body;
     std::string message;
 };
+void PrintTo(const GenerationFailure& c, std::ostream* os) {
+    *os << c.name << ": " << c.status << " " << c.body << " -> " << c.message;
+}
 
 class WorkoutGenerationFailure : public testing::TestWithParam<GenerationFailure> {};
 
@@ -202,6 +207,43 @@ TEST(WorkoutGeneration, NoConnectionIsAnError) {
     ASSERT_TRUE(waitUntil([&] { return c->read(buildrSessionLoadingControllerProvider).hasError(); }))
         << backend.gate->asked.size() << " " << c->read(buildrSessionLoadingControllerProvider).isLoading();
     EXPECT_EQ(c->read(buildrSessionLoadingControllerProvider).errorMessage(), "Exception: Connection refused");
+}
+
+// The wait itself, on a manual clock: the request goes out once two seconds have gone, not
+// a millisecond before.
+TEST(WorkoutGeneration, TheWaitHoldsTheRequestForTwoSecondsOfItsClock) {
+    using namespace std::chrono_literals;
+    WorkoutBackend backend;
+    auto clock = std::make_shared<kivo::platform::ManualClock>();
+    Generation g(backend, {workoutGenerationWaitProvider.overrideWithValue(generationWaitOn(clock))});
+    auto watch = g.c->watch(buildrSessionLoadingControllerProvider, [] {});
+    EXPECT_TRUE(backend.gate->asked.empty());  // the fixture's wait is not the one used
+    ASSERT_TRUE(clock->hasPendingAlarm()) << "the generation did not wait";
+    clock->advance(1999ms);
+    // The frame goes on only from its alarm, which has not rung.
+    EXPECT_TRUE(clock->hasPendingAlarm());
+    EXPECT_TRUE(g.generation().isLoading());
+    EXPECT_TRUE(g.generationRequests().empty());
+    clock->advance(1ms);
+    EXPECT_FALSE(clock->hasPendingAlarm());
+    ASSERT_TRUE(waitUntil([&] { return g.generation().hasData(); }));
+    EXPECT_EQ(g.generationRequests().size(), 1u);
+}
+
+// The module's own wait, on the steady clock: it ends by itself, never early.
+TEST(WorkoutGeneration, TheSteadyClocksWaitEndsOnceItsTimeHasGone) {
+    using namespace std::chrono_literals;
+    auto clock = std::make_shared<kivo::platform::SteadyClock>();
+    const auto start = clock->now();
+    bool ended = false;
+    auto run = [](GenerationWait wait, bool& done) -> QCoro::Task<> {
+        co_await wait(50ms);
+        done = true;
+    };
+    auto task = run(generationWaitOn(clock), ended);
+    EXPECT_FALSE(ended);
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_GE(clock->now() - start, 50ms);
 }
 
 TEST(WorkoutGeneration, EveryGenerationWaitsAgain) {

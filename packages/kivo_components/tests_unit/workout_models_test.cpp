@@ -3,6 +3,8 @@
 
 #include "kivo_components/features/workout/domain/workout_models.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
 
 using namespace kivo::workout;
@@ -65,6 +67,9 @@ struct ExerciseIdCase {
     ordered_json value;
     std::int64_t expected;
 };
+void PrintTo(const ExerciseIdCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.value.dump() << " -> " << c.expected;
+}
 
 class ExerciseIdReading : public testing::TestWithParam<ExerciseIdCase> {};
 
@@ -145,6 +150,9 @@ struct ReadCase {
     std::string failure;  // "" when the read succeeds
     std::function<std::string()> read;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name << " -> " << (c.failure.empty() ? "read" : c.failure);
+}
 
 class RecordReading : public testing::TestWithParam<ReadCase> {};
 
@@ -324,6 +332,9 @@ struct DateCase {
     const char* text;
     const char* written;  // nullptr: the text does not parse
 };
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" -> " << (c.written ? c.written : "(does not parse)");
+}
 
 class DateTimeText : public testing::TestWithParam<DateCase> {};
 
@@ -352,4 +363,5 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"2023-02-29T00:00:00Z", nullptr}, DateCase{"2024-13-01", nullptr},
                     DateCase{"2024-03-01T25:00:00Z", nullptr}, DateCase{"2024-03-01T09:30:00Q", nullptr},
                     DateCase{"2024-03-01T09:30:00.Z", nullptr}, DateCase{"", nullptr},
-                    DateCase{"yesterday", nullptr}));
+                    DateCase{"yesterday", nullptr}),
+    kivo::test::namedBy([](const DateCase& c) { return c.text; }));

@@ -90,6 +90,8 @@ TEST(PregeneratedGrouping, WhichDisplayShows) {
         {"categories without a match, but recommendations", {core}, {A, C}, {A, C}, PregeneratedContent::Sections, 2, 0, 0},
         {"a tag in another letter case is no match", {core}, {}, {templateOf(6, "F", {"Core"})},
          PregeneratedContent::Empty, 0, 0, 0},
+        {"a tag that only contains the category's tag is no match", {core}, {},
+         {templateOf(7, "G", {"hardcore"}), templateOf(8, "H", {"cor"})}, PregeneratedContent::Empty, 0, 0, 0},
         {"nothing offered at all", {}, {}, {}, PregeneratedContent::Empty, 0, 0, 0},
         {"categories with matches, nothing recommended", {core}, {}, {A, B}, PregeneratedContent::Sections, 0, 1, 0},
     };

@@ -117,6 +117,9 @@ struct FailureCase {
     std::string body;
     std::string failure;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.status << " " << c.body << " -> " << c.failure;
+}
 
 class WorkoutRepositoryFailure : public testing::TestWithParam<FailureCase> {};
 

@@ -150,6 +150,26 @@ TEST(WorkoutSession, SameNamedConsecutiveBlocksShareOnePhaseAndTheFirstNumber) {
     EXPECT_EQ(s.published, (std::vector<std::string>{"phase 1/3 A (5s)", "coming up x 1/3 (5s)",
                                                      "x 1/3 to go 2 in A as A", "coming up y 2/3 (5s)",
                                                      "y 2/3 to go 1 in A as A", "phase 3/3 B (5s)"}));
+    // y, in the second block named A, counts as block 1.
+    s.on(SessionEvent::back);
+    ASSERT_EQ(s.published.back(), "y 2/3 to go 1 in A as A");
+    EXPECT_EQ(s.controller().session().currentNumberBlock, 1);
+}
+
+// A name that comes back later: its phase is that of the first block of the name, forward
+// and on the way back.
+TEST(WorkoutSession, ABlockNameThatComesBackShowsTheFirstBlocksNumber) {
+    Session s(workoutOf({{"A", 1, {"x"}}, {"B", 1, {"y"}}, {"A", 1, {"z"}}}));
+    for (int i = 0; i < 8; ++i) s.on(SessionEvent::timer);
+    EXPECT_EQ(s.published, (std::vector<std::string>{"phase 1/3 A (5s)", "coming up x 1/3 (5s)",
+                                                     "x 1/3 to go 2 in A as A", "phase 2/3 B (5s)",
+                                                     "coming up y 2/3 (5s)", "y 2/3 to go 1 in B as B",
+                                                     "phase 1/3 A (5s)", "coming up z 3/3 (5s)",
+                                                     "z 3/3 to go 0 in A as A"}));
+    EXPECT_EQ(s.controller().session().currentNumberBlock, 1);
+    s.on(SessionEvent::previous);
+    EXPECT_EQ(s.published.back(), "y 2/3 to go 1 in B as B");
+    EXPECT_EQ(s.controller().session().currentNumberBlock, 2);
 }
 
 TEST(WorkoutSession, FirstBlockWithoutExercisesStillOpensTheSession) {
@@ -203,6 +223,9 @@ struct TableCase {
     SessionCall call;
     std::string shown;  // the last state published afterwards
 };
+void PrintTo(const TableCase& c, std::ostream* os) {
+    *os << c.name << ": after " << c.timersFirst << " timers -> " << c.shown;
+}
 
 class WorkoutSessionTable : public testing::TestWithParam<TableCase> {};
 

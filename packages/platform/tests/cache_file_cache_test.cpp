@@ -152,6 +152,7 @@ struct FailureCase {
     const char* name;
     std::function<void(httplib::Response&)> answer;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FileCacheFailureTest : public FileCacheTest,
                              public ::testing::WithParamInterface<FailureCase> {};

@@ -3,6 +3,7 @@
 
 #include "qt_test_helpers.h"
 #include "media_bytes.h"
+#include "test_cores.h"
 #include "test_server.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -97,16 +99,19 @@ QByteArray readFile(const QString& path) {
 
 }  // namespace
 
-// Sixteen processes start at once on one folder, round after round, each downloading URLs
-// of its own and URLs that all of them download (so commits replace each other's files).
+// Many processes start at once on one folder, round after round, each downloading URLs of
+// its own and URLs that all of them download (so commits replace each other's files).
 // Nobody may lose another's files: every download succeeds, every "cached" file is there,
 // and at the end every indexed file is complete and every visible file indexed.
-TEST(FileCacheProcesses, SixteenAtOnceOnOneFolderLoseNothing) {
+// Two processes per core, from four (still a crowd on one folder) up to sixteen: sixteen
+// sanitizer processes a round on two cores outlast the test's time limit.
+TEST(FileCacheProcesses, ManyAtOnceOnOneFolderLoseNothing) {
     kivo::test::TestServer server;
     serveBodies(server);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const int processes = 16;
+    const int processes = std::clamp(2 * kivo::test::availableCores(), 4, 16);
+    RecordProperty("processes", processes);
     const int rounds = 6;
     std::map<QString, std::string> expected;  // URL -> body
 

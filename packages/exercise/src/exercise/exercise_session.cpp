@@ -56,7 +56,7 @@ ExerciseSession::ExerciseSession(Options options, QObject* parent)
     // The countdown comes with the machine.
     machine_ = std::make_unique<ExerciseMachine>(
         options_.input,
-        ExerciseMachine::Dependencies{.clock = clock_,
+        ExerciseMachine::Dependencies{.clock = options_.clock ? *options_.clock : clock_,
                                       .video = *videoPort_,
                                       .audio = *audio_,
                                       .settings = options_.settings,

@@ -67,6 +67,8 @@ public:
         // The module's file cache: a video that is late or broken is awaited or fetched
         // again through it (none: the first controller's outcome is final until a retry).
         std::shared_ptr<platform::FileCache> cache{};
+        // The countdown's clock; null: the steady clock. It must outlive the session.
+        platform::Clock* clock = nullptr;
     };
 
     explicit ExerciseSession(Options options, QObject* parent = nullptr);

@@ -4,13 +4,42 @@
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/services/workout_repository_provider.h"
 
-#include <QCoro/QCoroTimer>
+#include <QCoreApplication>
+
+#include <coroutine>
 
 #include <optional>
 
 namespace kivo::components {
 
-QCoro::Task<> waitOnTimer(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
+namespace {
+
+// Only records the frame to go on; the alarm lives in the frame itself.
+struct Suspend {
+    std::coroutine_handle<>* frame;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const noexcept { *frame = h; }
+    void await_resume() const noexcept {}
+};
+
+QCoro::Task<> waitOnClock(std::shared_ptr<platform::Clock> clock, std::chrono::milliseconds duration) {
+    if (duration <= std::chrono::milliseconds(0)) co_return;
+    std::coroutine_handle<> frame;
+    // The frame goes on from the event loop, never inside the ring (which may run within a
+    // manual clock's advance() or the alarm's own timer, and the frame destroys the alarm).
+    const std::unique_ptr<platform::Alarm> alarm = clock->createAlarm([&frame] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&frame] { frame.resume(); },
+                                  Qt::QueuedConnection);
+    });
+    alarm->setAt(clock->now() + duration);
+    co_await Suspend{&frame};
+}
+
+}  // namespace
+
+GenerationWait generationWaitOn(std::shared_ptr<platform::Clock> clock) {
+    return [clock](std::chrono::milliseconds duration) { return waitOnClock(clock, duration); };
+}
 
 QCoro::Task<workout::Workout> BuildrSessionLoadingController::build() {
     // Everything this build needs lives in its own frame: the handle, not `this`.

@@ -9,6 +9,9 @@
 
 #include "kivo_components/features/workout/domain/workout_models.h"
 
+#include "kivo_components/services/clock_provider.h"
+
+#include "platform/timing/clock.h"
 #include "state/container.h"
 
 #include <QCoro/QCoroTask>
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace kivo::components {
 
@@ -23,11 +27,13 @@ inline constexpr std::chrono::milliseconds kWorkoutGenerationWait{2000};
 
 using GenerationWait = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 
-// A timer on the event loop.
-QCoro::Task<> waitOnTimer(std::chrono::milliseconds duration);
+// Waits on an alarm of `clock` (the module's clockProvider, a manual one in tests); the
+// waiting frame goes on from the event loop.
+GenerationWait generationWaitOn(std::shared_ptr<platform::Clock> clock);
 
 inline const state::Provider<GenerationWait> workoutGenerationWaitProvider{
-    "workoutGenerationWaitProvider", [](state::Ref&) { return GenerationWait(waitOnTimer); },
+    "workoutGenerationWaitProvider",
+    [](state::Ref& ref) { return generationWaitOn(ref.read(clockProvider)); },
     {.keepAlive = true}};
 
 class BuildrSessionLoadingController : public state::AsyncNotifier<workout::Workout> {

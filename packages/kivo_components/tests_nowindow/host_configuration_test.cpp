@@ -2,6 +2,8 @@
 
 #include "platform/json_limits.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
 
 using namespace kivo::components;
@@ -63,6 +65,7 @@ struct KeyCase {
     const char* message;
     std::function<void(const ModuleKeys&)> check;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name << ": " << c.message; }
 
 class HostConfigurationKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -126,6 +129,7 @@ struct BadCase {
     const char* message;
     const char* mentions;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.message << " (names " << c.mentions << ")"; }
 
 class HostConfigurationErrors : public ::testing::TestWithParam<BadCase> {};
 
@@ -160,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{R"({"workout_categories":{}})", "\"workout_categories\""},
                       BadCase{R"({"dashboard_items":"minis"})", "\"dashboard_items\""},
                       BadCase{R"({"dashboard_items":["a",2]})", "element 1 must be a text"},
-                      BadCase{R"({"fetchConfiguration":"true"})", "\"fetchConfiguration\""}));
+                      BadCase{R"({"fetchConfiguration":"true"})", "\"fetchConfiguration\""}),
+    kivo::test::namedBy([](const BadCase& c) { return c.message; }));
 
 // Copying a parsed value recurses per level: a message nested 100 000 levels deep would
 // overflow the stack when its theme or categories are kept. It is refused as invalid JSON.

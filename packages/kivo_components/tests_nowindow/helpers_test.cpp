@@ -1,7 +1,11 @@
 #include "kivo_components/utils/hex_color.h"
 #include "kivo_components/utils/text_helpers.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 using namespace kivo::components;
 
@@ -11,6 +15,9 @@ struct HexCase {
     const char* text;
     std::uint32_t argb;
 };
+void PrintTo(const HexCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" -> 0x" << std::hex << std::uppercase << c.argb << std::dec;
+}
 
 class FromHex : public ::testing::TestWithParam<HexCase> {};
 
@@ -23,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FromHex, ::testing::Values(
     HexCase{"#803E66B9", 0x803E66B9}, HexCase{"803E66B9", 0x803E66B9},
     HexCase{"3E66B9FF", 0x3E66B9FF}, HexCase{"#FFF", 0x00000FFF}, HexCase{"#12345", 0x0FF12345},
     HexCase{"12#3456", 0xFF123456},        // the first '#' anywhere goes
-    HexCase{"1FF3E66B9", 0xFF3E66B9}));    // bits above 32 are dropped
+    HexCase{"1FF3E66B9", 0xFF3E66B9}),     // bits above 32 are dropped
+    kivo::test::namedBy([](const HexCase& c) { return c.text; }));
 
 TEST(FromHexErrors, NonHexadecimalTextFails) {
     for (const char* bad : {"", "#", "#GGGGGG", "red", "#3E66B9#", "0x3E66B9"})
@@ -95,6 +103,9 @@ TEST(Helpers, Lists) {
     EXPECT_FALSE(elementsAppearInBothList(QStringList{}, QStringList{"a"}));
     EXPECT_FALSE(elementsAppearInBothList(QStringList{"a", "b"}, QStringList{"c"}));
     EXPECT_TRUE(elementsAppearInBothList(QStringList{"a", "b"}, QStringList{"c", "b"}));
+    // Whole elements only: neither one containing the other matches.
+    EXPECT_FALSE(elementsAppearInBothList(QStringList{"hardcore"}, QStringList{"core"}));
+    EXPECT_FALSE(elementsAppearInBothList(QStringList{"core"}, QStringList{"hardcore"}));
 }
 
 }  // namespace

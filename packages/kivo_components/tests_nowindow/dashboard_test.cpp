@@ -48,6 +48,9 @@ TEST(Dashboard, CardsFollowTheFixedOrderWhateverTheItemsSay) {
         {{"health-score", "assessments"}, {"Assessments", "kivo Health Score"}},
         {{}, {}},
         {{"minis", "minis", "relief", "Health-Score", "health-score "}, {"Your Sessions"}},
+        // Only whole ids: a part of one, or nothing at all, shows no card.
+        {{"health", "score", "assess", "minis-", "session", "s", ""}, {}},
+        {{""}, {}},
         {{"health-score", "minis", "session-builder", "prescriptions", "assessments"}, all},
     };
     for (const auto& c : cases)
@@ -89,8 +92,12 @@ TEST(Dashboard, EachCardPushesItsPageOnTopOfTheDashboard) {
         EXPECT_EQ(nav.routeNames(), (QStringList{"movement-health-dashboard", route})) << item;
         nav.pop();
     }
-    model.open(QStringLiteral("relief"));  // not a card
-    EXPECT_EQ(nav.routeNames(), QStringList{"movement-health-dashboard"});
+    for (const char* notACard : {"relief", "health", "minis-", ""}) {
+        model.open(QString::fromLatin1(notACard));
+        EXPECT_EQ(nav.routeNames(), QStringList{"movement-health-dashboard"}) << notACard;
+    }
+    EXPECT_EQ(findDashboardItem("health"), nullptr);
+    EXPECT_EQ(findDashboardItem(""), nullptr);
 }
 
 TEST(Dashboard, FollowsTheHostsItemsAndOpensOnlyShownCards) {
