@@ -1,5 +1,6 @@
 #include "kivo_components/kivo_components.h"
 
+#include "kivo_components/common_widgets/tap_surface.h"
 #include "kivo_components/theme/fonts.h"
 #include "kivo_components/utils/icon_provider.h"
 #include "kivo_components/utils/rounded_image_provider.h"
@@ -14,6 +15,7 @@ namespace {
 
 void prepare(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    installAccessibleElements();
     if (!engine.imageProvider(QLatin1String(kIconProviderId)))
         engine.addImageProvider(QLatin1String(kIconProviderId), new IconImageProvider);
     if (!engine.imageProvider(QLatin1String(kRoundedProviderId)))

@@ -25,8 +25,6 @@ Item {
                 CustomBackButton {
                     objectName: "sessionDetailsBack"
                     anchors.left: parent.left
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Back"
                 }
             }
         }
@@ -35,8 +33,6 @@ Item {
                 objectName: "sessionDetailsGetStarted"
                 text: "Get Started"
                 backgroundColor: KivoTheme.colors.ctaButtonActivated ?? KivoTheme.colors.session
-                Accessible.role: Accessible.Button
-                Accessible.name: text
                 onClicked: overview.getStarted()
             }
         }
@@ -63,6 +59,7 @@ Item {
                     width: parent.width
                     role: "labelMedium"
                     text: overview.view.areaOfBody
+                    Accessible.role: Accessible.StaticText  // the workout's name below is the title
                 }
                 ShadowedText {
                     objectName: "sessionDetailsName"
@@ -171,6 +168,7 @@ Item {
                 role: "titleLarge"
                 color: KivoTheme.colors.kivoNavy
                 text: overview.info.name
+                Accessible.role: Accessible.Heading
             }
             Item {
                 width: parent.width

@@ -12,16 +12,14 @@ KivoExpansionPanelRadio {
     // The Flickable the panels scroll in (null: every answer is made).
     property Flickable viewport: null
     canTapOnHeader: question.enabled
+    accessibleName: question.title + (question.answersSelected ? ": " + question.answersSelected : "")
+    accessibleDescription: question.enabled ? "" : "Answer the previous question first"
     elevation: KivoTheme.hideDropShadow ? 0 : 2
     header: Component {
         Item {
             property bool isOpen: false
             objectName: panel.question.panelKey
             implicitHeight: Math.max(56, answersText.implicitHeight + 24)
-            Accessible.role: Accessible.Button
-            Accessible.name: panel.question.title
-                             + (panel.question.answersSelected ? ": " + panel.question.answersSelected : "")
-            Accessible.description: panel.question.enabled ? "" : "Answer the previous question first"
             KivoIcon {
                 id: icon
                 x: 16
@@ -45,6 +43,7 @@ KivoExpansionPanelRadio {
                     role: "titleLarge"
                     color: KivoTheme.colors.kivoNavy
                     text: panel.question.title
+                    Accessible.ignored: true  // said by the header's button
                 }
                 KivoText {
                     id: answersText
@@ -54,6 +53,7 @@ KivoExpansionPanelRadio {
                     width: texts.width * 2 / 5
                     role: "bodyMedium"
                     text: panel.question.answersSelected
+                    Accessible.ignored: true  // said by the header's button
                 }
             }
             IconStatus {
@@ -141,6 +141,7 @@ KivoExpansionPanelRadio {
                                             modelData.height)
                         text: modelData.text
                         selected: modelData.selected
+                        focusKey: objectName
                         onTapped: panel.model.toggleAnswer(panel.question.questionId,
                                                           modelData.answerId)
                     }

@@ -43,8 +43,7 @@ Item {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     icon: "assets/icon_arrow_back.svg"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Back"
+                    accessibleName: "Back"
                     onTapped: {
                         player.pause()
                         exercise.back()
@@ -72,15 +71,13 @@ Item {
                     RoundedButton {
                         objectName: "exerciseSoundButton"
                         icon: "assets/icon_sound.svg"
-                        Accessible.role: Accessible.Button
-                        Accessible.name: "Audio settings"
+                        accessibleName: "Audio settings"
                         onTapped: player.openAudioSettings()
                     }
                     RoundedButton {
                         objectName: "exerciseInfoButton"
                         icon: player.view.infoIcon
-                        Accessible.role: Accessible.Button
-                        Accessible.name: player.view.showCues ? "Show the timer" : "Show the form cues"
+                        accessibleName: player.view.showCues ? "Show the timer" : "Show the form cues"
                         onTapped: player.toggleCues()
                     }
                 }
@@ -122,6 +119,7 @@ Item {
                         color: KivoTheme.colors.kivoNavy
                         text: root.view.name
                         Accessible.role: Accessible.Heading
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: text
                     }
                 }
