@@ -475,7 +475,17 @@ void TourRunner::sendKey(const json& step) {
         QDeadlineTimer active(3000);
         while (!w->isActive() && !active.hasExpired()) spin(20);
     }
-    for (int i = 0, n = step.value("times", 1); i < n; ++i) {
+    // "until": press until that item (or a child of it) has the focus, at most "times" presses.
+    std::optional<Selector> until;
+    if (auto it = step.find("until"); it != step.end()) until = Selector::fromJson(*it);
+    auto reached = [&] {
+        QQuickItem* target = until ? findItem(window(), *until) : nullptr;
+        for (QQuickItem* p = window() ? window()->activeFocusItem() : nullptr; p && target; p = p->parentItem())
+            if (p == target) return true;
+        return false;
+    };
+    for (int i = 0, n = step.value("times", until ? 30 : 1); i < n; ++i) {
+        if (until && reached()) return;
         QQuickWindow* w = window();
         if (!w) fail(QStringLiteral("no window"));
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -484,6 +494,7 @@ void TourRunner::sendKey(const json& step) {
         QCoreApplication::sendEvent(w, &release);
         spin(40);
     }
+    if (until && !reached()) fail(QStringLiteral("%1 never got the keyboard focus").arg(until->describe()));
 }
 
 void TourRunner::postToBackend(const QString& path, const QByteArray& method, const json& body) {

@@ -26,7 +26,9 @@
 //   {"fault": {...}}                   POST to the demo backend's /__control/fault
 //   {"gallery": {"page": "buttons", "panelsOpen": false}}   show the component gallery
 //   {"closeGallery": true}, {"note": "text"}
-//   {"key": "Tab", "times": n, "modifiers": ["shift"]}   key presses sent to the window
+//   {"key": "Tab", "times": n, "modifiers": ["shift"], "until": SELECTOR}
+//                                      key presses sent to the window (until: as many as
+//                                      it takes that item to get the focus, at most times)
 //   {"focus": SELECTOR}                until the item (or a child of it) has the active focus
 //   {"a11y": {...}}                    audit mode only: handed to the auditor, which does it
 //                                      through AT-SPI (a press, toggle, increase on an element

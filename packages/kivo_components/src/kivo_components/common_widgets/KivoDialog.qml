@@ -24,8 +24,8 @@ Popup {
     width: parent ? Math.min(parent.width - 80, 520) : 300
     padding: 0
     background: null
-    // Keyboard focus moves into the dialog while it is open (Tab stays inside it; the popup
-    // gives it back to the item that had it when it closes); Escape is its close button.
+    // Keyboard focus moves into the dialog while it is open (Tab stays inside it); Escape is
+    // its close button.
     focus: true
 
     Overlay.modal: Rectangle {
@@ -48,6 +48,14 @@ Popup {
         _resolve = null
         finished(value)
         if (resolve) resolve(value)
+    }
+
+    // Closing gives the keyboard focus back to what had it when the dialog opened.
+    property Item _opener: null
+    onAboutToShow: _opener = parent && parent.Window ? parent.Window.activeFocusItem : null
+    onClosed: {
+        if (_opener) _opener.forceActiveFocus()
+        _opener = null
     }
 
     function closeByButton() {

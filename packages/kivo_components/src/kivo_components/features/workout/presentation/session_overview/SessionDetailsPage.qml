@@ -47,6 +47,8 @@ Item {
             clip: true
             spacing: 8
             model: overview.view.rows
+            // Rows scrolled out are handed the next data instead of being made anew.
+            reuseItems: true
             header: Column {
                 id: column
                 x: 24

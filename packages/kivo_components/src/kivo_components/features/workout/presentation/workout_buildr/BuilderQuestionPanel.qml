@@ -99,7 +99,8 @@ KivoExpansionPanelRadio {
                 property real windowTop: 0
                 property real windowHeight: height
 
-                // The part of this area inside the viewport, with half a viewport either side.
+                // The part of this area inside the viewport, with a quarter of a viewport either
+                // side (what a frame of scrolling or a panel's opening brings in).
                 function place() {
                     const v = panel.viewport
                     if (!v || !v.contentItem) {
@@ -108,7 +109,7 @@ KivoExpansionPanelRadio {
                         return
                     }
                     const top = mapToItem(v.contentItem, 0, 0).y
-                    const margin = v.height / 2
+                    const margin = v.height / 4
                     const from = Math.max(0, v.contentY - margin - top)
                     const to = Math.min(height, v.contentY + v.height + margin - top)
                     windowTop = Math.min(from, height)
