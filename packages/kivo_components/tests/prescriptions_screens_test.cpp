@@ -13,6 +13,7 @@
 #include "state/qml_bridge.h"
 
 #include "support/quick_fixture.h"
+#include "support/text_fit.h"
 #include "qt_test_helpers.h"
 #include "test_server.h"
 
@@ -250,6 +251,31 @@ TEST_F(PrescriptionsScreen, TheTitleIsDrawnWholeAndPicturesHaveTheMediumCorners)
     for (QPoint corner : {QPoint(r.left() + 5, r.top() + 5), QPoint(r.right() - 5, r.top() + 5),
                           QPoint(r.left() + 5, r.bottom() - 5), QPoint(r.right() - 5, r.bottom() - 5)})
         EXPECT_FALSE(isSolid(corner)) << corner.x() << "," << corner.y();
+}
+
+TEST_F(PrescriptionsScreen, LargeTextWrapsTitlesAtWordsAndTheRowsMakeRoomForThem) {
+    const std::string pic = server.baseUrl() + "/media/e.png";
+    setList(ordered_json::array(
+        {segment(5, "Hips", ordered_json::array({exercise(210, "Hip Flexor Stretch", pic),
+                                                 exercise(211, "Ninety Ninety Switch", pic)})),
+         segment(6, "Upper Back", ordered_json::array({exercise(220, "Seated Thoracic Rotation With Reach", pic),
+                                                       exercise(221, "Cat Cow", pic)}))}));
+    start();
+    ASSERT_TRUE(waitUntil([this] { return all("prescribedExeciseItem").size() == 4; }));
+    // The default theme keeps its rows: the cards, 12, and 44 for the titles.
+    for (QQuickItem* row : all("prescriptionsRow")) EXPECT_EQ(row->height(), 150 + 12 + 44);
+    EXPECT_EQ(kivo::test::textFaults(f.view().contentItem()).join('\n').toStdString(), "");
+
+    f.theme().applyHostTheme(QVariant(), kivo::test::largeTextStyles());
+    QStringList faults;
+    EXPECT_TRUE(waitUntil([&] {
+        faults = kivo::test::textFaults(f.view().contentItem());
+        return faults.isEmpty() && all("prescriptionsRow").size() == 2;
+    })) << faults.join('\n').toStdString();
+    f.grab("prescriptions-large-text");
+    const auto rows = all("prescriptionsRow");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_GT(rows[1]->height(), rows[0]->height());  // a title of three lines or more
 }
 
 TEST_F(PrescriptionsScreen, EmptyListShowsItsTextsUnderTheHeader) {

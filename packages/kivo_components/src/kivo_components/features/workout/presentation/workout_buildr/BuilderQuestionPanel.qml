@@ -19,7 +19,12 @@ KivoExpansionPanelRadio {
         Item {
             property bool isOpen: false
             objectName: panel.question.panelKey
-            implicitHeight: Math.max(56, answersText.implicitHeight + 24)
+            // Beside each other, three fifths and two fifths, as long as every word fits its
+            // side; a title word wider than three fifths (large text) widens the title, and
+            // answers that no longer fit beside it go under it.
+            implicitHeight: texts.stacked
+                            ? titleText.implicitHeight + 4 + answersText.implicitHeight + 24
+                            : Math.max(56, answersText.implicitHeight + 24, titleText.implicitHeight + 24)
             KivoIcon {
                 id: icon
                 x: 16
@@ -36,10 +41,24 @@ KivoExpansionPanelRadio {
                 anchors.right: status.left
                 anchors.rightMargin: 8
                 height: parent.height
+                // The widest word of `text` in `metrics`' font (rounded up: a fraction short
+                // of it would wrap the word).
+                function widestWord(text, metrics) {
+                    // (Read so that a new font measures again: advanceWidth is a call.)
+                    if (!metrics.font.family) return 0
+                    return text.split(/\s+/).reduce((m, w) => Math.max(m, Math.ceil(metrics.advanceWidth(w))), 0)
+                }
+                FontMetrics { id: titleMetrics; font: titleText.font }
+                FontMetrics { id: answersMetrics; font: answersText.font }
+                readonly property real titleWidth: Math.min(width, Math.max(width * 3 / 5,
+                                                   widestWord(panel.question.title, titleMetrics)))
+                readonly property bool stacked: panel.question.answersSelected !== ""
+                    && width - titleWidth < widestWord(panel.question.answersSelected, answersMetrics)
                 KivoText {
+                    id: titleText
                     objectName: "questionTitle"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: texts.width * 3 / 5
+                    y: texts.stacked ? 12 : (texts.height - height) / 2
+                    width: texts.titleWidth
                     role: "titleLarge"
                     color: KivoTheme.colors.kivoNavy
                     text: panel.question.title
@@ -48,9 +67,9 @@ KivoExpansionPanelRadio {
                 KivoText {
                     id: answersText
                     objectName: "questionAnswersSelected"
-                    anchors.verticalCenter: parent.verticalCenter
-                    x: texts.width * 3 / 5
-                    width: texts.width * 2 / 5
+                    x: texts.stacked ? 0 : texts.titleWidth
+                    y: texts.stacked ? titleText.y + titleText.height + 4 : (texts.height - height) / 2
+                    width: texts.stacked ? texts.width : texts.width - texts.titleWidth
                     role: "bodyMedium"
                     text: panel.question.answersSelected
                     Accessible.ignored: true  // said by the header's button

@@ -1,0 +1,106 @@
+#pragma once
+// Whether the texts a screen draws are drawn whole: no word broken across lines, no text
+// elided, no line cut by a clipping box around it, no two texts on one spot. Scrolling is
+// not cutting: along the axis a list or flickable scrolls, its edge may cross a text.
+
+#include <QFontMetricsF>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <functional>
+
+namespace kivo::test {
+
+// A host's large-text theme: every text style at 1.5 times its default size.
+inline QVariantMap largeTextStyles() {
+    const QList<std::pair<const char*, double>> sizes{
+        {"display_large", 85.5}, {"display_medium", 67.5}, {"display_small", 54},
+        {"headline_large", 48},  {"headline_medium", 42},  {"headline_small", 36},
+        {"title_large", 33},     {"title_medium", 24},     {"title_small", 21},
+        {"body_large", 24},      {"body_medium", 21},      {"body_small", 18},
+        {"label_large", 21},     {"label_medium", 18},     {"label_small", 16.5}};
+    QVariantMap styles;
+    for (const auto& [key, size] : sizes) styles.insert(QString::fromLatin1(key), QVariantMap{{"size", size}});
+    return styles;
+}
+
+// The texts (QML Text) under `root` that are drawn: visible, opaque, not empty.
+inline QList<QQuickItem*> drawnTexts(QQuickItem* root) {
+    QList<QQuickItem*> out;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() <= 0) return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty())
+            out.push_back(item);
+        for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(root);
+    return out;
+}
+
+// One line per fault, naming the text; empty when every text is whole.
+inline QStringList textFaults(QQuickItem* root) {
+    QStringList faults;
+    const QList<QQuickItem*> texts = drawnTexts(root);
+    auto box = [](QQuickItem* t) {
+        // The painted lines: the item's width, or the content's where a word runs over it
+        // (placed as the text is aligned), and the content's height.
+        const qreal w = std::max(t->width(), t->property("contentWidth").toReal());
+        const int align = t->property("horizontalAlignment").toInt();
+        const qreal left = align == Qt::AlignRight ? t->width() - w : align == Qt::AlignHCenter ? (t->width() - w) / 2 : 0;
+        return t->mapRectToScene(QRectF(left, 0, w, t->property("contentHeight").toReal()));
+    };
+    auto scrolls = [](QQuickItem* up, Qt::Orientation axis) {
+        if (up->inherits("QQuickListView"))
+            return up->property("orientation").toInt() == int(axis);
+        if (!up->inherits("QQuickFlickable")) return false;
+        const int dir = up->property("flickableDirection").toInt();  // Auto, H, V, both
+        if (dir == 0)
+            return axis == Qt::Horizontal ? up->property("contentWidth").toReal() > up->width()
+                                          : up->property("contentHeight").toReal() > up->height();
+        return dir == 3 || dir == (axis == Qt::Horizontal ? 1 : 2);
+    };
+    for (QQuickItem* t : texts) {
+        const QString text = t->property("text").toString();
+        const QString name = QStringLiteral("\"%1\" (%2)").arg(QString(text).replace('\n', ' '), t->objectName());
+        if (t->property("truncated").toBool()) faults << name + QStringLiteral(" is elided");
+        const QFontMetricsF metrics(t->property("font").value<QFont>());
+        // Only these modes break a word too long for a line; the others let it run over.
+        const int wrap = t->property("wrapMode").toInt();
+        if (wrap == 3 || wrap == 4)  // WrapAnywhere, Wrap
+        for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > t->width() + 0.5)
+                faults << name + QStringLiteral(" breaks \"%1\" (%2 wide in %3)")
+                                     .arg(word).arg(metrics.horizontalAdvance(word)).arg(t->width());
+        if (t->property("contentHeight").toReal() > t->height() + 0.5)
+            faults << name + QStringLiteral(" runs out of its own box");
+        // Up to the window (the last edge): a list's own edge along the axis it scrolls, and
+        // every edge above it on that axis, is where scrolled content ends, not a cut.
+        const QRectF lines = box(t);
+        bool scrolledX = false;
+        bool scrolledY = false;
+        for (QQuickItem* up = t->parentItem(); up; up = up->parentItem()) {
+            scrolledX = scrolledX || scrolls(up, Qt::Horizontal);
+            scrolledY = scrolledY || scrolls(up, Qt::Vertical);
+            if (!up->clip() && up->parentItem()) continue;
+            const QRectF edge = up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+            const bool cutX = !scrolledX && (lines.left() < edge.left() - 0.5 || lines.right() > edge.right() + 0.5);
+            const bool cutY = !scrolledY && (lines.top() < edge.top() - 0.5 || lines.bottom() > edge.bottom() + 0.5);
+            if (cutX || cutY) faults << name + QStringLiteral(" is cut by %1").arg(up->objectName());
+        }
+    }
+    for (int i = 0; i < texts.size(); ++i)
+        for (int j = i + 1; j < texts.size(); ++j) {
+            // A shadow drawn under its text is the same text on the same spot.
+            if (texts[i]->property("text") == texts[j]->property("text")) continue;
+            const QRectF a = box(texts[i]).adjusted(0.5, 0.5, -0.5, -0.5);
+            if (a.intersects(box(texts[j])))
+                faults << QStringLiteral("\"%1\" overlaps \"%2\"")
+                              .arg(texts[i]->property("text").toString(), texts[j]->property("text").toString());
+        }
+    return faults;
+}
+
+}  // namespace kivo::test
