@@ -9,6 +9,7 @@
 
 #include "../tests_unit/workout_holder_fixture.h"
 #include "support/quick_fixture.h"
+#include "support/text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,36 @@ TEST_F(BuilderScreen, TitleIsDrawnWholeBesideTheBackButton) {
     ASSERT_TRUE(f.waitSteady(title));  // the page has slid in
     EXPECT_LT(f.sceneRect(title).top(), f.sceneRect(back).bottom());
     EXPECT_EQ(f.visibleRect(title), f.sceneRect(title));
+}
+
+TEST_F(BuilderScreen, LargeTextKeepsTheHeadersWordsWholeWithTheirAnswers) {
+    start(QStringLiteral("session-builder"));
+    ASSERT_NE(shown(QStringLiteral("question-3")), nullptr);
+    QQuickItem* page = f.view().contentItem();
+    QStringList faults;
+    auto whole = [&] {
+        return waitUntil([&] {
+            faults = kivo::test::textFaults(page);
+            return faults.isEmpty();
+        });
+    };
+    // The default theme, then every text at 1.5 times: closed panels, one open, and headers
+    // with answers beside or under their title.
+    EXPECT_TRUE(whole()) << faults.join('\n').toStdString();
+    f.theme().applyHostTheme(QVariant(), kivo::test::largeTextStyles());
+    EXPECT_TRUE(whole()) << faults.join('\n').toStdString();
+    tap(QStringLiteral("question-0"));
+    tap(QStringLiteral("answer-0-1"));
+    ASSERT_TRUE(waitUntil([&] { return answersOf(0) == QLatin1String("20 min"); }));
+    tap(QStringLiteral("question-1"));
+    tap(QStringLiteral("answer-1-1"));
+    tap(QStringLiteral("answer-1-7"));
+    ASSERT_TRUE(waitUntil([&] { return answersOf(1) == QLatin1String("Dumbbells\nYoga Mat"); }));
+    tap(QStringLiteral("question-2"));
+    auto* list = f.find(QStringLiteral("list-questions-0"));
+    ASSERT_TRUE(waitUntil([&] { return list->property("openValue").toInt() == 2; }));
+    EXPECT_TRUE(whole()) << faults.join('\n').toStdString();
+    f.grab(QStringLiteral("workout-builder-large-text"));
 }
 
 TEST_F(BuilderScreen, NotFoundGoBackReturnsToTheBuilderWithItsAnswersCleared) {

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <algorithm>
 #include <functional>
 
 namespace kivo::test {
@@ -45,9 +44,9 @@ inline QStringList textFaults(QQuickItem* root) {
     QStringList faults;
     const QList<QQuickItem*> texts = drawnTexts(root);
     auto box = [](QQuickItem* t) {
-        // The painted lines: the item's width, or the content's where a word runs over it
-        // (placed as the text is aligned), and the content's height.
-        const qreal w = std::max(t->width(), t->property("contentWidth").toReal());
+        // The painted lines: as wide as the widest (placed as the text is aligned; a word
+        // may run over the item's width), as high as all of them.
+        const qreal w = t->property("contentWidth").toReal();
         const int align = t->property("horizontalAlignment").toInt();
         const qreal left = align == Qt::AlignRight ? t->width() - w : align == Qt::AlignHCenter ? (t->width() - w) / 2 : 0;
         return t->mapRectToScene(QRectF(left, 0, w, t->property("contentHeight").toReal()));
@@ -91,8 +90,16 @@ inline QStringList textFaults(QQuickItem* root) {
             if (cutX || cutY) faults << name + QStringLiteral(" is cut by %1").arg(up->objectName());
         }
     }
+    // Scrolled content may pass under what stays put (a button over a list): only texts that
+    // scroll together must keep apart.
+    auto layer = [](QQuickItem* t) {
+        for (QQuickItem* up = t->parentItem(); up; up = up->parentItem())
+            if (up->inherits("QQuickFlickable")) return up;
+        return static_cast<QQuickItem*>(nullptr);
+    };
     for (int i = 0; i < texts.size(); ++i)
         for (int j = i + 1; j < texts.size(); ++j) {
+            if (layer(texts[i]) != layer(texts[j])) continue;
             // A shadow drawn under its text is the same text on the same spot.
             if (texts[i]->property("text") == texts[j]->property("text")) continue;
             const QRectF a = box(texts[i]).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -48,10 +48,18 @@ KivoExpansionPanelRadio {
                     if (!metrics.font.family) return 0
                     return text.split(/\s+/).reduce((m, w) => Math.max(m, Math.ceil(metrics.advanceWidth(w))), 0)
                 }
-                FontMetrics { id: titleMetrics; font: titleText.font }
+                FontMetrics { id: titleMetrics; font: KivoTheme.fonts.titleLarge }
                 FontMetrics { id: answersMetrics; font: answersText.font }
-                readonly property real titleWidth: Math.min(width, Math.max(width * 3 / 5,
-                                                   widestWord(panel.question.title, titleMetrics)))
+                readonly property real titleWord: widestWord(panel.question.title, titleMetrics)
+                readonly property real titleWidth: Math.min(width, Math.max(width * 3 / 5, titleWord))
+                // A word wider than all the room there is (large text) is drawn smaller
+                // rather than broken.
+                readonly property font titleFont: {
+                    const f = KivoTheme.fonts.titleLarge
+                    if (titleWord <= width || width <= 0) return f
+                    f.pixelSize = Math.floor(f.pixelSize * width / titleWord)
+                    return f
+                }
                 readonly property bool stacked: panel.question.answersSelected !== ""
                     && width - titleWidth < widestWord(panel.question.answersSelected, answersMetrics)
                 KivoText {
@@ -60,6 +68,7 @@ KivoExpansionPanelRadio {
                     y: texts.stacked ? 12 : (texts.height - height) / 2
                     width: texts.titleWidth
                     role: "titleLarge"
+                    font: texts.titleFont
                     color: KivoTheme.colors.kivoNavy
                     text: panel.question.title
                     Accessible.ignored: true  // said by the header's button
