@@ -146,11 +146,12 @@ def svg(screen, points):
                f'<rect x="{ox + L}" y="{T}" width="{W - L - R}" height="{H - T - B}" fill="none" stroke="#999"/>']
         for x in xs:
             out.append(f'<text x="{X(x):.1f}" y="{H - B + 14}" text-anchor="middle">{x:,}</text>')
-        k = math.floor(math.log10(lo))
+        k, last = math.floor(math.log10(lo)), None
         while 10 ** k <= hi:
-            for m in (1, 2, 5):
+            for m in (1, 1.5, 2, 3, 5, 7):
                 v = m * 10 ** k
-                if lo <= v <= hi:
+                if lo <= v <= hi and (last is None or last - Y(v) >= 14):  # no labels on top of each other
+                    last = Y(v)
                     out.append(f'<line x1="{ox + L}" x2="{ox + W - R}" y1="{Y(v):.1f}" y2="{Y(v):.1f}" stroke="#eee"/>')
                     out.append(f'<text x="{ox + L - 4}" y="{Y(v) + 4:.1f}" text-anchor="end">{v:g}</text>')
             k += 1
@@ -159,15 +160,15 @@ def svg(screen, points):
                    f'transform="rotate(-90 {ox + 12} {(T + H - B) / 2})">{unit} (log)</text>')
         gy = Y(goal_of_first)
         out.append(f'<line x1="{ox + L}" x2="{ox + W - R}" y1="{gy:.1f}" y2="{gy:.1f}" stroke="#c33" '
-                   f'stroke-dasharray="4 3"/><text x="{ox + W - R - 2}" y="{gy - 3:.1f}" text-anchor="end" '
+                   f'stroke-dasharray="4 3"/><text x="{ox + L + 4}" y="{gy - 3:.1f}" text-anchor="start" '
                    f'fill="#c33">goal</text>')
-        for name, ys, colour in lines:
+        for n, (name, ys, colour) in enumerate(lines):
             pts = [(X(x), Y(y)) for x, y in zip(xs, ys) if y and y > 0]
             if not pts: continue
             out.append(f'<polyline fill="none" stroke="{colour}" stroke-width="2" points="' +
                        " ".join(f"{a:.1f},{b:.1f}" for a, b in pts) + '"/>')
             out += [f'<circle cx="{a:.1f}" cy="{b:.1f}" r="3" fill="{colour}"/>' for a, b in pts]
-            out.append(f'<text x="{pts[-1][0] - 4:.1f}" y="{pts[-1][1] - 6:.1f}" text-anchor="end" '
+            out.append(f'<text x="{pts[-1][0] - 4:.1f}" y="{pts[-1][1] - 6 + 18 * n:.1f}" text-anchor="end" '
                        f'fill="{colour}">{name}</text>')
         return out
     first = [p[1] for p in points]

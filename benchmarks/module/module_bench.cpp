@@ -1,13 +1,13 @@
 // The module's figures, each against a reference measured in the same run, each the median
 // of kRuns runs (run under a display or xvfb-run; ./kivo bench does):
 //   BM_StartUp          process start to the first frame of the splash screen, kivo-host vs
-//                       the minimal Qt Quick program (goal <= 1.2), and where it goes: loading
+//                       the minimal Qt Quick program (goal <= 1.1), and where it goes: loading
 //                       the program (libraries, static initialisation), making the application
 //                       object, making the module and its window, the first frame; peak
 //                       resident memory (VmHWM) at that frame, same reference (goal <= 1.6)
 //   BM_ConfigToContent  "getResult" to the assessment list drawn with its data from the demo
 //                       backend on loopback, vs the backend's own time for the requests it
-//                       served (its log's duration_ms; goal: at most 100 ms more); peak memory
+//                       served (its log's duration_ms; goal: at most 40 ms more); peak memory
 //                       once the list is drawn vs the minimal program (goal <= 1.3); where the
 //                       time goes (kivo_module/tour/measure.h), each phase over the whole
 // Counters: see tools/bench.sh.
@@ -65,7 +65,7 @@ void BM_StartUp(benchmark::State& state) {
         setFigure(state, name, unit, median(values(kivo, field)), median(values(minimal, field)), goal, order);
         setSpread(state, name, unit, values(kivo, field));
     };
-    figure("startup", "ms", &StartUpRun::totalMs, 1.2, 1);
+    figure("startup", "ms", &StartUpRun::totalMs, 1.1, 1);
     figure("startup_load", "ms", &StartUpRun::loadMs, std::nullopt, 2);
     figure("startup_app", "ms", &StartUpRun::appMs, std::nullopt, 3);
     figure("startup_window", "ms", &StartUpRun::windowMs, std::nullopt, 4);
@@ -127,7 +127,7 @@ void BM_ConfigToContent(benchmark::State& state) {
     const double content = median(contentMs);
     setFigure(state, "content", "ms", content, median(backendMs), std::nullopt, 1);
     setSpread(state, "content", "ms", contentMs);
-    state.counters["content_goal_plus_ms"] = 100;
+    state.counters["content_goal_plus_ms"] = 40;
     setFigure(state, "list_memory", "kb", median(listKb), median(minimalKb), 1.3, 2);
     setSpread(state, "list_memory", "kb", listKb);
     int order = 3;

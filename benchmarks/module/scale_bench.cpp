@@ -8,8 +8,9 @@
 //   peak_memory   VmHWM once the list is drawn (goal <= 1.3)
 //   rows_made     rows made by the first frame (no goal: how lazily the list builds)
 // and, at 10,000 items, the longest gap between frames scrolling the list end to end, one
-// viewport a frame (goal <= 50 ms), against the longest gap of as many frames of the same
-// screen standing still (the machine's own). Counters: see tools/bench.sh.
+// viewport a frame (goal <= 50 ms), against the longest gap of as many frames (50 to 300) of
+// the same screen standing still, each repainted (the machine's own). Counters: see
+// tools/bench.sh.
 #include "host_runs.h"
 
 #include <QCoreApplication>
@@ -342,6 +343,10 @@ void BM_ScaleScroll(benchmark::State& state, const Screen& screen) {
         auto run = runner.once(int(state.range(0)), true, error);
         if (!run) {
             state.SkipWithError(error.c_str());
+            return;
+        }
+        if (run->scrollFrames == 0) {
+            state.SkipWithError("the whole list fits its viewport: nothing to scroll");
             return;
         }
         gaps.push_back(run->scrollGapMs);

@@ -15,5 +15,7 @@ Window {
         objectName: "navigatorView"
         anchors.fill: parent
         navigator: KivoShell.navigator
+        // Keys reach the top route (its Loader is a focus scope) and come back up here.
+        focus: true
     }
 }

@@ -34,6 +34,17 @@ const QCommandLineOption& tourBackendOption() {
                                       QStringLiteral("url"));
     return o;
 }
+const QCommandLineOption& tourAuditOption() {
+    static const QCommandLineOption o(QStringLiteral("tour-audit"),
+                                      QStringLiteral("Stop at every shot for an accessibility auditor on stdin/stdout."));
+    return o;
+}
+const QCommandLineOption& tourScenesOption() {
+    static const QCommandLineOption o(QStringLiteral("tour-scenes"),
+                                      QStringLiteral("Walk only these scenes (comma-separated names)."),
+                                      QStringLiteral("names"));
+    return o;
+}
 const QCommandLineOption& startupOption() {
     static const QCommandLineOption o(QStringLiteral("measure-startup"),
                                       QStringLiteral("Print the time of the first frame and the peak memory, then quit."));
@@ -69,8 +80,8 @@ bool readFile(const QString& path, QByteArray& out) {
 }  // namespace
 
 void addHostOptions(QCommandLineParser& parser) {
-    parser.addOptions({tourOption(), tourOutOption(), tourBackendOption(), startupOption(), contentOption(), listOption(),
-                       scrollOption()});
+    parser.addOptions({tourOption(), tourOutOption(), tourBackendOption(), tourAuditOption(), tourScenesOption(),
+                       startupOption(), contentOption(), listOption(), scrollOption()});
 }
 
 bool startHostMode(const QCommandLineParser& parser, module::KivoModule& module, platform::MethodChannel* host,
@@ -112,6 +123,9 @@ bool startHostMode(const QCommandLineParser& parser, module::KivoModule& module,
     options.scriptPath = parser.value(tourOption());
     options.outputDir = QDir(parser.value(tourOutOption())).absolutePath();
     options.backendUrl = parser.value(tourBackendOption());
+    options.audit = parser.isSet(tourAuditOption());
+    if (parser.isSet(tourScenesOption()))
+        options.scenes = parser.value(tourScenesOption()).split(QLatin1Char(','), Qt::SkipEmptyParts);
     while (options.backendUrl.endsWith(QLatin1Char('/'))) options.backendUrl.chop(1);
     if (!options.backendUrl.isEmpty())
         options.connection = {{"apiBaseUrl", options.backendUrl.toStdString()},

@@ -1,6 +1,7 @@
 #pragma once
 // kivo-host's tour and measurement modes:
-//   --tour SCRIPT --tour-out DIR --tour-backend URL [--config HOST_CONFIG]
+//   --tour SCRIPT --tour-out DIR --tour-backend URL [--config HOST_CONFIG] [--tour-audit]
+//          [--tour-scenes NAME,NAME]
 //   --measure-startup
 //   --measure-content --config FILE
 //   --measure-list SCREEN [--measure-scroll] --config FILE

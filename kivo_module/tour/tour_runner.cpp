@@ -1,5 +1,6 @@
 #include "tour/tour_runner.h"
 
+#include "tour/a11y_truth.h"
 #include "tour/image_check.h"
 #include "tour/item_query.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,6 +29,9 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdio>
+
+#include <poll.h>
+#include <unistd.h>
 #include <memory>
 #include <stdexcept>
 
@@ -145,6 +150,7 @@ int TourRunner::run() {
         Scene result;
         result.name = str(scene, "name", QStringLiteral("scene-%1").arg(scenes.size() + 1));
         result.title = str(scene, "title", result.name);
+        if (!options_.scenes.isEmpty() && !options_.scenes.contains(result.name)) continue;
         runScene(scene, result);
         if (result.status == QLatin1String("failed")) ++failures;
         for (const auto& s : result.shots)
@@ -221,6 +227,43 @@ void TourRunner::runStep(const json& step, Scene& result) {
         result.shots.append(takeShot(QString::fromStdString(it->get<std::string>()), str(step, "caption")));
         if (result.shots.last().blank)
             fail(QStringLiteral("the picture \"%1\" is blank").arg(result.shots.last().name));
+        if (options_.audit) {
+            const QString dir = QDir(options_.outputDir).filePath(QStringLiteral("a11y"));
+            QDir().mkpath(dir);
+            const QString path = QDir(dir).filePath(result.shots.last().name + QStringLiteral(".json"));
+            QFile truth(path);
+            if (!truth.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail(QStringLiteral("cannot write %1").arg(path));
+            truth.write(QByteArray::fromStdString(accessibilityTruth(window()).dump()));
+            truth.close();
+            askAuditor({{"shot", result.shots.last().name.toStdString()},
+                        {"scene", result.name.toStdString()},
+                        {"truth", path.toStdString()}},
+                       std::max(timeout, 60000));
+        }
+    } else if (auto it = step.find("a11y"); it != step.end()) {
+        if (!options_.audit) fail(QStringLiteral("an a11y step needs the accessibility auditor (--tour-audit)"));
+        // A person waits for the page to be there, whatever they touch it with.
+        waitForEntrances();
+        askAuditor({{"step", *it}}, timeout);
+    } else if (step.contains("key")) {
+        sendKey(step);
+    } else if (auto it = step.find("focus"); it != step.end()) {
+        const Selector s = Selector::fromJson(*it);
+        QDeadlineTimer deadline(timeout);
+        for (;;) {
+            QQuickItem* item = findItem(window(), s);
+            QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
+            bool inside = false;
+            for (QQuickItem* p = focused; p && item && !inside; p = p->parentItem()) inside = p == item;
+            if (inside) break;
+            if (deadline.hasExpired())
+                fail(QStringLiteral("%1 did not get the keyboard focus (it is on %2)")
+                         .arg(s.describe(), focused ? focused->objectName() + QLatin1Char(' ') +
+                                                          QString::fromLatin1(focused->metaObject()->className()) +
+                                                          QLatin1Char(' ') + focused->property("accessibleName").toString()
+                                                    : QStringLiteral("nothing")));
+            spin(20);
+        }
     } else if (step.contains("waitIdle")) {
         waitIdle(3000);
     } else if (auto it = step.find("settle"); it != step.end()) {
@@ -373,6 +416,85 @@ void TourRunner::sendConfig(const json& step, bool fresh) {
     send(message);
     waitForKey(key);
     spin(50);
+}
+
+void TourRunner::askAuditor(const json& request, int timeoutMs) {
+    std::printf("kivo-a11y %s\n", request.dump().c_str());
+    std::fflush(stdout);
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const int newline = auditorInput_.indexOf('\n');
+        if (newline >= 0) {
+            const QByteArray line = auditorInput_.left(newline);
+            auditorInput_.remove(0, newline + 1);
+            json answer;
+            try {
+                answer = json::parse(line.toStdString());
+            } catch (const std::exception&) {
+                fail(QStringLiteral("the auditor answered %1").arg(QString::fromUtf8(line)));
+            }
+            if (answer.value("ok", false)) return;
+            fail(QStringLiteral("auditor: %1").arg(QString::fromStdString(answer.value("error", std::string("failed")))));
+        }
+        if (deadline.hasExpired()) fail(QStringLiteral("the auditor did not answer within %1 ms").arg(timeoutMs));
+        // The event loop keeps running meanwhile: the auditor's AT-SPI calls are answered here.
+        spin(5);
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        while (::poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP))) {
+            char buffer[4096];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) fail(QStringLiteral("the auditor went away"));
+            auditorInput_.append(buffer, n);
+            if (auditorInput_.contains('\n')) break;
+        }
+    }
+}
+
+void TourRunner::sendKey(const json& step) {
+    static const QHash<QString, int> keys = {
+        {QStringLiteral("Tab"), Qt::Key_Tab},       {QStringLiteral("Backtab"), Qt::Key_Backtab},
+        {QStringLiteral("Enter"), Qt::Key_Return},  {QStringLiteral("Space"), Qt::Key_Space},
+        {QStringLiteral("Escape"), Qt::Key_Escape}, {QStringLiteral("Left"), Qt::Key_Left},
+        {QStringLiteral("Right"), Qt::Key_Right},   {QStringLiteral("Up"), Qt::Key_Up},
+        {QStringLiteral("Down"), Qt::Key_Down},     {QStringLiteral("Back"), Qt::Key_Back},
+    };
+    const QString name = str(step, "key");
+    if (!keys.contains(name)) fail(QStringLiteral("unknown key %1").arg(name));
+    Qt::KeyboardModifiers modifiers;
+    for (const json& m : step.value("modifiers", json::array()))
+        if (m == "shift") modifiers |= Qt::ShiftModifier;
+    int key = keys.value(name);
+    if (key == Qt::Key_Tab && modifiers & Qt::ShiftModifier) key = Qt::Key_Backtab;
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Return ? QStringLiteral("\r") : QString();
+    releaseHeld();
+    waitForEntrances();
+    // Keys go to the window that has the focus: an X server without a window manager gives
+    // it only when asked.
+    if (QQuickWindow* w = window(); w && !w->isActive()) {
+        w->requestActivate();
+        QDeadlineTimer active(3000);
+        while (!w->isActive() && !active.hasExpired()) spin(20);
+    }
+    // "until": press until that item (or a child of it) has the focus, at most "times" presses.
+    std::optional<Selector> until;
+    if (auto it = step.find("until"); it != step.end()) until = Selector::fromJson(*it);
+    auto reached = [&] {
+        QQuickItem* target = until ? findItem(window(), *until) : nullptr;
+        for (QQuickItem* p = window() ? window()->activeFocusItem() : nullptr; p && target; p = p->parentItem())
+            if (p == target) return true;
+        return false;
+    };
+    for (int i = 0, n = step.value("times", until ? 30 : 1); i < n; ++i) {
+        if (until && reached()) return;
+        QQuickWindow* w = window();
+        if (!w) fail(QStringLiteral("no window"));
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(w, &release);
+        spin(40);
+    }
+    if (until && !reached()) fail(QStringLiteral("%1 never got the keyboard focus").arg(until->describe()));
 }
 
 void TourRunner::postToBackend(const QString& path, const QByteArray& method, const json& body) {

@@ -26,6 +26,19 @@
 //   {"fault": {...}}                   POST to the demo backend's /__control/fault
 //   {"gallery": {"page": "buttons", "panelsOpen": false}}   show the component gallery
 //   {"closeGallery": true}, {"note": "text"}
+//   {"key": "Tab", "times": n, "modifiers": ["shift"], "until": SELECTOR}
+//                                      key presses sent to the window (until: as many as
+//                                      it takes that item to get the focus, at most times)
+//   {"focus": SELECTOR}                until the item (or a child of it) has the active focus
+//   {"a11y": {...}}                    audit mode only: handed to the auditor, which does it
+//                                      through AT-SPI (a press, toggle, increase on an element
+//                                      found by role and name), once the routes have entered
+//
+// Audit mode (TourOptions::audit): after every shot, and for every a11y step, the runner
+// writes what the window draws (a11y_truth.h) into <out>/a11y/<shot>.json, prints one line
+//   kivo-a11y {"shot": "...", "truth": "<file>"}   or   kivo-a11y {"step": {...}}
+// on stdout and runs the event loop (so the AT-SPI bridge answers) until the auditor answers
+// one line on stdin: {"ok": true} or {"ok": false, "error": "..."} (the step fails).
 //
 // Configuration messages: the step's keys, then the host's own configuration over them
 // (without its navigation keys startingPage, assessmentId, reliefId, workoutId and without
@@ -42,6 +55,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -62,6 +76,8 @@ struct TourOptions {
     QString backendUrl;                   // the demo backend, for its control endpoints
     nlohmann::ordered_json connection;    // apiBaseUrl, apiKey, userId
     nlohmann::ordered_json hostConfig;    // a host's own configuration, or null
+    bool audit = false;                   // talk to an accessibility auditor (header comment)
+    QStringList scenes;                   // only these scenes (all when empty)
 };
 
 // The message a config step sends (see the header comment for the order of precedence).
@@ -100,6 +116,8 @@ private:
     void spin(int ms);
     void sendConfig(const nlohmann::ordered_json& step, bool fresh);
     void postToBackend(const QString& path, const QByteArray& method, const nlohmann::ordered_json& body);
+    void askAuditor(const nlohmann::ordered_json& request, int timeoutMs);
+    void sendKey(const nlohmann::ordered_json& step);
     void showGallery(const nlohmann::ordered_json& options);
     void closeGallery();
     Shot takeShot(const QString& name, const QString& caption);
@@ -114,6 +132,7 @@ private:
     QPointer<QQuickWindow> gallery_;
     QElapsedTimer clock_;
     std::optional<QPointF> held_;  // a drag whose finger stays down
+    QByteArray auditorInput_;      // what the auditor wrote that is not a whole line yet
 };
 
 }  // namespace kivo::tour

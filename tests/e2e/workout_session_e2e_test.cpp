@@ -226,3 +226,34 @@ TEST_F(WorkoutSessionEndToEnd, LeavingTheExerciseMidCountdownRecordsOnlyTheStart
     EXPECT_EQ(reports()[0].arguments.text()->toStdString(),
               R"({"assessmentsStarted":0,"assessmentsSubmitted":0,"exercisesViewed":0,"workoutsStarted":2,"workoutsCompleted":0})");
 }
+
+// The host sends its configuration again while the exercise plays (same starting page, other
+// colours): the session plays on to its end; the counters start again with the message.
+TEST_F(WorkoutSessionEndToEnd, ANewConfigurationWhileTheSessionPlaysLetsItFinish) {
+    open(311);
+    tap(QStringLiteral("sessionDetailsGetStarted"));
+    tap(QStringLiteral("sessionPhaseNext"));
+    tap(QStringLiteral("sessionComingUpNext"));
+    auto* controls = shown(QStringLiteral("sessionExerciseControls"));
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controls->property("isPlaying").toBool(); }, 20s));
+
+    const json message{{"apiKey", "demo-key"},
+                       {"userId", "demo-user"},
+                       {"apiBaseUrl", backend_.baseUrl().toStdString()},
+                       {"startingPage", "workout"},
+                       {"workoutId", 311},
+                       {"primaryColor", "#FF112233"}};
+    const auto reply = kivo::test::await(
+        channel_.host().invokeMethod(QStringLiteral("getResult"), QString::fromStdString(message.dump())));
+    ASSERT_TRUE(reply.isSuccess()) << reply.toString().toStdString();
+    EXPECT_TRUE(module_->container().exists(kivo::components::workoutSessionControllerProvider));
+
+    ASSERT_NE(shown(QStringLiteral("workoutSessionCompleteScreen"), 30s), nullptr)
+        << "the session did not play to its end";
+    tap(QStringLiteral("sessionCompleteClose"));
+    ASSERT_TRUE(waitUntil([&] { return !reports().empty(); }, 10s));
+    ASSERT_NE(reports()[0].arguments.text(), nullptr);
+    EXPECT_EQ(reports()[0].arguments.text()->toStdString(),
+              R"({"assessmentsStarted":0,"assessmentsSubmitted":0,"exercisesViewed":0,"workoutsStarted":0,"workoutsCompleted":1})");
+}

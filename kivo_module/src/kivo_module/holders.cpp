@@ -1,9 +1,6 @@
 #include "kivo_module/holders.h"
 
 #include "kivo_components/common_widgets/media/media_holders.h"
-#include "kivo_components/features/assessment/assessment_holders.h"
-#include "kivo_components/features/assessment_series/assessment_series.h"
-#include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/services/method_channel_service.h"
 #include "kivo_components/services/platform_services_provider.h"
 
@@ -20,17 +17,6 @@ std::vector<state::Override> moduleOverrides(platform::MethodChannel& channel,
         overrides.push_back(
             components::mediaCacheDirectoryProvider.overrideWithValue(options.cacheDirectory));
     return overrides;
-}
-
-void registerModuleHolders() {
-    static const bool done = [] {
-        components::registerMediaHolders();
-        components::registerAssessmentsHolders();
-        components::registerAssessmentSeriesHolders();
-        components::registerSingleAssessmentHolders();
-        return true;
-    }();
-    Q_UNUSED(done);
 }
 
 }  // namespace kivo::module

@@ -1,5 +1,5 @@
 #pragma once
-// The module's holder wiring: platform overrides and the holders screens watch from QML.
+// The module's holder wiring: the platform overrides of its container.
 
 #include "kivo_module/kivo_module.h"
 
@@ -8,8 +8,5 @@ namespace kivo::module {
 std::vector<state::Override> moduleOverrides(platform::MethodChannel& channel,
                                              platform::PlatformServices& services,
                                              const ModuleOptions& options);
-
-// Makes every screen-facing holder visible to QML (once per process).
-void registerModuleHolders();
 
 }  // namespace kivo::module

@@ -117,8 +117,6 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
     // The channel handler is registered before the first frame.
     container_->read(components::invokeMethodChannelProvider);
 
-    registerModuleHolders();
-
     engine_ = std::make_unique<QQmlApplicationEngine>();
     // The splash draws with the regular face only; the other font files register on a worker
     // thread once the window exists, and are all in before a configuration draws anything

@@ -102,9 +102,6 @@ protected:
             closeModuleProvider.overrideWithValue(CloseModule{[this] { ++closes; }})};
         for (auto& o : extra) overrides.push_back(std::move(o));
         container = std::make_unique<kivo::state::Container>(std::move(overrides));
-        registerSingleAssessmentHolders();
-        registerAssessmentsHolders();
-        registerMediaHolders();
         kivo::state::setContextContainer(f.engine().rootContext(), container.get());
         ASSERT_TRUE(f.loadQml(QStringLiteral("import Kivo\nNavigatorView { navigator: KivoShell.navigator }")))
             << f.errors().toStdString();
@@ -383,15 +380,14 @@ TEST_F(SingleAssessmentScreen, CustomActionGetsTheLeftAnswerAlone) {
     ASSERT_TRUE(f.loadQml(QStringLiteral(R"(
 import QtQuick
 import Kivo
-import Kivo.State
 Item {
     id: root
     property var received: undefined
     objectName: "customRoot"
-    HolderWatch { id: fetched; holder: "getAssessmentProvider"; args: [7] }
+    ReliefPageLoadModel { id: fetched; kind: ReliefScreenKind.Assessment; pageId: "7" }
     Loader {
         anchors.fill: parent
-        active: fetched.status === "data"
+        active: fetched.display === AsyncDisplay.Data
         sourceComponent: AssessmentContent {
             assessmentId: "7"
             hasCustomAction: true

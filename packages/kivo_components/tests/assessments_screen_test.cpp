@@ -117,7 +117,6 @@ protected:
     }
 
     void SetUp() override {
-        registerAssessmentsHolders();
         ASSERT_TRUE(cacheDir.isValid());
     }
     void TearDown() override { backend.gate.open(); }
@@ -181,7 +180,7 @@ protected:
     // Every picture has settled (shown, empty or failed).
     bool picturesSettled() {
         for (QQuickItem* i : all(QStringLiteral("assessmentListItemImage"))) {
-            const QString view = i->property("view").toString();
+            const QString view = kivo::test::mediaViewOf(i);
             if (view == QLatin1String("loading")) return false;
             if (view == QLatin1String("image")) {
                 auto* picture = i->findChild<QQuickItem*>(QStringLiteral("cachedImagePicture"));
@@ -275,9 +274,9 @@ TEST_F(AssessmentsScreen, ShowsCategoriesWithHeadingsEntriesAndTheCounter) {
     // The series without a thumbnail shows the empty picture.
     const auto pictures = all("assessmentListItemImage");
     ASSERT_EQ(pictures.size(), 4);
-    EXPECT_EQ(pictures[1]->property("view").toString(), "empty");
+    EXPECT_EQ(kivo::test::mediaViewOf(pictures[1]), "empty");
     ASSERT_TRUE(waitUntil([this] { return picturesSettled(); }));
-    EXPECT_EQ(pictures[0]->property("view").toString(), "image");
+    EXPECT_EQ(kivo::test::mediaViewOf(pictures[0]), "image");
     f.grab("assessments-list");
 
     // Four requests for the categories, with the key and the user id.

@@ -13,6 +13,7 @@
 #include "platform/timing/manual_clock.h"
 
 #include "media_bytes.h"
+#include "process_use.h"
 #include "qt_test_helpers.h"
 #include "request_gate.h"
 
@@ -228,44 +229,10 @@ TEST_F(ExerciseSessionTest, ACachedFileThatDoesNotPlayIsFetchedAgain) {
     EXPECT_EQ(QFileInfo(*fetched).size(), static_cast<qint64>(test::MediaFiles::get().clip().size()));
 }
 
-namespace {
-
-// The process's resident memory (kB), threads and open files, from /proc.
-struct ProcessUse {
-    long residentKb = 0;
-    int threads = 0;
-    int files = 0;
-};
-
-ProcessUse processUse() {
-    ProcessUse u;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:")) u.residentKb = line.mid(6).trimmed().split(' ').value(0).toLong();
-            if (line.startsWith("Threads:")) u.threads = line.mid(8).trimmed().toInt();
-        }
-    u.files = int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
-    return u;
-}
-
-// Threads of video players (each controller's, named by it) still running.
-int playerThreads() {
-    int n = 0;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("kivo-video-play")) ++n;
-    }
-    return n;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kResidentMarginKb = 320 * 1024;  // the sanitizer holds up to 256 MB of freed memory
-#else
-constexpr long kResidentMarginKb = 24 * 1024;
-#endif
-
-}  // namespace
+using test::processUse;
+using test::playerThreads;
+using test::ProcessUse;
+constexpr long kResidentMarginKb = test::kSoakResidentMarginKb;
 
 // A screen with video opened and left 200 times (its exercise made, its cached video
 // playing, then gone): memory, threads and open files after the last round stay within a
@@ -274,13 +241,8 @@ constexpr long kResidentMarginKb = 24 * 1024;
 // rounds before have shut down (their threads gone) and the allocator has handed back what
 // is free (malloc_trim), so that it counts what is still held, not what is cached.
 TEST_F(ExerciseSessionTest, OpeningAndLeavingAVideoScreen200TimesLeavesNothingBehind) {
-    QTemporaryDir videoDir;
-    const QString videoFile = videoDir.filePath(QStringLiteral("clip.mp4"));
-    {
-        QFile f(videoFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(test::MediaFiles::get().clip()));
-    }
+    const auto videoFile = cache().store(QUrl(url("/media/clip1.mp4")), QByteArray::fromStdString(test::MediaFiles::get().clip()));
+    ASSERT_TRUE(videoFile.has_value());
     RecordingServices services;
     const auto settled = [&] {
         EXPECT_TRUE(waitUntil([&] { return playerThreads() == 0; }, 30s)) << playerThreads() << " players still running";

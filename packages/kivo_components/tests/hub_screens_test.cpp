@@ -67,7 +67,6 @@ protected:
             colorThemeNotifierProvider.overrideWithState(colors),
             navigatorProvider.overrideWithValue(&nav),
             closeModuleProvider.overrideWithValue(CloseModule{[this] { ++closes; }})});
-        registerAssessmentsHolders();
         kivo::state::setContextContainer(f.engine().rootContext(), container.get());
         f.theme().apply(colors, TextTheme{}, "#3E66B9", false, "Montserrat");
         ASSERT_TRUE(f.loadQml(QStringLiteral("import Kivo\nNavigatorView { navigator: KivoShell.navigator }")))

@@ -388,7 +388,7 @@ TEST_F(InputsTest, VideoSliderRunsToTheWholeSecondsAndShowsTheChosenFrame) {
         kivo::state::setContextContainer(f.engine().rootContext(), &container);
         ASSERT_TRUE(f.loadQml(qml)) << f.errors().toStdString();
         QQuickItem* control = f.find("videoSliderValues");
-        ASSERT_TRUE(waitUntil([&] { return control->property("view").toString() == "video"; }, 20s));
+        ASSERT_TRUE(waitUntil([&] { return kivo::test::mediaViewOf(control) == "video"; }, 20s));
         QObject* player = control->property("player").value<QObject*>();
         EXPECT_FALSE(player->property("playsLocalFile").toBool());  // streamed the first time
         QQuickItem* slider = f.find("videoSlider");
@@ -422,7 +422,7 @@ TEST_F(InputsTest, VideoSliderRunsToTheWholeSecondsAndShowsTheChosenFrame) {
         kivo::state::setContextContainer(f.engine().rootContext(), &container);
         ASSERT_TRUE(f.loadQml(qml)) << f.errors().toStdString();
         QQuickItem* control = f.find("videoSliderValues");
-        ASSERT_TRUE(waitUntil([&] { return control->property("view").toString() == "video"; }, 20s));
+        ASSERT_TRUE(waitUntil([&] { return kivo::test::mediaViewOf(control) == "video"; }, 20s));
         EXPECT_TRUE(control->property("player").value<QObject*>()->property("playsLocalFile").toBool());
     }
 }
@@ -466,7 +466,7 @@ TEST_F(InputsTest, VideoSliderFollowsTheDragAndShowsAStoredAnswer) {
         kivo::state::setContextContainer(f.engine().rootContext(), &container);
         ASSERT_TRUE(f.loadQml(qml(QString()))) << f.errors().toStdString();
         QQuickItem* control = f.find("videoSliderValues");
-        ASSERT_TRUE(waitUntil([&] { return control->property("view").toString() == "video"; }, 20s));
+        ASSERT_TRUE(waitUntil([&] { return kivo::test::mediaViewOf(control) == "video"; }, 20s));
         QObject* player = control->property("player").value<QObject*>();
         QQuickItem* handle = f.find("customSliderControl");
         QQuickItem* video = f.find("videoSliderVideo");
@@ -493,7 +493,7 @@ TEST_F(InputsTest, VideoSliderFollowsTheDragAndShowsAStoredAnswer) {
         kivo::state::setContextContainer(f.engine().rootContext(), &container);
         ASSERT_TRUE(f.loadQml(qml(QStringLiteral("5")))) << f.errors().toStdString();
         QQuickItem* control = f.find("videoSliderValues");
-        ASSERT_TRUE(waitUntil([&] { return control->property("view").toString() == "video"; }, 20s));
+        ASSERT_TRUE(waitUntil([&] { return kivo::test::mediaViewOf(control) == "video"; }, 20s));
         EXPECT_EQ(f.find("customSliderControl")->property("value").toDouble(), 5);
         EXPECT_TRUE(showsSecond(f, f.find("videoSliderVideo"), 5));
         EXPECT_TRUE(reports(f).isEmpty());
@@ -514,7 +514,7 @@ TEST_F(InputsTest, VideoSliderWithAVideoThatCannotPlayShowsTheEmptyVideo) {
                               .arg(QString::fromStdString(server.baseUrl() + "/media/missing.mp4"))))
         << f.errors().toStdString();
     QQuickItem* control = f.find("v");
-    ASSERT_TRUE(waitUntil([&] { return control->property("view").toString() == "empty"; }, 25s));
+    ASSERT_TRUE(waitUntil([&] { return kivo::test::mediaViewOf(control) == "empty"; }, 25s));
     EXPECT_FALSE(f.find("videoSlider")->isVisible());
 }
 

@@ -72,7 +72,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(MediaFiles::get().ok()) << "ffmpeg could not make the test clip";
         ASSERT_TRUE(cacheDir_.isValid());
-        components::registerMediaHolders();
         // One request per connection, so that a stopped player never keeps the server busy.
         server_.raw().set_keep_alive_max_count(1);
         // set_content answers Range requests, as a media server does.

@@ -28,25 +28,27 @@ namespace {
 // this executable then plays with it).
 const QString kBackend = kivo::platform::selectMediaBackend();
 
+namespace MediaView = kivo::components::MediaView;
+
 // ---- the view rules ---------------------------------------------------------------------------
 
 TEST(MediaRules, VideoWidgetView) {
     VideoPlayerController uninitialised(QUrl("http://127.0.0.1:1/x.mp4"));
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Loading, nullptr), "loading");
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Error, nullptr), "empty");
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, nullptr), "empty");
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, &uninitialised), "loading");
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Loading, nullptr), MediaView::Loading);
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Error, nullptr), MediaView::Empty);
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, nullptr), MediaView::Empty);
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, &uninitialised), MediaView::Loading);
 }
 
 TEST(MediaRules, CachedVideoPlayerAndOwnPlayerViews) {
     using S = VideoPlayerController::Status;
-    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Loading), "loading");
-    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Error), "error");
-    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Data), "player");
-    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Uninitialized), "loading");
-    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Initializing), "loading");
-    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Ready), "video");
-    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Failed), "empty");
+    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Loading), MediaView::Loading);
+    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Error), MediaView::Error);
+    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Data), MediaView::Player);
+    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Uninitialized), MediaView::Loading);
+    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Initializing), MediaView::Loading);
+    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Ready), MediaView::Video);
+    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Failed), MediaView::Empty);
 }
 
 TEST(MediaRules, CachedImageView) {
@@ -57,13 +59,13 @@ TEST(MediaRules, CachedImageView) {
         bool empty;
         F fetch;
         I image;
-        const char* view;
+        MediaView::Value view;
     };
     const Case cases[] = {
-        {true, F::Fetching, I::Null, "empty"},     {true, F::Failed, I::Error, "empty"},
-        {false, F::Fetching, I::Null, "loading"},  {false, F::Failed, I::Null, "error"},
-        {false, F::HaveSource, I::Null, "loading"}, {false, F::HaveSource, I::Loading, "loading"},
-        {false, F::HaveSource, I::Ready, "image"},  {false, F::HaveSource, I::Error, "error"},
+        {true, F::Fetching, I::Null, MediaView::Empty},     {true, F::Failed, I::Error, MediaView::Empty},
+        {false, F::Fetching, I::Null, MediaView::Loading},  {false, F::Failed, I::Null, MediaView::Error},
+        {false, F::HaveSource, I::Null, MediaView::Loading}, {false, F::HaveSource, I::Loading, MediaView::Loading},
+        {false, F::HaveSource, I::Ready, MediaView::Image},  {false, F::HaveSource, I::Error, MediaView::Error},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cachedImageView(c.empty, c.fetch, c.image), c.view)

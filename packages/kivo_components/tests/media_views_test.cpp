@@ -37,7 +37,7 @@ protected:
         }
         return nullptr;
     }
-    static QString view(QQuickItem* i) { return i ? i->property("view").toString() : QString(); }
+    static QString view(QQuickItem* i) { return i ? kivo::test::mediaViewOf(i) : QString(); }
     static VideoPlayerController* controllerOf(QQuickItem* i) {
         return i ? qobject_cast<VideoPlayerController*>(i->property("controller").value<QObject*>())
                  : nullptr;
@@ -428,22 +428,24 @@ TEST_F(MediaViews, ControlsLayoutAndTaps) {
     EXPECT_EQ(log(), QStringList({"double previous"}));
 }
 
-TEST_F(MediaViews, HoldersAreExposedToHolderWatch) {
+// The elements' models watch the media holders themselves: an uncached file is "none", an
+// empty URL fails with the holder's text, and the holders go with the elements.
+TEST_F(MediaViews, ModelsWatchTheHoldersAndLetThemGoWithTheElements) {
     const QString u = url("/media/clip6.mp4");
     ASSERT_TRUE(screen_.loadQml(QStringLiteral(R"(
         import QtQuick
-        import Kivo.State
+        import Kivo
         Item {
-            HolderWatch { objectName: "file"; holder: "cachedFileProvider"; args: ["%1"] }
-            HolderWatch { objectName: "video"; holder: "videoPlayerNotifierProvider"; args: [""] }
+            CachedVideoPlayerModel { objectName: "file"; url: "%1" }
+            CachedVideoPlayerWidgetModel { objectName: "video"; url: "" }
         })").arg(u)))
         << screen_.errors().toStdString();
     QObject* file = screen_.findObject("file");
     QObject* video = screen_.findObject("video");
     ASSERT_TRUE(file && video);
-    ASSERT_TRUE(waitUntil([&] { return file->property("status").toString() == "data"; }));
-    EXPECT_FALSE(file->property("data").isValid());  // none: nothing cached yet
-    ASSERT_TRUE(waitUntil([&] { return video->property("status").toString() == "error"; }));
+    ASSERT_TRUE(waitUntil([&] { return kivo::test::mediaViewOf(file) == "player"; }));
+    EXPECT_EQ(file->property("file").toString(), "");  // none: nothing cached yet
+    ASSERT_TRUE(waitUntil([&] { return kivo::test::mediaViewOf(video) == "empty"; }));
     EXPECT_EQ(video->property("error").toString(), "Failed to load video");
     EXPECT_TRUE(container_.exists(cachedFileProvider(u)));
     unload();

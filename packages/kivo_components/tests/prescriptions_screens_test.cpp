@@ -206,8 +206,8 @@ TEST_F(PrescriptionsScreen, ItemsAreNumberedAcrossSegmentsAndTheFourthOpensIndex
     // The exercise without a picture shows the placeholder.
     const auto images = all("prescribedExeciseImage");
     ASSERT_EQ(images.size(), 5);
-    EXPECT_EQ(images[1]->property("view").toString(), "empty");
-    ASSERT_TRUE(waitUntil([&] { return images[0]->property("view").toString() == "image"; }));
+    EXPECT_EQ(kivo::test::mediaViewOf(images[1]), "empty");
+    ASSERT_TRUE(waitUntil([&] { return kivo::test::mediaViewOf(images[0]) == "image"; }));
     f.grab("prescriptions-list");
 
     // The fourth item, in the second row.

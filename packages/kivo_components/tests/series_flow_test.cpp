@@ -341,8 +341,6 @@ TEST(AssessmentSeriesRun, LeavingWhileTheSubmissionRunsStillRefreshesTheListAndC
 class SeriesScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerAssessmentsHolders();
-        registerAssessmentSeriesHolders();
         ASSERT_TRUE(cacheDir.isValid());
         c = backend.container({mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),
                                navigatorProvider.overrideWithValue(&nav),

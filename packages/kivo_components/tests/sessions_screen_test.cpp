@@ -85,7 +85,6 @@ protected:
             moduleKeysManagerProvider.overrideWithState(keys),
             mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),
             navigatorProvider.overrideWithValue(&nav)});
-        registerMediaHolders();
         kivo::state::setContextContainer(f.engine().rootContext(), container.get());
         ASSERT_TRUE(f.loadQml(QStringLiteral("import Kivo\nNavigatorView { navigator: KivoShell.navigator }")))
             << f.errors().toStdString();
@@ -123,7 +122,7 @@ protected:
         waitUntil([&] {
             for (auto* p : visibleNamed(QStringLiteral("workoutItemImage")) +
                                visibleNamed(QStringLiteral("workoutRecommendedImage"))) {
-                const QString view = p->property("view").toString();
+                const QString view = kivo::test::mediaViewOf(p);
                 if (view == "loading") return false;
                 if (view == "image") {
                     auto* picture = p->findChild<QQuickItem*>(QStringLiteral("cachedImagePicture"));

@@ -4,6 +4,7 @@
 // manual clock, with a screenshot of each kind; and each screen left while its countdown
 // runs and its video is still being fetched.
 
+#include "process_use.h"
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/session_services.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
@@ -20,6 +21,8 @@
 #include "support/quick_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 using namespace kivo::components;
 using kivo::test::waitUntil;
@@ -337,3 +340,59 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LongNameCase{"right_to_left", QString::fromUtf8("שלום עולם ").repeated(10000)},
                       LongNameCase{"one_word_left_to_right", QString(100000, QLatin1Char('x'))}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Soak: a session of 120 moves played through on the manual clock (each phase and coming-up
+// screen by its countdown, each move skipped forward once its exercise plays): after the
+// last move, memory, threads and open files are within a margin of what they were after the
+// tenth. Screens that outlived their state, players or sounds left running would show here.
+TEST_F(SessionScreens, ALongSessionLeavesNothingBehind) {
+    std::vector<std::string> moves;
+    for (int i = 0; i < 12; ++i) moves.push_back("Move " + std::to_string(i + 1));
+    auto w = kivo::workout::workoutOf({});
+    for (int b = 0; b < 10; ++b) {
+        kivo::workout::WorkoutBlock block;
+        block.blockName = "Block " + std::to_string(b + 1);
+        block.numberOfRepetitions = 1;
+        for (const auto& m : moves) block.workoutExercises.push_back(kivo::workout::exerciseNamed(m, 30));
+        w.workoutTemplateBody.workoutBlocks.push_back(std::move(block));
+    }
+    start(w);
+    tap(QStringLiteral("sessionDetailsGetStarted"));
+    ASSERT_TRUE(slidIn(QStringLiteral("sessionExercisesPage")));
+    const auto settled = [] {
+        waitUntil([] { return kivo::test::playerThreads() == 0; }, 30s);
+        ::malloc_trim(0);
+        return kivo::test::processUse();
+    };
+    kivo::test::ProcessUse first;
+    constexpr int kMoves = 120, kWarmUp = 10;
+    for (int move = 1; move <= kMoves; ++move) {
+        SCOPED_TRACE("move " + std::to_string(move));
+        // A phase screen opens each block, a coming-up screen each move: their countdowns end.
+        for (int screens = 0; screens < 2 && !f.find(QStringLiteral("workoutSessionExerciseContent")); ++screens) {
+            clock->advance(1ms);
+            clock->advance(6s);
+            waitUntil([&] {
+                auto* content = f.find(QStringLiteral("workoutSessionExerciseContent"));
+                auto* coming = f.find(QStringLiteral("workoutSessionComingUpScreen"));
+                return (content && content->isVisible()) || (coming && coming->isVisible());
+            }, 5s);
+        }
+        ASSERT_NE(shown(QStringLiteral("workoutSessionExerciseContent")), nullptr);
+        tap(QStringLiteral("videoPlayerControlsNext"));
+        ASSERT_TRUE(waitUntil([&] {
+            auto* content = f.find(QStringLiteral("workoutSessionExerciseContent"));
+            return !content || !content->isVisible();
+        }, 5s));
+        if (move == kWarmUp) first = settled();
+    }
+    ASSERT_NE(shown(QStringLiteral("workoutSessionCompleteScreen")), nullptr);
+    const kivo::test::ProcessUse last = settled();
+    EXPECT_LE(last.threads, first.threads + 1) << "threads after move " << kWarmUp << ": " << first.threads;
+    EXPECT_LE(last.files, first.files + 2) << "open files after move " << kWarmUp << ": " << first.files;
+    EXPECT_LE(last.residentKb, first.residentKb + kivo::test::kSoakResidentMarginKb)
+        << "resident kB after move " << kWarmUp << ": " << first.residentKb;
+    std::printf("soak: after move %d: %ld kB, %d threads, %d files; after move %d: %ld kB, %d threads, %d files\n",
+                kWarmUp, first.residentKb, first.threads, first.files, kMoves, last.residentKb, last.threads,
+                last.files);
+}

@@ -501,14 +501,6 @@ TEST(AssessmentStart, CountsAStartedAssessment) {
     EXPECT_EQ(c->read(usageDataManagerProvider).assessmentsStarted, 1);
 }
 
-TEST(SingleAssessmentHolders, AreExposedToQml) {
-    registerSingleAssessmentHolders();
-    for (const char* name : {"getAssessmentProvider", "assessmentInputProvider",
-                             "assessmentContentViewProvider", "assessmentCompleteViewProvider",
-                             "nextAssessmentIdProvider", "assessmentStartProvider"})
-        EXPECT_NE(kivo::state::Registry::global().find(QString::fromLatin1(name)), nullptr) << name;
-}
-
 TEST(AssessmentStart, OpeningCountsOnlyWhenTheModuleWasOpenedOnIt) {
     ModuleKeys keys;
     keys.startingPage = "assessment";

@@ -204,7 +204,10 @@ protected:
         container = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
             moduleKeysManagerProvider.overrideWithState(keys), navigatorProvider.overrideWithValue(&nav)});
         if (nav.routeNames().isEmpty()) nav.push(sessionsRoute());
+        nav.entranceFinished(nav.topRouteId());
         model = std::make_unique<SessionsPageModel>();
+        // The page's route, as the navigator's view gives it.
+        model->setProperty("kivoRouteId", QVariant::fromValue(nav.topRouteId()));
         model->setContainer(container.get());
     }
     bool settles(kivo::state::AsyncDisplay::Value display) {

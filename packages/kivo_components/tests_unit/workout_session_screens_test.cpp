@@ -198,6 +198,9 @@ TEST(WorkoutSessionViews, DurationsAreHeldWithinADay) {
 TEST(SessionOverviewModel, GetStartedCountsOncePerPressAndOpensTheSession) {
     Screens s(kOne);
     SessionOverviewModel m;
+    // The overview's route, as the navigator's view gives it.
+    s.nav.entranceFinished(s.nav.topRouteId());
+    m.setProperty("kivoRouteId", QVariant::fromValue(s.nav.topRouteId()));
     m.setContainer(s.c.get());
     ASSERT_TRUE(m.view().hasWorkout);
     EXPECT_EQ(m.view().exercisesText, "1 exercises");

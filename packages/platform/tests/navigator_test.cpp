@@ -338,3 +338,26 @@ TEST_F(NavigatorTest, OnlyTheTopRouteActsOnceItHasEntered) {
     nav.entranceFinished(9999);                   // unknown: ignored
     EXPECT_TRUE(nav.model()->roleNames().values().contains(QByteArray("entering")));
 }
+
+// How the view brings each kind in: pages slide (and cover), dialogs and sheets fade,
+// full-screen dialogs appear at once.
+TEST_F(NavigatorTest, EachKindSaysHowItEnters) {
+    struct Case {
+        RouteKind kind;
+        bool isPage;
+        bool fadesIn;
+    };
+    for (const Case& k : {Case{RouteKind::page, true, false}, Case{RouteKind::fullScreenDialog, false, false},
+                          Case{RouteKind::dialog, false, true}, Case{RouteKind::bottomSheet, false, true}}) {
+        SCOPED_TRACE(routeKindName(k.kind).toStdString());
+        Route r = Route::page(QStringLiteral("r"), QStringLiteral("qrc:/R.qml"));
+        r.kind = k.kind;
+        nav.push(r);
+        RouteListModel* model = nav.model();
+        const QModelIndex top = model->index(model->rowCount() - 1);
+        EXPECT_EQ(model->data(top, RouteListModel::IsPageRole).toBool(), k.isPage);
+        EXPECT_EQ(model->data(top, RouteListModel::FadesInRole).toBool(), k.fadesIn);
+    }
+    const auto roles = nav.model()->roleNames().values();
+    EXPECT_TRUE(roles.contains(QByteArray("isPage")) && roles.contains(QByteArray("fadesIn")));
+}

@@ -1,5 +1,7 @@
 #include "state/qml_screen.h"
 
+#include "state/navigator_holder.h"
+
 #include "qt_test_helpers.h"
 
 #include <QQmlComponent>
@@ -28,6 +30,8 @@ inline const ProviderFamily<int, int> doubledProvider{
 // A screen over doubledProvider(factor): what it saw, and an operation.
 class DoubledScreen : public ScreenModel {
 public:
+    using ScreenModel::leaveScreen;
+    using ScreenModel::mayAct;
     int factor = 2;
     std::vector<int> seen;
     int binds = 0;
@@ -121,4 +125,83 @@ TEST(ScreenModel, FindsTheContainerOfItsQmlContext) {
     model.componentComplete();
     EXPECT_EQ(model.container(), &c);
     EXPECT_EQ(model.seen, std::vector<int>{0});
+}
+
+// A subtree gets a scope through a child context: a model created there binds to the scope's
+// value, one beside it to the root's.
+TEST(ScreenModel, AChildContextGivesItsSubtreeAScope) {
+    QQmlEngine engine;
+    Container root;
+    setContextContainer(engine.rootContext(), &root);
+    Container* scope = root.createChild({screen::doubledProvider(2).overrideWithValue(7)});
+    QQmlContext child(engine.rootContext());
+    setContextContainer(&child, scope);
+
+    auto make = [](QQmlContext* context) {
+        auto model = std::make_unique<DoubledScreen>();
+        QQmlEngine::setContextForObject(model.get(), context);
+        model->classBegin();
+        model->componentComplete();
+        return model;
+    };
+    auto inScope = make(&child);
+    auto outside = make(engine.rootContext());
+    EXPECT_EQ(inScope->container(), scope);
+    EXPECT_EQ(inScope->seen, std::vector<int>{7});
+    EXPECT_EQ(outside->seen, std::vector<int>{0});
+}
+
+// Whether a screen may act: only from the top route once it has entered, never after its one
+// move; a screen outside a navigator view, or a module without a navigator, always may.
+TEST(ScreenModel, MayActOnlyFromTheTopRouteOnceEntered) {
+    using kivo::platform::Navigator;
+    using kivo::platform::Route;
+    Navigator nav;
+    nav.push(Route::page("below", "qrc:/below.qml"));
+    const quint64 below = nav.topRouteId();
+    nav.entranceFinished(below);
+    nav.push(Route::page("top", "qrc:/top.qml"));
+    const quint64 top = nav.topRouteId();
+
+    Container withNav({navigatorProvider.overrideWithValue(&nav)});
+    Container withoutNav;
+    struct Case {
+        const char* name;
+        Container* container;
+        QVariant routeId;  // the kivoRouteId property, unset for none
+        bool entered;
+        bool left;
+        bool expected;
+    };
+    const std::vector<Case> cases{
+        // Before the top route has entered (nothing ends an entrance again).
+        {"top, still entering", &withNav, QVariant::fromValue(top), false, false, false},
+        {"outside a navigator view", &withNav, QVariant(), false, false, true},
+        {"unbound", nullptr, QVariant(), true, false, false},
+        {"no navigator", &withoutNav, QVariant::fromValue(top), true, false, true},
+        {"top, entered", &withNav, QVariant::fromValue(top), true, false, true},
+        {"covered", &withNav, QVariant::fromValue(below), true, false, false},
+        {"top, after its move", &withNav, QVariant::fromValue(top), true, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.entered) nav.entranceFinished(top);
+        DoubledScreen model;
+        if (k.routeId.isValid()) model.setProperty("kivoRouteId", k.routeId);
+        if (k.container) model.setContainer(k.container);
+        if (k.left) model.leaveScreen();
+        EXPECT_EQ(model.mayAct(), k.expected);
+    }
+}
+
+// The route of an object is found up its parents.
+TEST(ScreenModel, RouteIdIsFoundUpTheParents) {
+    QObject slot;
+    slot.setProperty("kivoRouteId", QVariant::fromValue(quint64{42}));
+    QObject page(&slot);
+    DoubledScreen model;
+    model.setParent(&page);
+    EXPECT_EQ(routeIdOf(&model), 42u);
+    model.setParent(nullptr);
+    EXPECT_EQ(routeIdOf(&model), 0u);
 }

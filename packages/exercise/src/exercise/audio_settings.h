@@ -3,10 +3,9 @@
 // one for the prescription player, one for the workout exercise screen. Both live for the
 // whole run of the module (kept alive) and start with everything on; nothing is stored.
 //
-//   HolderWatch { holder: "prescriptionAudioSettingsControllerProvider" }   // or
-//   HolderWatch { holder: "audioSettingsControllerProvider" }
-//   data: { audioName, timingCues, formTips }
-//   invoke("setAudioName") / invoke("setTimingCues") / invoke("setFormTips"): toggle one flag
+//   state: AudioSettings { audioName, timingCues, formTips }
+//   setAudioName() / setTimingCues() / setFormTips(): toggle one flag (the sheet's model
+//   calls them)
 
 #include "platform/record.h"
 #include "state/container.h"

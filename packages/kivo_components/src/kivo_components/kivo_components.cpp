@@ -1,10 +1,9 @@
 #include "kivo_components/kivo_components.h"
 
+#include "kivo_components/common_widgets/tap_surface.h"
 #include "kivo_components/theme/fonts.h"
 #include "kivo_components/utils/icon_provider.h"
 #include "kivo_components/utils/rounded_image_provider.h"
-
-#include "state/qml_bridge.h"
 
 #include <QQmlEngine>
 
@@ -14,16 +13,11 @@ namespace {
 
 void prepare(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    installAccessibleElements();
     if (!engine.imageProvider(QLatin1String(kIconProviderId)))
         engine.addImageProvider(QLatin1String(kIconProviderId), new IconImageProvider);
     if (!engine.imageProvider(QLatin1String(kRoundedProviderId)))
         engine.addImageProvider(QLatin1String(kRoundedProviderId), new RoundedImageProvider);
-    // HolderWatch and friends: screens import Kivo.State.
-    static const bool stateTypes = [] {
-        state::registerQmlTypes("Kivo.State");
-        return true;
-    }();
-    Q_UNUSED(stateTypes);
 }
 
 }  // namespace

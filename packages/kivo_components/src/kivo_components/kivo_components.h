@@ -8,9 +8,8 @@ class QQmlEngine;
 namespace kivo::components {
 
 // Makes an engine ready for the Kivo QML: the import path of the statically linked "Kivo"
-// module, the icon provider, the fonts, and the state container types (Kivo.State). the
-// "kivoicon" image provider (image://kivoicon/<asset>?color=AARRGGBB) and loads the
-// package fonts (once per process).
+// module, the "kivoicon" image provider (image://kivoicon/<asset>?color=AARRGGBB) and the
+// "kivorounded" one, and loads the package fonts (once per process).
 void prepareEngine(QQmlEngine& engine);
 
 // The same with only the fonts a first frame at the default text theme needs (the upright

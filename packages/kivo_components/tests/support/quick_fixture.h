@@ -7,6 +7,7 @@
 //   f.tap(f.find("b"));
 //   f.grab("rounded-button");   // <build>/screenshots/rounded-button.png
 
+#include "kivo_components/common_widgets/media/media_views.h"
 #include "kivo_components/kivo_components.h"
 #include "kivo_components/theme/kivo_theme.h"
 #include "kivo_components/theme/theme_providers.h"
@@ -26,6 +27,8 @@
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QMetaEnum>
+
 #include <memory>
 
 #ifndef KIVO_BUILD_DIR
@@ -33,6 +36,15 @@
 #endif
 
 namespace kivo::test {
+
+// What a media element shows (its `view`, a MediaView), as the value's name in lower case:
+// "loading", "empty", "error", "video", "player", "image"; "" for an item without one.
+inline QString mediaViewOf(const QObject* item) {
+    const QVariant v = item ? item->property("view") : QVariant();
+    if (!v.isValid()) return {};
+    const char* key = QMetaEnum::fromType<components::MediaView::Value>().valueToKey(v.toInt());
+    return key ? QString::fromLatin1(key).toLower() : QString();
+}
 
 class QuickFixture {
 public:

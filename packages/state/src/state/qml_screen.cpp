@@ -1,5 +1,7 @@
 #include "state/qml_screen.h"
 
+#include "state/navigator_holder.h"
+
 #include <QQmlInfo>
 #include <QtQml/qqml.h>
 
@@ -23,7 +25,10 @@ std::optional<std::int64_t> parseId(const QString& text) {
 
 ScreenModel::ScreenModel(QObject* parent) : QObject(parent) {}
 
-ScreenModel::~ScreenModel() { unbind(); }
+ScreenModel::~ScreenModel() {
+    QObject::disconnect(entrance_);
+    unbind();
+}
 
 void ScreenModel::setContainer(Container* c) {
     if (c == explicit_) return;
@@ -67,6 +72,40 @@ void ScreenModel::rebind() {
     } catch (...) {
         warn(std::current_exception());
     }
+}
+
+quint64 ScreenModel::routeId() const { return routeIdOf(this); }
+
+bool ScreenModel::mayAct() const {
+    if (!bound_ || left_) return false;
+    platform::Navigator* nav = nullptr;
+    try {
+        nav = bound_->read(navigatorProvider).data();
+    } catch (const DisposedError&) {
+        return false;
+    }
+    return !nav || nav->acceptsActionFrom(routeId());
+}
+
+void ScreenModel::whenMayAct(std::function<void()> act) {
+    QObject::disconnect(entrance_);
+    if (mayAct()) {
+        act();
+        return;
+    }
+    if (!bound_ || left_) return;
+    platform::Navigator* nav = bound_->read(navigatorProvider).data();
+    if (!nav || !nav->isTopRoute(routeId())) return;
+    entrance_ = connect(nav, &platform::Navigator::routesChanged, this, [this, act = std::move(act)] {
+        if (mayAct()) {
+            QObject::disconnect(entrance_);
+            act();
+            return;
+        }
+        // Covered or gone before it entered: nothing comes of it.
+        auto* n = bound_ ? bound_->read(navigatorProvider).data() : nullptr;
+        if (left_ || !n || !n->isTopRoute(routeId())) QObject::disconnect(entrance_);
+    });
 }
 
 void ScreenModel::warn(const std::exception_ptr& error) const {

@@ -23,6 +23,9 @@
 // after rebind(); the subscriptions of the previous bind() are gone by then. An operation
 // reaches a notifier with notifier(p.notifier()), which is null while unbound.
 //
+// Every tap, timer or arrival that moves the screen on asks mayAct() first: a covered page, a
+// page that has left, or one still sliding in does nothing and counts nothing.
+//
 // Delegates and inline components below the model's file cannot use its id without a qmllint
 // warning (Qt 6.4); they reach it as an attached object, `AssessmentsPageModel.open(index)`,
 // when the class declares QML_ATTACHED(itself) and
@@ -93,6 +96,20 @@ protected:
     // Ends the subscriptions (call it first in a destructor whose members the callbacks use).
     void unbind();
     bool isBound() const { return bound_ != nullptr; }
+    // Whether a tap or timer of this screen may act now: bound, and its route (routeIdOf) is
+    // the top one and has entered (Navigator::acceptsActionFrom). A screen outside a
+    // navigator view (route 0) or a container without a navigator may always act.
+    bool mayAct() const;
+    // For what arrives by itself (an answer, a countdown's end): `act` runs at once when the
+    // screen may act, or once its route, on top but still sliding in, has entered; never
+    // when the screen is covered or gone. One such wait at a time: a later one replaces it.
+    void whenMayAct(std::function<void()> act);
+    // The route this screen belongs to (0: none).
+    quint64 routeId() const;
+    // The screen has made its one move (it is being replaced, closed or left): mayAct() is
+    // false from now on, however many taps were queued behind the move.
+    void leaveScreen() { left_ = true; }
+    bool hasLeftScreen() const { return left_; }
 
 #ifndef Q_MOC_RUN
     // onValue(value) at once and after every change, while bound. A holder that fails to
@@ -139,6 +156,8 @@ private:
     QPointer<Container> bound_;
     std::vector<Subscription> subscriptions_;
     bool complete_ = false;
+    bool left_ = false;
+    QMetaObject::Connection entrance_;
 };
 
 }  // namespace kivo::state

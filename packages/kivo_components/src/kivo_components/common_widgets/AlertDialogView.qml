@@ -19,6 +19,7 @@ Column {
         objectName: "alertTitle"
         role: "headlineMedium"
         text: root.title
+        Accessible.role: Accessible.Heading
         color: root.colorTexts
         horizontalAlignment: Text.AlignHCenter
         x: 40

@@ -58,6 +58,11 @@ Item {
         Tappable {
             anchors.fill: parent
             radius: width / 2
+            accessibleRole: Accessible.CheckBox
+            accessibleName: root.title
+            accessibleDescription: root.subtitle
+            checkable: true
+            checked: root.value
             onTapped: root.changed(!root.value)
         }
     }

@@ -21,6 +21,7 @@ Item {
         x: -8; y: -8; width: 36; height: 36
         radius: 18
         rippleColor: Qt.rgba(1, 1, 1, 0.24)
+        accessibleName: "Close"
         onTapped: {
             root.closeRequested()
             if (root.handleWithShell) KivoShell.closeModule()

@@ -17,6 +17,7 @@ RoundedButton {
     signal closeRequested()
 
     icon: "assets/icon_arrow_back.svg"
+    accessibleName: goesBack ? "Back" : "Close"
     Component.onCompleted: { _goesBack = canGoBack; _decided = true }
     onTapped: {
         if (_goesBack) {

@@ -8,6 +8,7 @@ RoundedButton {
     property bool handleWithShell: true
     signal closeRequested()
     icon: "assets/icon_close.svg"
+    accessibleName: "Close"
     onTapped: {
         closeRequested()
         if (handleWithShell) KivoShell.closeModule()

@@ -35,6 +35,7 @@ KivoScaffold {
                     font: KivoTheme.withWeight(KivoTheme.fonts.headlineSmall, 800)
                     color: KivoTheme.colors.kivoNavy
                     text: "Something went wrong."
+                    Accessible.role: Accessible.Heading
                     horizontalAlignment: Text.AlignHCenter
                     x: 16
                     width: parent.width - 32

@@ -71,6 +71,8 @@ Item {
             width: parent.width
             clip: true
             height: root.isExpanded ? contentLoader.height + 24 : 0
+            // Nothing of a closed tile is drawn, so nothing of it reaches a screen reader.
+            visible: height > 0
             // The "ease" curve: cubic Bézier (0.25, 0.1) (0.25, 1).
             Behavior on height {
                 NumberAnimation {

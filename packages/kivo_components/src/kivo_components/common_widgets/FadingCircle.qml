@@ -12,6 +12,10 @@ Item {
     property real _phase: 0
     implicitWidth: size
     implicitHeight: size
+    // A busy indicator for a screen reader.
+    Accessible.role: Accessible.ProgressBar
+    Accessible.name: "Loading"
+    Accessible.ignored: KivoAccessible.hidden
 
     NumberAnimation on _phase {
         from: 0; to: 1; duration: root.duration

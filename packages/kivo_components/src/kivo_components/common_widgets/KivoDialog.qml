@@ -24,6 +24,9 @@ Popup {
     width: parent ? Math.min(parent.width - 80, 520) : 300
     padding: 0
     background: null
+    // Keyboard focus moves into the dialog while it is open (Tab stays inside it); Escape is
+    // its close button.
+    focus: true
 
     Overlay.modal: Rectangle {
         objectName: "kivoDialogBackdrop"
@@ -47,8 +50,26 @@ Popup {
         if (resolve) resolve(value)
     }
 
-    contentItem: Item {
+    // Closing gives the keyboard focus back to what had it when the dialog opened.
+    property Item _opener: null
+    onAboutToShow: _opener = parent && parent.Window ? parent.Window.activeFocusItem : null
+    onClosed: {
+        if (_opener) _opener.forceActiveFocus()
+        _opener = null
+    }
+
+    function closeByButton() {
+        if (root.closeAction) root.closeAction()
+        else root.closeWith(false)
+    }
+
+    contentItem: FocusScope {
         implicitHeight: card.y + card.height
+        Accessible.role: Accessible.Dialog
+        Accessible.ignored: KivoAccessible.hidden
+        // While it is open nothing else of the window reaches a screen reader.
+        KivoAccessible.modal: root.visible
+        Keys.onEscapePressed: (event) => { event.accepted = true; root.closeByButton() }
         Rectangle {
             id: card
             objectName: "kivoDialogCard"
@@ -70,9 +91,9 @@ Popup {
             x: card.width - 24 - width
             y: 0
             icon: "assets/icon_close.svg"
+            accessibleName: "Close"
             onTapped: {
-                if (root.closeAction) root.closeAction()
-                else root.closeWith(false)
+                root.closeByButton()
             }
         }
     }

@@ -85,14 +85,22 @@ Column {
                     isExpanded: panelItem.isOpen
                     color: root.iconColor
                     expandedColor: root.expandIconColor
-                    Accessible.role: Accessible.Button
-                    Accessible.name: panelItem.panel.canTapOnHeader ? "" : (panelItem.isOpen ? "Collapse" : "Expand")
+                    // On a header that cannot be tapped the indicator is a picture that says
+                    // what it shows; on the others the header's button says it.
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: panelItem.isOpen ? "Collapse" : "Expand"
+                    Accessible.ignored: panelItem.panel.canTapOnHeader || KivoAccessible.hidden
                 }
+                // The header is one button for a screen reader and the keyboard; a header
+                // that cannot be tapped is there too, disabled.
                 Tappable {
                     anchors.fill: parent
                     radius: 10
-                    visible: panelItem.panel.canTapOnHeader
                     enabled: panelItem.panel.canTapOnHeader
+                    accessibleName: panelItem.panel.accessibleName
+                    accessibleDescription: panelItem.panel.accessibleDescription
+                    expandable: true
+                    expanded: panelItem.isOpen
                     onTapped: root.toggle(panelItem.index)
                 }
             }
@@ -102,6 +110,8 @@ Column {
                 width: parent.width
                 clip: true
                 height: panelItem.isOpen ? bodyLoader.height : 0
+                // Nothing of a closed panel is drawn, so nothing of it reaches a screen reader.
+                visible: height > 0
                 Behavior on height {
                     NumberAnimation { duration: root.animationDuration; easing.type: Easing.BezierSpline
                                       easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1, 1] }

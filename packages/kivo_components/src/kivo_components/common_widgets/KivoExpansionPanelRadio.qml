@@ -9,6 +9,10 @@ QtObject {
     property Component header: null
     property Component body: null
     property bool canTapOnHeader: false
+    // What a screen reader calls the header's button (the header's drawn texts), and why it
+    // cannot be used when it cannot.
+    property string accessibleName
+    property string accessibleDescription
     property color backgroundColor: "white"
     property real elevation: 2
     property int value: 0

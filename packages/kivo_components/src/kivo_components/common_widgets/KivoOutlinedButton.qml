@@ -22,11 +22,13 @@ Item {
         text: root.text
         font: KivoTheme.buttonFont
         color: KivoTheme.primaryColor
+        Accessible.ignored: true  // the button below carries the label
     }
     Tappable {
         anchors.fill: parent
         radius: face.radius
         enabled: root.enabled
+        accessibleName: root.text
         onTapped: root.clicked()
     }
 }

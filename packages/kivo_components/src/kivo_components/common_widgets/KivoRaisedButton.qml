@@ -33,12 +33,14 @@ Item {
             text: root.text
             font: KivoTheme.buttonFont
             color: root.enabled ? KivoTheme.buttonForeground : KivoTheme.buttonDisabledForeground
+            Accessible.ignored: true  // the button below carries the label
         }
         Tappable {
             anchors.fill: parent
             radius: face.radius
             rippleColor: Qt.rgba(1, 1, 1, 0.24)
             enabled: root.enabled
+            accessibleName: root.text
             onTapped: root.clicked()
         }
     }

@@ -12,6 +12,8 @@ Item {
     property real padding: 8
     // Set when double taps are handled: a single tap then waits for the double-tap interval.
     property bool doubleTapEnabled: false
+    // What a screen reader calls it ("Back", "Close", "Play", ...).
+    property string accessibleName
     signal tapped()
     signal doubleTapped()
 
@@ -44,6 +46,7 @@ Item {
             radius: parent.radius
             enabled: root.enabled
             doubleTapEnabled: root.doubleTapEnabled
+            accessibleName: root.accessibleName
             onTapped: root.tapped()
             onDoubleTapped: root.doubleTapped()
         }

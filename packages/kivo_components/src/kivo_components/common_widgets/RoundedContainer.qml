@@ -11,6 +11,10 @@ Item {
     property color color: "white"
     property var boxShadow: undefined
     property bool interactive: false
+    // An interactive card is one button for a screen reader: its name and description.
+    property string accessibleName
+    property string accessibleDescription
+    property bool accessibleShown: true
     signal tapped()
 
     implicitWidth: body.childrenRect.width
@@ -40,6 +44,10 @@ Item {
         radius: root.borderRadius
         visible: root.interactive
         enabled: root.interactive
+        accessibleExposed: root.interactive
+        accessibleName: root.accessibleName
+        accessibleDescription: root.accessibleDescription
+        accessibleShown: root.accessibleShown
         onTapped: root.tapped()
     }
 }

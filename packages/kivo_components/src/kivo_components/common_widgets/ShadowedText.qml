@@ -15,6 +15,7 @@ Item {
     implicitHeight: label.implicitHeight + 8
 
     Accessible.role: Accessible.StaticText
+    Accessible.ignored: KivoAccessible.hidden
     Accessible.name: text
 
     Item {
@@ -36,6 +37,7 @@ Item {
             text: root.text
             style: Text.Outline
             styleColor: "black"
+            Accessible.ignored: true
         }
     }
     KivoText {
@@ -46,5 +48,6 @@ Item {
         color: root.color
         horizontalAlignment: root.horizontalAlignment
         text: root.text
+        Accessible.ignored: true  // said by the item around it
     }
 }

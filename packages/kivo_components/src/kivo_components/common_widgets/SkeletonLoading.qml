@@ -1,4 +1,5 @@
 import QtQuick
+import Kivo
 
 // The skeleton loading effect: the SkeletonShapes inside turn grey and a light highlight
 // sweeps across them, left to right, again and again.
@@ -12,6 +13,10 @@ Item {
     // Position of the highlight's centre, in this item's coordinates.
     property real sweepX: -width
     readonly property real bandWidth: Math.max(width * 0.35, 80)
+    // What is drawn is the shape of content to come: a busy indicator for a screen reader.
+    Accessible.role: Accessible.ProgressBar
+    Accessible.name: "Loading"
+    Accessible.ignored: KivoAccessible.hidden
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 

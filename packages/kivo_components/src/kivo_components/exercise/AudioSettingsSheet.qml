@@ -23,6 +23,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         text: sheet.view.title
         Accessible.role: Accessible.Heading
+        Accessible.ignored: KivoAccessible.hidden
         Accessible.name: text
     }
     KivoText {
@@ -41,10 +42,6 @@ Column {
         subtitle: "Exercise name at beginning of set"
         value: sheet.view.audioName
         onChanged: sheet.setAudioName()
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: title
-        Accessible.checkable: true
-        Accessible.checked: value
     }
     CircleCheckboxListTile {
         objectName: "audioSettingsTimingCues"
@@ -54,10 +51,6 @@ Column {
         subtitle: "Countdowns and half-way notifications"
         value: sheet.view.timingCues
         onChanged: sheet.setTimingCues()
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: title
-        Accessible.checkable: true
-        Accessible.checked: value
     }
     CircleCheckboxListTile {
         objectName: "audioSettingsFormTips"
@@ -67,10 +60,6 @@ Column {
         subtitle: "Guidance on setting up each exercise "
         value: sheet.view.formTips
         onChanged: sheet.setFormTips()
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: title
-        Accessible.checkable: true
-        Accessible.checked: value
     }
     KivoRaisedButton {
         objectName: "audioSettingsConfirm"
@@ -78,7 +67,5 @@ Column {
         width: Math.min(implicitWidth, parent.width)
         text: sheet.view.confirmText
         onClicked: root.confirmed()
-        Accessible.role: Accessible.Button
-        Accessible.name: text
     }
 }

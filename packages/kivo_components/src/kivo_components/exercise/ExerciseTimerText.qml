@@ -21,6 +21,7 @@ Item {
         color: root.color
         text: root.player.timerText
         Accessible.role: Accessible.StaticText
+        Accessible.ignored: KivoAccessible.hidden
         Accessible.name: text
     }
 }

@@ -16,14 +16,42 @@ Item {
     property var navigator: null
     clip: true
 
+    // Keyboard: Escape (or a device's back key) is the top route's own Back (or Close)
+    // control, so that it does what a tap on it does (a previous question, the leave dialog,
+    // pausing a player); a dialog open over the page closes first (it takes the key itself).
+    function controlIn(item, name) {
+        if (!item || !item.visible) return null
+        if (item.accessiblePressed !== undefined && item.enabled && item.accessibleName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = controlIn(item.children[i], name)
+            if (found) return found
+        }
+        return null
+    }
+    function pressBack() {
+        if (!navigator || navigator.entering) return
+        for (let i = routes.count - 1; i >= 0; --i) {
+            const slot = routes.itemAt(i)
+            if (!slot || !slot.isTop) continue
+            const control = controlIn(slot, "Back") || controlIn(slot, "Close")
+            if (control) control.accessiblePressed()
+            return
+        }
+    }
+    Keys.onEscapePressed: pressBack()
+    Keys.onBackPressed: pressBack()
+
     Repeater {
+        id: routes
         model: view.navigator ? view.navigator.routes : null
 
         delegate: Item {
             id: slot
             required property int index
             required property string name
-            required property string kindName
+            required property bool isPage
+            required property bool fadesIn
             required property string componentUrl
             required property var screenArguments
             required property bool isTop
@@ -33,7 +61,6 @@ Item {
             property bool drawn: false
             property bool settled: false  // 250 ms since the first frame
 
-            readonly property bool isPage: kindName === "page"
             objectName: "route-" + name
             width: view.width
             height: view.height
@@ -41,6 +68,8 @@ Item {
             // A page hidden by a page above stays alive but is not drawn, once the page above
             // has slid in.
             visible: !covered || coverSettling.running
+            // Under another route (a page or a dialog drawn over it) nothing of it is in reach.
+            KivoAccessible.covered: !isTop
             onCoveredChanged: if (covered) coverSettling.restart()
             Timer { id: coverSettling; interval: 300 }
 
@@ -91,7 +120,7 @@ Item {
             Component.onCompleted: {
                 if (isPage && index > 0)
                     slideIn.start()
-                else if (kindName === "dialog" || kindName === "bottomSheet")
+                else if (fadesIn)
                     fadeIn.start()
             }
             NumberAnimation {

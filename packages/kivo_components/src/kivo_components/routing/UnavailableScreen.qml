@@ -29,6 +29,7 @@ Rectangle {
             objectName: "unavailableScreenGoBack"
             anchors.horizontalCenter: parent.horizontalCenter
             Accessible.role: Accessible.Button
+            Accessible.ignored: KivoAccessible.hidden
             Accessible.name: "GO BACK"
             Accessible.onPressAction: KivoShell.goBackOrClose()
             width: 200; height: 50; radius: 25

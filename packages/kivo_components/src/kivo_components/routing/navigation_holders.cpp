@@ -1,7 +1,5 @@
 #include "kivo_components/routing/navigation_holders.h"
 
-#include <QQuickItem>
-
 namespace kivo::components {
 
 platform::Navigator* navigatorOf(const state::Ref& ref) {
@@ -24,24 +22,6 @@ void closeModule(const state::Ref& ref) {
         return;
     }
     close();
-}
-
-quint64 routeIdOf(const QObject* object) {
-    static const char* const kProperty = "kivoRouteId";
-    while (object) {
-        const QVariant id = object->property(kProperty);
-        if (id.isValid()) return id.toULongLong();
-        const auto* item = qobject_cast<const QQuickItem*>(object);
-        const QObject* up = item ? item->parentItem() : nullptr;
-        object = up ? up : object->parent();
-    }
-    return 0;
-}
-
-bool screenMayAct(const QObject* screen, state::Container* container) {
-    if (!container) return false;
-    platform::Navigator* nav = navigatorOf(*container);
-    return !nav || nav->acceptsActionFrom(routeIdOf(screen));
 }
 
 }  // namespace kivo::components

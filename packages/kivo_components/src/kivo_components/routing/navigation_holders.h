@@ -14,6 +14,7 @@
 #include "platform/navigation/navigator.h"
 
 #include "state/container.h"
+#include "state/navigator_holder.h"
 
 #include <QPointer>
 
@@ -21,14 +22,10 @@
 
 namespace kivo::components {
 
-class ModuleNavigator : public state::Notifier<QPointer<platform::Navigator>> {
-public:
-    QPointer<platform::Navigator> build() { return {}; }
-    void set(platform::Navigator* navigator) { setState(navigator); }
-};
-
-inline const state::NotifierProvider<ModuleNavigator> navigatorProvider{"navigatorProvider",
-                                                                        {.keepAlive = true}};
+// The navigator holder lives beside the screen base, which asks it whether a screen may act.
+using state::ModuleNavigator;
+using state::navigatorProvider;
+using state::routeIdOf;
 
 // Closes the module: sends the usage report and asks the platform to close (exitSDK).
 struct CloseModule {
@@ -47,15 +44,5 @@ platform::Navigator* navigatorOf(state::Container& container);
 
 // Runs the module's close routine; nothing once the container has gone.
 void closeModule(const state::Ref& ref);
-
-// The route whose view holds `object`: NavigatorView gives each route's slot `kivoRouteId`,
-// found here up the item (or object) parents; 0 outside a navigator view. A test without a
-// window sets the property on the object itself.
-quint64 routeIdOf(const QObject* object);
-
-// Whether a tap or timer of the screen holding `screen` may act now: its route is on top
-// and has entered (Navigator::acceptsActionFrom). A covered page, a page that has left or
-// one still being pushed does nothing, and counts nothing.
-bool screenMayAct(const QObject* screen, state::Container* container);
 
 }  // namespace kivo::components

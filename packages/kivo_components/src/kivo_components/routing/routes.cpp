@@ -14,36 +14,36 @@ QString qmlUrl(const QString& pathInPackage) {
 
 const std::vector<RouteEntry>& routeTable() {
     static const std::vector<RouteEntry> table = {
-        {"splash-page", RouteKind::page, "features/splash/SplashPage.qml"},
-        {"empty-keys", RouteKind::page, "features/splash/ErrorEmptyKeysPage.qml"},
-        {"assessments", RouteKind::page, "features/assessments/AssessmentsPage.qml"},
-        {"assessment-series", RouteKind::page, "features/assessment_series/AssessmentSeriesPage.qml"},
-        {"assessment-series-complete", RouteKind::fullScreenDialog,
+        {route_names::kSplashPage, RouteKind::page, "features/splash/SplashPage.qml"},
+        {route_names::kEmptyKeys, RouteKind::page, "features/splash/ErrorEmptyKeysPage.qml"},
+        {route_names::kAssessments, RouteKind::page, "features/assessments/AssessmentsPage.qml"},
+        {route_names::kAssessmentSeries, RouteKind::page, "features/assessment_series/AssessmentSeriesPage.qml"},
+        {route_names::kAssessmentSeriesComplete, RouteKind::fullScreenDialog,
          "features/assessment_series/AssessmentSeriesCompleteDialog.qml"},
-        {"assessment", RouteKind::page, "features/assessment/AssessmentPage.qml"},
-        {"assessment-complete", RouteKind::fullScreenDialog,
+        {route_names::kAssessment, RouteKind::page, "features/assessment/AssessmentPage.qml"},
+        {route_names::kAssessmentComplete, RouteKind::fullScreenDialog,
          "features/assessment/AssessmentCompleteDialog.qml"},
         // AssessmenInfoDialog is spelt so on purpose: the name must stay as it is.
-        {"assessment-info", RouteKind::bottomSheet, "features/assessment/AssessmenInfoDialog.qml"},
-        {"prescriptions", RouteKind::page, "features/prescriptions/PrescriptionsPage.qml"},
-        {"prescription", RouteKind::page, "features/prescription/PrescriptionPage.qml"},
-        {"prescription-preview", RouteKind::fullScreenDialog,
+        {route_names::kAssessmentInfo, RouteKind::bottomSheet, "features/assessment/AssessmenInfoDialog.qml"},
+        {route_names::kPrescriptions, RouteKind::page, "features/prescriptions/PrescriptionsPage.qml"},
+        {route_names::kPrescription, RouteKind::page, "features/prescription/PrescriptionPage.qml"},
+        {route_names::kPrescriptionPreview, RouteKind::fullScreenDialog,
          "features/prescription/PrescriptionPreviewDialog.qml"},
-        {"relief", RouteKind::page, "features/relief/ReliefPage.qml"},
-        {"relief-flow", RouteKind::page, "features/relief/ReliefFlowPage.qml"},
-        {"session-builder", RouteKind::page,
+        {route_names::kRelief, RouteKind::page, "features/relief/ReliefPage.qml"},
+        {route_names::kReliefFlow, RouteKind::page, "features/relief/ReliefFlowPage.qml"},
+        {route_names::kSessionBuilder, RouteKind::page,
          "features/workout/presentation/workout_buildr/SessionBuilderPage.qml"},
-        {"buildr-session-loading", RouteKind::page,
+        {route_names::kSessionLoading, RouteKind::page,
          "features/workout/presentation/workout_buildr/SessionLoadingPage.qml"},
-        {"buildr-session-overview", RouteKind::page,
+        {route_names::kSessionOverview, RouteKind::page,
          "features/workout/presentation/session_overview/SessionDetailsPage.qml"},
-        {"workout-session-screen", RouteKind::page,
+        {route_names::kSessionExercises, RouteKind::page,
          "features/workout/presentation/workout_exercise/SessionExercisesPage.qml"},
-        {"minis", RouteKind::page, "features/workout/presentation/workout_pregenerated/SessionsPage.qml"},
-        {"health-score", RouteKind::page, "features/health_score/HealthScorePage.qml"},
-        {"movement-health-dashboard", RouteKind::page, "features/dashboard/HealthDashboardPage.qml"},
-        {"directory", RouteKind::page, "features/directory/DirectoryPage.qml"},
-        {"dialog", RouteKind::dialog, "common_widgets/KivoDialogRoute.qml"},
+        {route_names::kSessions, RouteKind::page, "features/workout/presentation/workout_pregenerated/SessionsPage.qml"},
+        {route_names::kHealthScore, RouteKind::page, "features/health_score/HealthScorePage.qml"},
+        {route_names::kDashboard, RouteKind::page, "features/dashboard/HealthDashboardPage.qml"},
+        {route_names::kDirectory, RouteKind::page, "features/directory/DirectoryPage.qml"},
+        {route_names::kDialog, RouteKind::dialog, "common_widgets/KivoDialogRoute.qml"},
     };
     return table;
 }
@@ -79,30 +79,30 @@ QVariantMap idArgument(const char* name, std::int64_t id) {
 }
 }  // namespace
 
-platform::Route assessmentsRoute() { return namedRoute(QStringLiteral("assessments")); }
+platform::Route assessmentsRoute() { return namedRoute(QLatin1String(route_names::kAssessments)); }
 
 platform::Route assessmentRoute(std::int64_t assessmentId) {
-    return namedRoute(QStringLiteral("assessment"), idArgument("assessmentId", assessmentId));
+    return namedRoute(QLatin1String(route_names::kAssessment), idArgument("assessmentId", assessmentId));
 }
 
 platform::Route assessmentInfoRoute(std::int64_t assessmentId) {
-    return namedRoute(QStringLiteral("assessment-info"), idArgument("assessmentId", assessmentId));
+    return namedRoute(QLatin1String(route_names::kAssessmentInfo), idArgument("assessmentId", assessmentId));
 }
 
 platform::Route assessmentCompleteRoute(std::int64_t assessmentId) {
-    return namedRoute(QStringLiteral("assessment-complete"), idArgument("assessmentId", assessmentId));
+    return namedRoute(QLatin1String(route_names::kAssessmentComplete), idArgument("assessmentId", assessmentId));
 }
 
 platform::Route assessmentSeriesRoute(std::int64_t serieId) {
-    return namedRoute(QStringLiteral("assessment-series"), idArgument("serieId", serieId));
+    return namedRoute(QLatin1String(route_names::kAssessmentSeries), idArgument("serieId", serieId));
 }
 
-platform::Route prescriptionsRoute() { return namedRoute(QStringLiteral("prescriptions")); }
+platform::Route prescriptionsRoute() { return namedRoute(QLatin1String(route_names::kPrescriptions)); }
 
 platform::Route prescriptionRoute(std::int64_t index, std::int64_t prescribedExerciseId) {
     QVariantMap arguments = idArgument("prescribedExerciseId", prescribedExerciseId);
     arguments.insert(QStringLiteral("index"), QVariant::fromValue<qint64>(index));
-    return namedRoute(QStringLiteral("prescription"), arguments);
+    return namedRoute(QLatin1String(route_names::kPrescription), arguments);
 }
 
 platform::Route prescriptionPreviewRoute(std::int64_t index,
@@ -111,34 +111,34 @@ platform::Route prescriptionPreviewRoute(std::int64_t index,
     arguments.insert(QStringLiteral("index"), QVariant::fromValue<qint64>(index));
     arguments.insert(QStringLiteral("name"), QString::fromStdString(exercise.name));
     arguments.insert(QStringLiteral("videoUrl"), QString::fromStdString(exercise.exerciseVideo));
-    return namedRoute(QStringLiteral("prescription-preview"), arguments);
+    return namedRoute(QLatin1String(route_names::kPrescriptionPreview), arguments);
 }
 
 platform::Route reliefRoute(std::int64_t reliefId) {
-    return namedRoute(QStringLiteral("relief"), idArgument("reliefId", reliefId));
+    return namedRoute(QLatin1String(route_names::kRelief), idArgument("reliefId", reliefId));
 }
 
 platform::Route reliefFlowRoute(std::int64_t reliefId) {
-    return namedRoute(QStringLiteral("relief-flow"), idArgument("reliefId", reliefId));
+    return namedRoute(QLatin1String(route_names::kReliefFlow), idArgument("reliefId", reliefId));
 }
 
-platform::Route sessionBuilderRoute() { return namedRoute(QStringLiteral("session-builder")); }
+platform::Route sessionBuilderRoute() { return namedRoute(QLatin1String(route_names::kSessionBuilder)); }
 
-platform::Route sessionLoadingRoute() { return namedRoute(QStringLiteral("buildr-session-loading")); }
+platform::Route sessionLoadingRoute() { return namedRoute(QLatin1String(route_names::kSessionLoading)); }
 
-platform::Route sessionOverviewRoute() { return namedRoute(QStringLiteral("buildr-session-overview")); }
+platform::Route sessionOverviewRoute() { return namedRoute(QLatin1String(route_names::kSessionOverview)); }
 
-platform::Route sessionsRoute() { return namedRoute(QStringLiteral("minis")); }
+platform::Route sessionsRoute() { return namedRoute(QLatin1String(route_names::kSessions)); }
 
-platform::Route healthScoreRoute() { return namedRoute(QStringLiteral("health-score")); }
+platform::Route healthScoreRoute() { return namedRoute(QLatin1String(route_names::kHealthScore)); }
 
-platform::Route dashboardRoute() { return namedRoute(QStringLiteral("movement-health-dashboard")); }
+platform::Route dashboardRoute() { return namedRoute(QLatin1String(route_names::kDashboard)); }
 
-platform::Route directoryRoute() { return namedRoute(QStringLiteral("directory")); }
-platform::Route sessionExercisesRoute() { return namedRoute(QStringLiteral("workout-session-screen")); }
+platform::Route directoryRoute() { return namedRoute(QLatin1String(route_names::kDirectory)); }
+platform::Route sessionExercisesRoute() { return namedRoute(QLatin1String(route_names::kSessionExercises)); }
 
 platform::Route assessmentSeriesCompleteRoute(std::int64_t serieId) {
-    return namedRoute(QStringLiteral("assessment-series-complete"), idArgument("serieId", serieId));
+    return namedRoute(QLatin1String(route_names::kAssessmentSeriesComplete), idArgument("serieId", serieId));
 }
 
 }  // namespace kivo::components

@@ -19,6 +19,33 @@ struct PrescribedExercise;
 
 namespace kivo::components {
 
+// The names of the table's routes: the host's starting pages and the navigator's stack of
+// names use them.
+namespace route_names {
+inline constexpr char kSplashPage[] = "splash-page";
+inline constexpr char kEmptyKeys[] = "empty-keys";
+inline constexpr char kAssessments[] = "assessments";
+inline constexpr char kAssessmentSeries[] = "assessment-series";
+inline constexpr char kAssessmentSeriesComplete[] = "assessment-series-complete";
+inline constexpr char kAssessment[] = "assessment";
+inline constexpr char kAssessmentComplete[] = "assessment-complete";
+inline constexpr char kAssessmentInfo[] = "assessment-info";
+inline constexpr char kPrescriptions[] = "prescriptions";
+inline constexpr char kPrescription[] = "prescription";
+inline constexpr char kPrescriptionPreview[] = "prescription-preview";
+inline constexpr char kRelief[] = "relief";
+inline constexpr char kReliefFlow[] = "relief-flow";
+inline constexpr char kSessionBuilder[] = "session-builder";
+inline constexpr char kSessionLoading[] = "buildr-session-loading";
+inline constexpr char kSessionOverview[] = "buildr-session-overview";
+inline constexpr char kSessionExercises[] = "workout-session-screen";
+inline constexpr char kSessions[] = "minis";
+inline constexpr char kHealthScore[] = "health-score";
+inline constexpr char kDashboard[] = "movement-health-dashboard";
+inline constexpr char kDirectory[] = "directory";
+inline constexpr char kDialog[] = "dialog";
+}  // namespace route_names
+
 // Resource URL of a QML file of the Kivo module, from its path below src/kivo_components/.
 QString qmlUrl(const QString& pathInPackage);
 

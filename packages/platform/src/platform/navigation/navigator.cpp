@@ -48,6 +48,10 @@ QVariant RouteListModel::data(const QModelIndex& index, int role) const {
             return entry.id;
         case EnteringRole:
             return entry.entering;
+        case IsPageRole:
+            return entry.route.kind == RouteKind::page;
+        case FadesInRole:
+            return entry.route.kind == RouteKind::dialog || entry.route.kind == RouteKind::bottomSheet;
         case CoveredRole:
             for (int i = index.row() + 1; i < navigator_->depth(); ++i)
                 if (navigator_->entries_[std::size_t(i)].route.kind == RouteKind::page) return true;
@@ -70,6 +74,8 @@ QHash<int, QByteArray> RouteListModel::roleNames() const {
         {RouteIdRole, "routeId"},
         {CoveredRole, "covered"},
         {EnteringRole, "entering"},
+        {IsPageRole, "isPage"},
+        {FadesInRole, "fadesIn"},
     };
 }
 

@@ -49,6 +49,8 @@ public:
         CoveredRole,       // a page is above it: nothing of it can be seen
         ScreenArgumentsRole,  // qmlArguments(arguments): what the screen's QML receives
         EnteringRole,      // pushed, and its view has not finished showing it yet
+        IsPageRole,        // kind page: slides in (above the bottom route) and covers what is below
+        FadesInRole,       // a dialog or a bottom sheet: fades in over what is below
     };
     Q_ENUM(Role)
 

@@ -40,8 +40,6 @@ Item {
                     handleWithShell: false
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Back"
                 }
                 RoundedContainer {
                     anchors.left: back.right
@@ -80,15 +78,13 @@ Item {
                         objectName: "exerciseSoundButton"
                         icon: "assets/icon_sound.svg"
                         onTapped: player.openAudioSettings()
-                        Accessible.role: Accessible.Button
-                        Accessible.name: "Audio settings"
+                        accessibleName: "Audio settings"
                     }
                     RoundedButton {
                         objectName: "exerciseInfoButton"
                         icon: player.view.infoIcon
                         onTapped: player.toggleCues()
-                        Accessible.role: Accessible.Button
-                        Accessible.name: player.view.showCues ? "Show the timer" : "Show the form cues"
+                        accessibleName: player.view.showCues ? "Show the timer" : "Show the form cues"
                     }
                 }
             }

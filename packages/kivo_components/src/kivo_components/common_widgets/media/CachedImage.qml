@@ -13,7 +13,7 @@ Item {
     property real radius: 0
     readonly property alias view: cache.view
 
-    CachedImageSource {
+    CachedImageModel {
         id: cache
         url: root.imageUrl
         imageStatus: picture.status
@@ -22,7 +22,7 @@ Item {
     EmptyImage {
         anchors.fill: parent
         radius: root.radius > 0 ? root.radius : KivoTheme.smallRadius
-        visible: cache.view === "empty"
+        visible: cache.view === MediaView.Empty
     }
     Image {
         id: picture
@@ -37,18 +37,18 @@ Item {
         sourceSize.height: root.height > 0 ? Math.ceil(root.height * Screen.devicePixelRatio) : undefined
         asynchronous: true
         smooth: true
-        visible: cache.view === "image"
+        visible: cache.view === MediaView.Image
     }
     LoadingFadingCircle {
         objectName: "cachedImageLoading"
         anchors.centerIn: parent
-        visible: cache.view === "loading"
+        visible: cache.view === MediaView.Loading
     }
     // The error icon: a filled circle with an exclamation mark.
     Rectangle {
         objectName: "cachedImageError"
         anchors.centerIn: parent
-        visible: cache.view === "error"
+        visible: cache.view === MediaView.Error
         width: 24
         height: 24
         radius: 12

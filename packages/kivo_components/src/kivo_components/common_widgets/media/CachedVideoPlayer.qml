@@ -10,27 +10,27 @@ Item {
     property string url
     readonly property alias view: watch.view
 
-    CachedFileWatch {
+    CachedVideoPlayerModel {
         id: watch
         url: root.url
     }
 
     VideoLoading {
         anchors.fill: parent
-        visible: watch.view === "loading"
+        visible: watch.view === MediaView.Loading
     }
     KivoText {
         objectName: "cachedVideoPlayerError"
         anchors.centerIn: parent
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
-        visible: watch.view === "error"
+        visible: watch.view === MediaView.Error
         text: "Oops, something unexpected happened"
     }
     Loader {
         objectName: "cachedVideoPlayerLoader"
         anchors.fill: parent
-        active: watch.view === "player"
+        active: watch.view === MediaView.Player
         sourceComponent: KivoVideoPlayer {
             url: root.url
             file: watch.file

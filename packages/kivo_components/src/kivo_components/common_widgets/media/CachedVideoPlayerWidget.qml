@@ -14,7 +14,7 @@ Item {
     width: parent ? parent.width : 0
     implicitHeight: 375
 
-    VideoControllerWatch {
+    CachedVideoPlayerWidgetModel {
         id: watch
         url: root.url
         videoSink: output.videoSink
@@ -23,17 +23,17 @@ Item {
     LoadingFadingCircle {
         objectName: "cachedVideoPlayerWidgetLoading"
         anchors.centerIn: parent
-        visible: watch.view === "loading"
+        visible: watch.view === MediaView.Loading
     }
     EmptyVideo {
         anchors.fill: parent
-        visible: watch.view === "empty"
+        visible: watch.view === MediaView.Empty
     }
     VideoOutput {
         id: output
         objectName: "cachedVideoPlayerWidgetVideo"
         anchors.fill: parent
         fillMode: VideoOutput.PreserveAspectFit
-        visible: watch.view === "video"
+        visible: watch.view === MediaView.Video
     }
 }

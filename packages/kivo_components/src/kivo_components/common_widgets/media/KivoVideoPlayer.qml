@@ -14,7 +14,7 @@ Item {
     readonly property alias view: player.view
     readonly property alias controller: player.controller
 
-    OwnedVideoPlayer {
+    KivoVideoPlayerModel {
         id: player
         url: root.url
         file: root.file
@@ -23,17 +23,17 @@ Item {
 
     VideoLoading {
         anchors.fill: parent
-        visible: player.view === "loading"
+        visible: player.view === MediaView.Loading
     }
     EmptyVideo {
         anchors.fill: parent
-        visible: player.view === "empty"
+        visible: player.view === MediaView.Empty
     }
     VideoOutput {
         id: output
         objectName: "kivoVideoPlayerVideo"
         anchors.fill: parent
         fillMode: VideoOutput.PreserveAspectFit
-        visible: player.view === "video"
+        visible: player.view === MediaView.Video
     }
 }

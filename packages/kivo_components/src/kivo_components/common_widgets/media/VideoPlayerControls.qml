@@ -49,6 +49,7 @@ Item {
                 size: 48
                 padding: 12
                 doubleTapEnabled: root.hasDoubleTapPrevious
+                accessibleName: "Previous exercise"
                 onTapped: root.tapPrevious()
                 onDoubleTapped: root.doubleTapPrevious()
             }
@@ -59,6 +60,7 @@ Item {
                 icon: KivoMedia.playPauseIcon(root.isPlaying)
                 size: 96
                 padding: 28
+                accessibleName: root.isPlaying ? "Pause" : "Play"
                 onTapped: root.tapPlay()
             }
             RoundedButton {
@@ -68,6 +70,7 @@ Item {
                 icon: "assets/next_icon.svg"
                 size: 48
                 padding: 12
+                accessibleName: "Next exercise"
                 onTapped: root.tapForward()
             }
         }

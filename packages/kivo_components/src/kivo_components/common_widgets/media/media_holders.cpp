@@ -112,9 +112,4 @@ QCoro::Task<std::optional<QString>> cachedFile(state::Ref ref, const QString& ur
     co_return file;
 }
 
-void registerMediaHolders() {
-    KIVO_EXPOSE(cachedFileProvider);
-    KIVO_EXPOSE(videoPlayerNotifierProvider);
-}
-
 }  // namespace kivo::components

@@ -101,7 +101,5 @@ inline const state::FutureProviderFamily<QString, std::optional<QString>> cached
 inline const state::AsyncNotifierProviderFamily<VideoPlayerNotifier, QString>
     videoPlayerNotifierProvider{"videoPlayerNotifierProvider"};
 
-// Makes the screen-facing media holders visible to QML (HolderWatch). Called once at start.
-void registerMediaHolders();
 
 }  // namespace kivo::components

@@ -1,8 +1,5 @@
 #include "kivo_components/common_widgets/media/media_views.h"
 
-#include "state/qml_bridge.h"
-
-#include <QQmlContext>
 #include <QQmlInfo>
 
 #include <QCoro/QCoroTask>
@@ -15,62 +12,54 @@ using state::DisplayState;
 
 // ---- rules ----------------------------------------------------------------------------------
 
-QString videoWidgetView(DisplayState state, const VideoPlayerController* controller) {
+MediaView::Value videoWidgetView(DisplayState state, const VideoPlayerController* controller) {
     switch (state) {
-    case DisplayState::Loading: return QStringLiteral("loading");
-    case DisplayState::Error: return QStringLiteral("empty");
+    case DisplayState::Loading: return MediaView::Loading;
+    case DisplayState::Error: return MediaView::Empty;
     case DisplayState::Data: break;
     }
-    if (!controller) return QStringLiteral("empty");
-    return controller->isInitialized() ? QStringLiteral("video") : QStringLiteral("loading");
+    if (!controller) return MediaView::Empty;
+    return controller->isInitialized() ? MediaView::Video : MediaView::Loading;
 }
 
-QString cachedVideoPlayerView(DisplayState state) {
+MediaView::Value cachedVideoPlayerView(DisplayState state) {
     switch (state) {
-    case DisplayState::Data: return QStringLiteral("player");
-    case DisplayState::Error: return QStringLiteral("error");
+    case DisplayState::Data: return MediaView::Player;
+    case DisplayState::Error: return MediaView::Error;
     case DisplayState::Loading: break;
     }
-    return QStringLiteral("loading");
+    return MediaView::Loading;
 }
 
-QString ownedVideoPlayerView(VideoPlayerController::Status status) {
+MediaView::Value ownedVideoPlayerView(VideoPlayerController::Status status) {
     switch (status) {
-    case VideoPlayerController::Status::Ready: return QStringLiteral("video");
-    case VideoPlayerController::Status::Failed: return QStringLiteral("empty");
+    case VideoPlayerController::Status::Ready: return MediaView::Video;
+    case VideoPlayerController::Status::Failed: return MediaView::Empty;
     case VideoPlayerController::Status::Uninitialized:
     case VideoPlayerController::Status::Initializing: break;
     }
-    return QStringLiteral("loading");
+    return MediaView::Loading;
 }
 
-QString cachedImageView(bool emptyUrl, ImageFetch fetch, ImageStatus imageStatus) {
-    if (emptyUrl) return QStringLiteral("empty");
+MediaView::Value cachedImageView(bool emptyUrl, ImageFetch fetch, ImageStatus imageStatus) {
+    if (emptyUrl) return MediaView::Empty;
     switch (fetch) {
-    case ImageFetch::Fetching: return QStringLiteral("loading");
-    case ImageFetch::Failed: return QStringLiteral("error");
+    case ImageFetch::Fetching: return MediaView::Loading;
+    case ImageFetch::Failed: return MediaView::Error;
     case ImageFetch::HaveSource: break;
     }
     switch (imageStatus) {
-    case ImageStatus::Ready: return QStringLiteral("image");
-    case ImageStatus::Error: return QStringLiteral("error");
+    case ImageStatus::Ready: return MediaView::Image;
+    case ImageStatus::Error: return MediaView::Error;
     case ImageStatus::Null:
     case ImageStatus::Loading: break;
     }
-    return QStringLiteral("loading");
+    return MediaView::Loading;
 }
 
 QString playPauseIcon(bool isPlaying) {
     return isPlaying ? QStringLiteral("assets/pause_icon.svg")
                      : QStringLiteral("assets/play_icon.svg");
-}
-
-state::Container* containerFor(const QObject* object) {
-    for (auto* ctx = qmlContext(object); ctx; ctx = ctx->parentContext()) {
-        const auto v = ctx->contextProperty(QString::fromLatin1(state::kContainerContextProperty));
-        if (auto* c = qobject_cast<state::Container*>(v.value<QObject*>())) return c;
-    }
-    return nullptr;
 }
 
 // ---- VideoSinkLink --------------------------------------------------------------------------
@@ -94,64 +83,41 @@ void VideoSinkLink::setController(VideoControllerPtr controller) {
     if (controller_ && sink_) controller_->addVideoSink(sink_);
 }
 
-// ---- VideoControllerWatch -------------------------------------------------------------------
+// ---- CachedVideoPlayerWidgetModel ----------------------------------------------------------
 
-VideoControllerWatch::VideoControllerWatch(QObject* parent) : QObject(parent) {}
-
-VideoControllerWatch::~VideoControllerWatch() {
+CachedVideoPlayerWidgetModel::~CachedVideoPlayerWidgetModel() {
     QObject::disconnect(controllerChanged_);
-    sub_.cancel();
+    unbind();
 }
 
-void VideoControllerWatch::setUrl(const QString& url) {
+void CachedVideoPlayerWidgetModel::setUrl(const QString& url) {
     if (url == url_) return;
     url_ = url;
     emit urlChanged();
-    resubscribe();
+    rebind();
 }
 
-void VideoControllerWatch::setVideoSink(QObject* sink) {
+void CachedVideoPlayerWidgetModel::setVideoSink(QObject* sink) {
     if (sink == link_.sink()) return;
     link_.setSink(sink);
     emit videoSinkChanged();
 }
 
-qreal VideoControllerWatch::aspectRatio() const {
+qreal CachedVideoPlayerWidgetModel::aspectRatio() const {
     return link_.controller() ? link_.controller()->aspectRatio() : 0;
 }
 
-bool VideoControllerWatch::playing() const {
+bool CachedVideoPlayerWidgetModel::playing() const {
     return link_.controller() && link_.controller()->isPlaying();
 }
 
-void VideoControllerWatch::componentComplete() {
-    complete_ = true;
-    resubscribe();
+void CachedVideoPlayerWidgetModel::bind() {
+    watch(videoPlayerNotifierProvider(url_),
+          [this](const state::AsyncValue<VideoControllerPtr>& value) { show(value); });
 }
 
-void VideoControllerWatch::resubscribe() {
-    // Bindings set properties one by one while the element is created: wait for all of them.
-    if (!complete_) return;
-    sub_.cancel();
-    container_ = containerFor(this);
-    if (!container_) {
-        qmlWarning(this) << "no state container for videoPlayerNotifierProvider";
-        shown_ = DisplayState::Error;
-        status_ = QStringLiteral("error");
-        view_ = QStringLiteral("empty");
-        setController(nullptr);
-        emit changed();
-        return;
-    }
-    sub_ = container_->watch(videoPlayerNotifierProvider(url_), [this] { refresh(); });
-    refresh();
-}
-
-void VideoControllerWatch::refresh() {
-    if (!container_) return;
-    const auto value = container_->read(videoPlayerNotifierProvider(url_));
+void CachedVideoPlayerWidgetModel::show(const state::AsyncValue<VideoControllerPtr>& value) {
     shown_ = value.displayState();
-    status_ = QString::fromLatin1(state::displayStateName(shown_));
     error_ = value.hasError() ? QString::fromStdString(value.errorMessage()) : QString();
     // The previous controller stays on screen while a refresh runs.
     const VideoControllerPtr* data = value.dataOrNull();
@@ -160,7 +126,7 @@ void VideoControllerWatch::refresh() {
     emit changed();
 }
 
-void VideoControllerWatch::setController(VideoControllerPtr c) {
+void CachedVideoPlayerWidgetModel::setController(VideoControllerPtr c) {
     if (c == link_.controller()) return;
     QObject::disconnect(controllerChanged_);
     link_.setController(std::move(c));
@@ -172,81 +138,57 @@ void VideoControllerWatch::setController(VideoControllerPtr c) {
     }
 }
 
-// ---- CachedFileWatch ------------------------------------------------------------------------
+// ---- CachedVideoPlayerModel ----------------------------------------------------------------
 
-CachedFileWatch::CachedFileWatch(QObject* parent) : QObject(parent) {}
-CachedFileWatch::~CachedFileWatch() { sub_.cancel(); }
-
-void CachedFileWatch::setUrl(const QString& url) {
+void CachedVideoPlayerModel::setUrl(const QString& url) {
     if (url == url_) return;
     url_ = url;
     emit urlChanged();
-    resubscribe();
+    rebind();
 }
 
-void CachedFileWatch::componentComplete() {
-    complete_ = true;
-    resubscribe();
-}
-
-void CachedFileWatch::resubscribe() {
-    if (!complete_) return;
-    sub_.cancel();
-    container_ = containerFor(this);
-    if (!container_) {
-        qmlWarning(this) << "no state container for cachedFileProvider";
-        view_ = QStringLiteral("error");
-        file_.clear();
+void CachedVideoPlayerModel::bind() {
+    watch(cachedFileProvider(url_), [this](const state::AsyncValue<std::optional<QString>>& value) {
+        const DisplayState shown = value.displayState();
+        view_ = cachedVideoPlayerView(shown);
+        const std::optional<QString>* data = value.dataOrNull();
+        file_ = shown == DisplayState::Data && data && *data ? **data : QString();
         emit changed();
-        return;
-    }
-    sub_ = container_->watch(cachedFileProvider(url_), [this] { refresh(); });
-    refresh();
+    });
 }
 
-void CachedFileWatch::refresh() {
-    if (!container_) return;
-    const auto value = container_->read(cachedFileProvider(url_));
-    const DisplayState shown = value.displayState();
-    view_ = cachedVideoPlayerView(shown);
-    const std::optional<QString>* data = value.dataOrNull();
-    file_ = shown == DisplayState::Data && data && *data ? **data : QString();
-    emit changed();
-}
+// ---- KivoVideoPlayerModel ------------------------------------------------------------------
 
-// ---- OwnedVideoPlayer -----------------------------------------------------------------------
+KivoVideoPlayerModel::~KivoVideoPlayerModel() = default;
 
-OwnedVideoPlayer::OwnedVideoPlayer(QObject* parent) : QObject(parent) {}
-OwnedVideoPlayer::~OwnedVideoPlayer() = default;
-
-void OwnedVideoPlayer::setUrl(const QString& url) {
+void KivoVideoPlayerModel::setUrl(const QString& url) {
     if (url == url_) return;
     url_ = url;  // the controller made at completion stays
     emit urlChanged();
 }
 
-void OwnedVideoPlayer::setFile(const QString& file) {
+void KivoVideoPlayerModel::setFile(const QString& file) {
     if (file == file_) return;
     file_ = file;
     emit fileChanged();
 }
 
-void OwnedVideoPlayer::setVideoSink(QObject* sink) {
+void KivoVideoPlayerModel::setVideoSink(QObject* sink) {
     if (sink == link_.sink()) return;
     link_.setSink(sink);
     emit videoSinkChanged();
 }
 
-QString OwnedVideoPlayer::view() const {
-    return link_.controller() ? ownedVideoPlayerView(link_.controller()->status())
-                              : QStringLiteral("loading");
+MediaView::Value KivoVideoPlayerModel::view() const {
+    return link_.controller() ? ownedVideoPlayerView(link_.controller()->status()) : MediaView::Loading;
 }
 
-qreal OwnedVideoPlayer::aspectRatio() const {
+qreal KivoVideoPlayerModel::aspectRatio() const {
     return link_.controller() ? link_.controller()->aspectRatio() : 0;
 }
 
-void OwnedVideoPlayer::componentComplete() {
+void KivoVideoPlayerModel::componentComplete() {
+    ScreenModel::componentComplete();
     const auto options = videoPlayerOptions();
     VideoControllerPtr c;
     if (!file_.isEmpty()) {
@@ -255,7 +197,7 @@ void OwnedVideoPlayer::componentComplete() {
         // An unusable URL gives a controller without a source: its initialisation fails.
         c = VideoPlayerController::forNetwork(parseMediaUrl(url_).value_or(QUrl()), options);
     }
-    connect(c.get(), &VideoPlayerController::changed, this, &OwnedVideoPlayer::changed);
+    connect(c.get(), &VideoPlayerController::changed, this, &KivoVideoPlayerModel::changed);
     link_.setController(c);
     c->setLooping(true);
     // Not awaited: changed() reports the outcome. Play is asked for at once.
@@ -264,11 +206,11 @@ void OwnedVideoPlayer::componentComplete() {
     emit changed();
 }
 
-// ---- CachedImageSource ----------------------------------------------------------------------
+// ---- CachedImageModel -------------------------------------------------------------------------
 
 namespace {
 
-QCoro::Task<> fetchImage(QPointer<CachedImageSource> target, std::uint64_t generation,
+QCoro::Task<> fetchImage(QPointer<CachedImageModel> target, std::uint64_t generation,
                          std::shared_ptr<FileCache> cache, QUrl url) {
     std::optional<QString> path = co_await cache->download(url);
     if (target) target->fetched(generation, path);
@@ -281,17 +223,17 @@ bool isNetworkUrl(const QUrl& url) {
 
 }  // namespace
 
-CachedImageSource::CachedImageSource(QObject* parent) : QObject(parent) {}
-CachedImageSource::~CachedImageSource() = default;
-
-void CachedImageSource::setUrl(const QString& url) {
+void CachedImageModel::setUrl(const QString& url) {
     if (url == url_) return;
     url_ = url;
     emit urlChanged();
-    restart();
+    if (isBound())
+        rebind();
+    else
+        restart();
 }
 
-void CachedImageSource::setImageStatus(int status) {
+void CachedImageModel::setImageStatus(int status) {
     const auto s = static_cast<ImageStatus>(status);
     if (s == imageStatus_) return;
     imageStatus_ = s;
@@ -299,17 +241,20 @@ void CachedImageSource::setImageStatus(int status) {
     emit viewChanged();
 }
 
-QString CachedImageSource::view() const {
+MediaView::Value CachedImageModel::view() const {
     return cachedImageView(url_.trimmed().isEmpty(), fetch_, imageStatus_);
 }
 
-void CachedImageSource::componentComplete() {
+void CachedImageModel::componentComplete() {
     complete_ = true;
-    restart();
+    ScreenModel::componentComplete();
+    if (!isBound()) restart();
 }
 
-void CachedImageSource::restart() {
-    if (!complete_) return;
+void CachedImageModel::bind() { restart(); }
+
+void CachedImageModel::restart() {
+    if (!complete_ && !isBound()) return;
     ++generation_;
     QUrl source;
     fetch_ = ImageFetch::Fetching;
@@ -321,7 +266,7 @@ void CachedImageSource::restart() {
     } else if (!isNetworkUrl(*parsed)) {
         source = *parsed;  // an asset or local file: the Image reads it itself
         fetch_ = ImageFetch::HaveSource;
-    } else if (auto* container = containerFor(this)) {
+    } else if (state::Container* container = this->container()) {
         std::shared_ptr<FileCache> cache;
         std::optional<QString> cached;
         try {
@@ -347,13 +292,13 @@ void CachedImageSource::restart() {
     emit viewChanged();
 }
 
-void CachedImageSource::setSource(const QUrl& source) {
+void CachedImageModel::setSource(const QUrl& source) {
     if (source == source_) return;
     source_ = source;
     emit sourceChanged();
 }
 
-void CachedImageSource::fetched(std::uint64_t generation, const std::optional<QString>& path) {
+void CachedImageModel::fetched(std::uint64_t generation, const std::optional<QString>& path) {
     if (generation != generation_) return;
     if (path) {
         fetch_ = ImageFetch::HaveSource;

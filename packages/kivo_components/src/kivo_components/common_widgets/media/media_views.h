@@ -1,28 +1,26 @@
 #pragma once
-// The C++ side of the media views: small QML elements that watch the media holders (or own
-// a controller, or fetch a picture through the file cache) and say which view to show. The
-// QML files only lay the views out and bind to these.
+// The C++ side of the media elements: one screen model per element, declared once by its
+// QML file, with one typed `view` (MediaView) that says which view to show. The QML files
+// only lay the views out and bind to these.
 //
-//   VideoControllerWatch { url; videoSink: output.videoSink }   // CachedVideoPlayerWidget
-//   CachedFileWatch { url }                                      // CachedVideoPlayer
-//   OwnedVideoPlayer { url; file; videoSink: output.videoSink }  // KivoVideoPlayer
-//   CachedImageSource { url; imageStatus: image.status }         // CachedImage
+//   CachedVideoPlayerWidgetModel { url; videoSink: output.videoSink }  // CachedVideoPlayerWidget
+//   CachedVideoPlayerModel { url }                                      // CachedVideoPlayer
+//   KivoVideoPlayerModel { url; file; videoSink: output.videoSink }     // KivoVideoPlayer
+//   CachedImageModel { url; imageStatus: image.status }                 // CachedImage
 //
-// Each finds the state container through the QML context property "stateContainer" (as
-// HolderWatch does). Destroying an element ends its watch, so an auto-dispose holder goes
-// with its last view.
+// Each finds the module's container as every screen model does; destroying an element ends
+// its watch, so an auto-dispose holder goes with its last view.
 
 #include "kivo_components/common_widgets/media/media_holders.h"
 
 #include "state/async_value.h"
+#include "state/qml_screen.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QUrl>
-#include <QVariant>
 #include <QVideoSink>
 
 #include <cstdint>
@@ -31,29 +29,36 @@
 
 namespace kivo::components {
 
+// What a media element shows: MediaView.Loading (a spinner or skeleton), .Empty (the
+// EmptyVideo / EmptyImage placeholder), .Error (the element's error text or icon), .Video
+// (the video), .Player (CachedVideoPlayer: hands the file over to a player), .Image.
+namespace MediaView {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Loading, Empty, Error, Video, Player, Image };
+Q_ENUM_NS(Value)
+}  // namespace MediaView
+
 // ---- the view rules -------------------------------------------------------------------------
 
-// CachedVideoPlayerWidget: "loading" (spinner), "empty" (EmptyVideo) or "video".
-QString videoWidgetView(state::DisplayState state, const platform::VideoPlayerController* controller);
-// CachedVideoPlayer: "player" (a KivoVideoPlayer, with a file or none), "error" or "loading".
-QString cachedVideoPlayerView(state::DisplayState state);
-// KivoVideoPlayer: "loading" until initialised, "video", or "empty" when the video failed.
-QString ownedVideoPlayerView(platform::VideoPlayerController::Status status);
+// CachedVideoPlayerWidget: Loading, Empty (a failure, or no controller) or Video.
+MediaView::Value videoWidgetView(state::DisplayState state, const platform::VideoPlayerController* controller);
+// CachedVideoPlayer: Player (a KivoVideoPlayer, with a file or none), Error or Loading.
+MediaView::Value cachedVideoPlayerView(state::DisplayState state);
+// KivoVideoPlayer: Loading until initialised, Video, or Empty when the video failed.
+MediaView::Value ownedVideoPlayerView(platform::VideoPlayerController::Status status);
 
 // How far a picture of CachedImage got.
 enum class ImageFetch { Fetching, Failed, HaveSource };
 // The Image element's status values (QQuickImageBase::Status).
 enum class ImageStatus { Null = 0, Ready = 1, Loading = 2, Error = 3 };
-// CachedImage: "empty" (EmptyImage), "loading" (spinner), "image" or "error" (error icon).
-QString cachedImageView(bool emptyUrl, ImageFetch fetch, ImageStatus imageStatus);
+// CachedImage: Empty (EmptyImage), Loading (spinner), Image or Error (error icon).
+MediaView::Value cachedImageView(bool emptyUrl, ImageFetch fetch, ImageStatus imageStatus);
 
 // The play/pause button's icon.
 QString playPauseIcon(bool isPlaying);
 
-// The container a QML object's context gives (context property "stateContainer"), or null.
-state::Container* containerFor(const QObject* object);
-
-// ---- QML elements ---------------------------------------------------------------------------
+// ---- screen models ---------------------------------------------------------------------------
 
 // Shows one controller's frames in at most one sink, following controller and sink changes.
 class VideoSinkLink {
@@ -69,114 +74,98 @@ private:
     VideoControllerPtr controller_;
 };
 
-// Watches videoPlayerNotifierProvider(url) for CachedVideoPlayerWidget.
-class VideoControllerWatch : public QObject, public QQmlParserStatus {
+// CachedVideoPlayerWidget: watches videoPlayerNotifierProvider(url), the controller shared by
+// every view of that URL.
+class CachedVideoPlayerWidgetModel : public state::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(QObject* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
-    Q_PROPERTY(QString status READ status NOTIFY changed)
-    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QObject* controller READ controller NOTIFY changed)
     Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
 
 public:
-    explicit VideoControllerWatch(QObject* parent = nullptr);
-    ~VideoControllerWatch() override;
+    using ScreenModel::ScreenModel;
+    ~CachedVideoPlayerWidgetModel() override;
 
     QString url() const { return url_; }
     void setUrl(const QString& url);
     QObject* videoSink() const { return link_.sink(); }
     void setVideoSink(QObject* sink);
-    QString status() const { return status_; }
-    QString view() const { return view_; }
+    MediaView::Value view() const { return view_; }
     QString error() const { return error_; }
     QObject* controller() const { return link_.controller().get(); }
     qreal aspectRatio() const;
     bool playing() const;
-
-    void classBegin() override {}
-    void componentComplete() override;
 
 signals:
     void urlChanged();
     void videoSinkChanged();
     void changed();
 
+protected:
+    void bind() override;
+
 private:
-    void resubscribe();
-    void refresh();
+    void show(const state::AsyncValue<VideoControllerPtr>& value);
     void setController(VideoControllerPtr c);
 
     QString url_;
-    bool complete_ = false;
-    state::Subscription sub_;
-    QPointer<state::Container> container_;
     VideoSinkLink link_;
     QMetaObject::Connection controllerChanged_;
     state::DisplayState shown_ = state::DisplayState::Loading;
-    QString status_ = QStringLiteral("loading");
-    QString view_ = QStringLiteral("loading");
+    MediaView::Value view_ = MediaView::Loading;
     QString error_;
 };
 
-// Watches cachedFileProvider(url) for CachedVideoPlayer.
-class CachedFileWatch : public QObject, public QQmlParserStatus {
+// CachedVideoPlayer: watches cachedFileProvider(url), the cached file of the URL or none.
+class CachedVideoPlayerModel : public state::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
-    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY changed)
     // The cached local file, "" when there is none.
     Q_PROPERTY(QString file READ file NOTIFY changed)
 
 public:
-    explicit CachedFileWatch(QObject* parent = nullptr);
-    ~CachedFileWatch() override;
+    using ScreenModel::ScreenModel;
 
     QString url() const { return url_; }
     void setUrl(const QString& url);
-    QString view() const { return view_; }
+    MediaView::Value view() const { return view_; }
     QString file() const { return file_; }
-
-    void classBegin() override {}
-    void componentComplete() override;
 
 signals:
     void urlChanged();
     void changed();
 
-private:
-    void resubscribe();
-    void refresh();
+protected:
+    void bind() override;
 
+private:
     QString url_;
-    bool complete_ = false;
-    state::Subscription sub_;
-    QPointer<state::Container> container_;
-    QString view_ = QStringLiteral("loading");
+    MediaView::Value view_ = MediaView::Loading;
     QString file_;
 };
 
-// The controller of one KivoVideoPlayer, made when the element is complete from the file
+// KivoVideoPlayer: a controller of its own, made when the element is complete from the file
 // (when there is one) or the URL, and kept for the element's life.
-class OwnedVideoPlayer : public QObject, public QQmlParserStatus {
+class KivoVideoPlayerModel : public state::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(QString file READ file WRITE setFile NOTIFY fileChanged)
     Q_PROPERTY(QObject* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
-    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY changed)
     Q_PROPERTY(QObject* controller READ controller NOTIFY changed)
     Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY changed)
 
 public:
-    explicit OwnedVideoPlayer(QObject* parent = nullptr);
-    ~OwnedVideoPlayer() override;
+    using ScreenModel::ScreenModel;
+    ~KivoVideoPlayerModel() override;
 
     QString url() const { return url_; }
     void setUrl(const QString& url);
@@ -184,11 +173,12 @@ public:
     void setFile(const QString& file);
     QObject* videoSink() const { return link_.sink(); }
     void setVideoSink(QObject* sink);
-    QString view() const;
+    MediaView::Value view() const;
     QObject* controller() const { return link_.controller().get(); }
     qreal aspectRatio() const;
 
-    void classBegin() override {}
+    // The controller needs no holder: it is made once every property is set, with or
+    // without a container.
     void componentComplete() override;
 
 signals:
@@ -197,47 +187,52 @@ signals:
     void videoSinkChanged();
     void changed();
 
+protected:
+    void bind() override {}
+
 private:
     QString url_;
     QString file_;
     VideoSinkLink link_;
 };
 
-// A picture through the module's file cache: a local file URL once cached (downloading it
-// first when needed), the URL itself when it is not a network URL (assets, local files).
-class CachedImageSource : public QObject, public QQmlParserStatus {
+// CachedImage: a picture through the module's file cache, a local file URL once cached
+// (downloading it first when needed), the URL itself when it is not a network URL (assets,
+// local files).
+class CachedImageModel : public state::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     // The Image's status, so that a picture that does not decode shows the error icon.
     Q_PROPERTY(int imageStatus READ imageStatus WRITE setImageStatus NOTIFY imageStatusChanged)
     // Its own signal: the Image's status changes while its source is being set.
     Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
-    Q_PROPERTY(QString view READ view NOTIFY viewChanged)
+    Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY viewChanged)
 
 public:
-    explicit CachedImageSource(QObject* parent = nullptr);
-    ~CachedImageSource() override;
+    using ScreenModel::ScreenModel;
 
     QString url() const { return url_; }
     void setUrl(const QString& url);
     int imageStatus() const { return static_cast<int>(imageStatus_); }
     void setImageStatus(int status);
     QUrl source() const { return source_; }
-    QString view() const;
-
-    void classBegin() override {}
-    void componentComplete() override;
+    MediaView::Value view() const;
 
     // The end of a download started by this element (the generation tells stale ones apart).
     void fetched(std::uint64_t generation, const std::optional<QString>& path);
+
+    // Assets and local files need no container: without one they still show.
+    void componentComplete() override;
 
 signals:
     void urlChanged();
     void sourceChanged();
     void imageStatusChanged();
     void viewChanged();
+
+protected:
+    void bind() override;
 
 private:
     void restart();

@@ -35,6 +35,10 @@ Item {
     Rectangle {
         id: sheet
         objectName: "assessmentInfoSheet"
+        // A sheet without a drawn title: a screen reader announces it by this name.
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "Instructions"
+        Accessible.ignored: KivoAccessible.hidden
         property real dragOffset: 0
         width: parent.width
         height: column.height + radius  // the rounding below the bottom edge is off screen
@@ -113,6 +117,7 @@ Item {
             anchors.rightMargin: 32
             y: -16
             icon: "assets/icon_close.svg"
+            accessibleName: "Close"
             onTapped: root.close()
         }
     }

@@ -42,6 +42,7 @@ Rectangle {
                 spacing: 4
                 KivoText {
                     objectName: "assessmentCompleteHeading"
+                    Accessible.role: Accessible.Heading
                     width: parent.width
                     role: "titleMedium"
                     color: KivoTheme.colorOr(KivoTheme.colors.assessmentLabelMedium, KivoTheme.colors.assessments)

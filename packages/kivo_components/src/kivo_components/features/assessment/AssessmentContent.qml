@@ -60,6 +60,7 @@ Item {
                 KivoText {
                     id: heading
                     objectName: "assessmentHeading"
+                    Accessible.role: Accessible.Heading
                     anchors.centerIn: parent
                     width: parent.width - 16
                     role: "titleMedium"
@@ -83,6 +84,7 @@ Item {
                     icon: "assets/icon_info.svg"
                     iconColor: KivoTheme.colors.iconsColor
                     hideShadow: KivoTheme.hideDropShadow
+                    accessibleName: "Information"
                     onTapped: content.openInformation()
                 }
             }

@@ -8,19 +8,6 @@
 
 namespace kivo::components {
 
-void registerSingleAssessmentHolders() {
-    KIVO_EXPOSE(getAssessmentProvider);
-    KIVO_EXPOSE(assessmentInputProvider)
-        .operation("addAnswer", &AssessmentInput::addAnswer)
-        .operation("confirmAnswer", &AssessmentInput::confirmAnswer);
-    KIVO_EXPOSE(assessmentContentViewProvider);
-    KIVO_EXPOSE(assessmentCompleteViewProvider);
-    KIVO_EXPOSE(nextAssessmentIdProvider);
-    KIVO_EXPOSE(assessmentStartProvider)
-        .operation("start", &AssessmentStart::start)
-        .operation("pageOpened", &AssessmentStart::pageOpened);
-}
-
 int infoSheetVideoSize(double screenHeight) { return screenHeight < 670 ? 200 : 300; }
 int infoSheetCuesHeight(double screenHeight) { return screenHeight < 670 ? 200 : 250; }
 

@@ -1,16 +1,11 @@
 #pragma once
-// Makes the single assessment's holders visible to QML, and its layout rules.
+// The single assessment's layout rules.
 
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
 
 namespace kivo::components {
-
-// getAssessmentProvider, assessmentInputProvider (addAnswer, confirmAnswer),
-// assessmentContentViewProvider, assessmentCompleteViewProvider, nextAssessmentIdProvider,
-// assessmentStartProvider (start, pageOpened). Once per process is enough; repeating is harmless.
-void registerSingleAssessmentHolders();
 
 QString assessmentQuestionText(const QString& side, bool showSide, const QString& text,
                                const QColor& color, const QColor& highlightColor);

@@ -76,14 +76,14 @@ void AssessmentContentModel::bind() {
 }
 
 void AssessmentContentModel::addAnswer(const QString& value) {
-    if (!id() || !screenMayAct(this, container())) return;
+    if (!id() || !mayAct()) return;
     if (auto input = notifier(assessmentInputProvider(*id()).notifier())) input->addAnswer(value.toStdString());
 }
 
 void AssessmentContentModel::act() {
     // Submitted once: the completion dialog is up, and the answers must not go out again.
     if (!id() || !view_.isValid || view_.status == FormSubmissionStatus::success) return;
-    if (!screenMayAct(this, container())) return;
+    if (!mayAct()) return;
     if (hasCustomAction_) {
         emit customActionRequested(platform::toVariant(view_.mapValues).toMap());
         return;
@@ -92,7 +92,7 @@ void AssessmentContentModel::act() {
 }
 
 void AssessmentContentModel::openInformation() {
-    if (!id() || !isBound() || !screenMayAct(this, container())) return;
+    if (!id() || !isBound() || !mayAct()) return;
     infoTimer_.stop();  // opened by hand: the timed opening is no longer due
     if (auto* nav = navigatorOf(*container())) nav->push(assessmentInfoRoute(*id()));
 }
@@ -141,7 +141,7 @@ void AssessmentInfoModel::bind() {
 }
 
 void AssessmentInfoModel::close() {
-    if (closed_ || !isBound() || !screenMayAct(this, container())) return;
+    if (closed_ || !isBound() || !mayAct()) return;
     closed_ = true;
     if (auto* nav = navigatorOf(*container())) nav->pop();
 }
@@ -159,17 +159,17 @@ void AssessmentCompleteModel::bind() {
 }
 
 void AssessmentCompleteModel::allDone() {
-    if (!isBound() || !view_.showAllDone || !screenMayAct(this, container())) return;
+    if (!isBound() || !view_.showAllDone || !mayAct()) return;
     read(closeModuleProvider)();
 }
 
 void AssessmentCompleteModel::seeAll() {
-    if (!isBound() || !screenMayAct(this, container())) return;
-    if (auto* nav = navigatorOf(*container())) nav->popUntil(QStringLiteral("assessments"));
+    if (!isBound() || !mayAct()) return;
+    if (auto* nav = navigatorOf(*container())) nav->popUntil(QLatin1String(route_names::kAssessments));
 }
 
 void AssessmentCompleteModel::continueToNext() {
-    if (!isBound() || !view_.showContinue() || !screenMayAct(this, container())) return;
+    if (!isBound() || !view_.showContinue() || !mayAct()) return;
     const std::int64_t next = *view_.nextAssessmentId;
     auto* nav = navigatorOf(*container());
     if (!nav) return;

@@ -32,6 +32,8 @@ Item {
     signal dragCompleted(int handleIndex, real lowerValue, real upperValue)
     // The user moved the handle to `value` (before letting go).
     signal dragMoved(real value)
+    // What a screen reader calls the slider.
+    property string accessibleName: "Answer"
 
     implicitWidth: 300
     implicitHeight: handleSize + 8
@@ -46,6 +48,28 @@ Item {
         to: Math.max(root.min, root.max)
         stepSize: 1
         snapMode: Basic.Slider.SnapAlways
+        // What a screen reader reads as the range (Qt Quick's element asks for these names).
+        readonly property real minimumValue: from
+        readonly property real maximumValue: to
+        Accessible.name: root.accessibleName
+        Accessible.ignored: KivoAccessible.hidden
+        // A screen reader's or the keyboard's step is a whole move: the answer is reported
+        // as when a finger lets go.
+        function step(up) {
+            if (up) increase()
+            else decrease()
+            root.dragMoved(value)
+            root.dragCompleted(0, value, value)
+        }
+        Accessible.onIncreaseAction: step(true)
+        Accessible.onDecreaseAction: step(false)
+        Keys.onPressed: (event) => {
+            const up = event.key === Qt.Key_Right || event.key === Qt.Key_Up
+            const down = event.key === Qt.Key_Left || event.key === Qt.Key_Down
+            if (!up && !down) return
+            event.accepted = true
+            step(up)
+        }
         // Read again when the range changes: a value set before its range is known (a stored
         // answer on a video whose length comes later) would otherwise stay clamped.
         value: (to, from, root.values && root.values.length > 0 ? root.values[0] : root.min)

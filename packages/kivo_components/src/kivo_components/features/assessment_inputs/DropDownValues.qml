@@ -52,6 +52,8 @@ Item {
             readonly property bool selected: index === DropDownModel.selectedIndex
             value: modelData.id
             canTapOnHeader: !selected
+            accessibleName: modelData.description ?? ""
+            accessibleDescription: selected ? "Selected" : ""
             backgroundColor: KivoAnswers.dropDownBackground(selected, KivoTheme.colors)
             elevation: KivoTheme.hideDropShadow ? 0 : 3
             header: Component {
@@ -69,6 +71,7 @@ Item {
                         role: "titleSmall"
                         color: KivoTheme.colors.kivoBlack
                         text: head.panel ? head.panel.modelData.description : ""
+                        Accessible.ignored: true  // said by the header's button
                     }
                 }
             }

@@ -96,10 +96,16 @@ Column {
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
                         text: cell.modelData.description
+                        Accessible.ignored: true  // said by the radio button
                     }
+                    // One of a group for a screen reader: the model's chosen answer is checked.
                     Tappable {
                         anchors.fill: parent
                         radius: 10
+                        accessibleRole: Accessible.RadioButton
+                        accessibleName: cell.modelData.description
+                        checkable: true
+                        checked: cell.selected
                         onTapped: MultipleChoiceModel.choose(cell.index)
                     }
                 }

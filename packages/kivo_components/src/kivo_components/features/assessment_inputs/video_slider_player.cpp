@@ -43,7 +43,7 @@ QCoro::Task<> prepareVideo(QPointer<VideoSliderPlayer> target, std::uint64_t gen
 
 }  // namespace
 
-VideoSliderPlayer::VideoSliderPlayer(QObject* parent) : QObject(parent) {
+VideoSliderPlayer::VideoSliderPlayer(QObject* parent) : ScreenModel(parent) {
     seekWatch_.setSingleShot(true);
     seekWatch_.setInterval(300);
     connect(&seekWatch_, &QTimer::timeout, this, [this] {
@@ -57,7 +57,10 @@ void VideoSliderPlayer::setUrl(const QString& url) {
     if (url == url_) return;
     url_ = url;
     emit urlChanged();
-    restart();
+    if (isBound())
+        rebind();
+    else
+        restart();
 }
 
 void VideoSliderPlayer::setVideoSink(QObject* sink) {
@@ -66,10 +69,10 @@ void VideoSliderPlayer::setVideoSink(QObject* sink) {
     emit videoSinkChanged();
 }
 
-QString VideoSliderPlayer::view() const {
-    if (failed_) return QStringLiteral("empty");
+MediaView::Value VideoSliderPlayer::view() const {
+    if (failed_) return MediaView::Empty;
     const auto& c = link_.controller();
-    if (!c) return QStringLiteral("loading");
+    if (!c) return MediaView::Loading;
     return ownedVideoPlayerView(c->status());
 }
 
@@ -161,11 +164,12 @@ qreal VideoSliderPlayer::startValue() const {
 
 void VideoSliderPlayer::componentComplete() {
     complete_ = true;
-    restart();
+    ScreenModel::componentComplete();
+    if (!isBound()) restart();
 }
 
 void VideoSliderPlayer::restart() {
-    if (!complete_) return;
+    if (!complete_ && !isBound()) return;
     ++generation_;
     QObject::disconnect(controllerChanged_);
     link_.setController(nullptr);
@@ -177,7 +181,7 @@ void VideoSliderPlayer::restart() {
         return;
     }
     std::shared_ptr<FileCache> cache;
-    if (auto* container = containerFor(this)) {
+    if (state::Container* container = this->container()) {
         try {
             cache = container->read(fileCacheProvider);
         } catch (const std::exception& e) {

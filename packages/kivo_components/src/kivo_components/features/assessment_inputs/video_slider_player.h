@@ -4,8 +4,8 @@
 // once the video is ready). It never plays: it shows the frame of the chosen second.
 //
 //   VideoSliderPlayer { id: p; url: videoUrl; videoSink: output.videoSink }
-//   p.view          "loading" until the video is ready, then "video" ("empty" if it failed);
-//                   QML binds to p.showsVideo / p.showsEmpty
+//   p.view          MediaView.Loading until the video is ready, then .Video (.Empty if it
+//                   failed); QML binds to p.showsVideo / p.showsEmpty
 //   p.boxHeight     the height of the video's box for p.boxWidth
 //   p.sliderMax     the duration in whole seconds
 //   p.aspectRatio   width / height of the picture
@@ -20,9 +20,10 @@
 #include "kivo_components/common_widgets/media/media_views.h"
 #include "kivo_components/features/assessment_inputs/answer_rules.h"
 
+#include "state/qml_screen.h"
+
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QTimer>
 
@@ -30,13 +31,12 @@
 
 namespace kivo::components {
 
-class VideoSliderPlayer : public QObject, public QQmlParserStatus {
+class VideoSliderPlayer : public state::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(QObject* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
-    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY changed)
     Q_PROPERTY(bool showsVideo READ showsVideo NOTIFY changed)
     Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY changed)
     Q_PROPERTY(qreal boxWidth READ boxWidth WRITE setBoxWidth NOTIFY changed)
@@ -59,9 +59,9 @@ public:
     void setUrl(const QString& url);
     QObject* videoSink() const { return link_.sink(); }
     void setVideoSink(QObject* sink);
-    QString view() const;
-    bool showsVideo() const { return view() == QLatin1String("video"); }
-    bool showsEmpty() const { return view() == QLatin1String("empty"); }
+    MediaView::Value view() const;
+    bool showsVideo() const { return view() == MediaView::Video; }
+    bool showsEmpty() const { return view() == MediaView::Empty; }
     int sliderMax() const;
     qreal aspectRatio() const;
     qint64 position() const;
@@ -83,7 +83,7 @@ public:
     qreal startValue() const;
     int dragSeeks() const { return dragSeeks_; }
 
-    void classBegin() override {}
+    // Without a container the video still streams.
     void componentComplete() override;
 
     // Steps of the preparation (called by its coroutine).
@@ -94,6 +94,9 @@ signals:
     void urlChanged();
     void videoSinkChanged();
     void changed();
+
+protected:
+    void bind() override { restart(); }
 
 private:
     void restart();

@@ -37,6 +37,7 @@ Rectangle {
                 spacing: 4
                 KivoText {
                     objectName: "seriesCompleteName"
+                    Accessible.role: Accessible.Heading
                     width: parent.width - 32
                     x: 16
                     role: "titleMedium"

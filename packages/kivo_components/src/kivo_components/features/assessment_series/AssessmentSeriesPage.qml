@@ -34,6 +34,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "assets/icon_arrow_back.svg"
                 iconColor: KivoTheme.colors.iconsColor
+                accessibleName: "Back"
                 onTapped: series.back()
             }
             Rectangle {
@@ -50,6 +51,7 @@ Item {
                     role: "titleMedium"
                     color: KivoTheme.colorOr(KivoTheme.colors.assessmentLabelMedium, KivoTheme.colors.assessments)
                     text: series.view.questionTitle
+                    Accessible.role: Accessible.Heading
                 }
             }
             RoundedButton {
@@ -59,6 +61,7 @@ Item {
                 icon: "assets/icon_close.svg"
                 // Nothing to leave unfinished without questions: back is the way out.
                 visible: !series.view.isEmpty
+                accessibleName: "Close"
                 onTapped: leaveDialog.show()
             }
         }
@@ -100,6 +103,7 @@ Item {
                 color: KivoTheme.colors.kivoBlack
                 horizontalAlignment: Text.AlignHCenter
                 text: "No questions yet"
+                Accessible.role: Accessible.Heading
             }
             KivoText {
                 width: parent.width

@@ -100,24 +100,13 @@ void AssessmentSeries::leaveCompletion() {
     if (!mounted()) return;
     auto* nav = navigatorOf(ref());
     if (!nav) return;
-    if (nav->routeNames().contains(QStringLiteral("assessments"))) {
-        nav->popUntil(QStringLiteral("assessments"));
+    const QString list = QLatin1String(route_names::kAssessments);
+    if (nav->routeNames().contains(list)) {
+        nav->popUntil(list);
         return;
     }
     nav->pop();  // the dialog
     nav->pop();  // the series screen
-}
-
-void registerAssessmentSeriesHolders() {
-    KIVO_EXPOSE(assessmentSeriesProvider)
-        .operation("addAnswer", &AssessmentSeries::addAnswer)
-        .operation("setNextAssessment", &AssessmentSeries::setNextAssessment)
-        .operation("setPreviousAssessment", &AssessmentSeries::setPreviousAssessment)
-        .operation("submitAnswers", &AssessmentSeries::submitAnswers)
-        .operation("pressAction", &AssessmentSeries::pressAction)
-        .operation("back", &AssessmentSeries::back)
-        .operation("leave", &AssessmentSeries::leave)
-        .operation("leaveCompletion", &AssessmentSeries::leaveCompletion);
 }
 
 }  // namespace kivo::components

@@ -2,17 +2,16 @@
 // The series flow's holder: assessmentSeriesProvider(serieId), one run per series id,
 // discarded when the series screen goes (auto-dispose).
 //
-//   HolderWatch { holder: "assessmentSeriesProvider"; args: [serieId] }
-//   data: AssessmentSeriesState as a map; operations:
-//     invoke("addAnswer", value)          the control reported a value
-//     invoke("setNextAssessment")         "Continue"
-//     invoke("setPreviousAssessment")     back (drops the answer of the question left)
-//     invoke("submitAnswers")             "Complete" (a Completion)
-//     invoke("pressAction")               the action button: next or submit, by the state
-//     invoke("back")                      back: the previous question, or on question 1 the
-//                                         series screen closes
-//     invoke("leave")                     closes the series screen ("Leave Anyway")
-//     invoke("leaveCompletion")           "See All Assessments" of the completion dialog
+//   state: AssessmentSeriesState; operations (the series screens' models call them):
+//     addAnswer(value)          the control reported a value
+//     setNextAssessment()       "Continue"
+//     setPreviousAssessment()   back (drops the answer of the question left)
+//     submitAnswers()           "Complete"
+//     pressAction()             the action button: next or submit, by the state
+//     back()                    back: the previous question, or on question 1 the series
+//                               screen closes
+//     leave()                   closes the series screen ("Leave Anyway")
+//     leaveCompletion()         "See All Assessments" of the completion dialog
 //
 // A successful submission opens the completion dialog while the series screen is there.
 //
@@ -58,7 +57,5 @@ private:
 inline const state::NotifierProviderFamily<AssessmentSeries, std::int64_t> assessmentSeriesProvider{
     "assessmentSeriesProvider"};
 
-// Makes the series holder visible to QML. Called once at start (and by tests).
-void registerAssessmentSeriesHolders();
 
 }  // namespace kivo::components

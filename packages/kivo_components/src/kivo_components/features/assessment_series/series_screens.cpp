@@ -51,22 +51,22 @@ void AssessmentSeriesPageModel::bind() {
 }
 
 void AssessmentSeriesPageModel::addAnswer(const QString& value) {
-    if (!id() || !screenMayAct(this, container())) return;
+    if (!id() || !mayAct()) return;
     if (auto run = notifier(assessmentSeriesProvider(*id()).notifier())) run->addAnswer(value.toStdString());
 }
 
 void AssessmentSeriesPageModel::pressAction() {
-    if (!id() || !screenMayAct(this, container())) return;
+    if (!id() || !mayAct()) return;
     if (auto run = notifier(assessmentSeriesProvider(*id()).notifier())) run->pressAction();
 }
 
 void AssessmentSeriesPageModel::back() {
-    if (!id() || !screenMayAct(this, container())) return;
+    if (!id() || !mayAct()) return;
     if (auto run = notifier(assessmentSeriesProvider(*id()).notifier())) run->back();
 }
 
 void AssessmentSeriesPageModel::leave() {
-    if (!id() || !screenMayAct(this, container())) return;
+    if (!id() || !mayAct()) return;
     if (auto run = notifier(assessmentSeriesProvider(*id()).notifier())) run->leave();
 }
 
@@ -83,7 +83,7 @@ void AssessmentSeriesCompleteModel::bind() {
 }
 
 void AssessmentSeriesCompleteModel::seeAll() {
-    if (!id() || !screenMayAct(this, container())) return;
+    if (!id() || !mayAct()) return;
     if (auto run = notifier(assessmentSeriesProvider(*id()).notifier())) run->leaveCompletion();
 }
 

@@ -18,6 +18,9 @@ RoundedContainer {
 
     color: KivoTheme.colorOr(KivoTheme.colors.assessmentsItemsBackground, KivoTheme.colors.kivoBeige)
     interactive: true
+    // One button for a screen reader; the texts drawn on the card are its name and description.
+    accessibleName: title
+    accessibleDescription: isComplete ? (description ? description + ". Completed" : "Completed") : description
     onTapped: root.tap()
     implicitHeight: pictureSize + 2 * padding
 
@@ -55,6 +58,7 @@ RoundedContainer {
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
             maximumLineCount: 1
+            Accessible.ignored: true
         }
         KivoText {
             objectName: "assessmentListItemDescription"
@@ -65,6 +69,7 @@ RoundedContainer {
             wrapMode: Text.WordWrap
             elide: Text.ElideRight
             maximumLineCount: 2
+            Accessible.ignored: true
         }
     }
     Item {

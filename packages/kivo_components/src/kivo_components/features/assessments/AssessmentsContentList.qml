@@ -29,6 +29,8 @@ KivoScaffold {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
         model: AssessmentsPageModel.rows
+        // Rows scrolled out are handed the next data instead of being made anew.
+        reuseItems: true
 
         header: Column {
             width: parent ? parent.width : 0

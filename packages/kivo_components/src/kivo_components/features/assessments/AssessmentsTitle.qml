@@ -31,6 +31,7 @@ Item {
             text: root.text
             style: Text.Outline
             styleColor: "black"
+            Accessible.ignored: true  // the shadow of the title below
         }
     }
     KivoText {
@@ -41,5 +42,8 @@ Item {
         color: KivoTheme.colors.assessments
         horizontalAlignment: Text.AlignHCenter
         text: root.text
+        Accessible.role: Accessible.Heading
+        Accessible.ignored: KivoAccessible.hidden
+        Accessible.name: text
     }
 }

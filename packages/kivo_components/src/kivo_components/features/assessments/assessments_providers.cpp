@@ -23,8 +23,8 @@ AssessmentsCount countAssessments(const state::AsyncValue<AssessmentCategories>&
 
 AssessmentEntryRoute assessmentEntryRoute(std::optional<std::int64_t> assessmentId,
                                           std::optional<std::int64_t> serieId) {
-    if (assessmentId) return {.route = "assessment", .assessmentId = assessmentId};
-    if (serieId) return {.route = "assessment-series", .serieId = serieId};
+    if (assessmentId) return {.route = route_names::kAssessment, .assessmentId = assessmentId};
+    if (serieId) return {.route = route_names::kAssessmentSeries, .serieId = serieId};
     return {};
 }
 
@@ -46,12 +46,6 @@ QString AssessmentEntryOpener::open(std::optional<std::int64_t> assessmentId,
     const QString route = QString::fromStdString(target.route);
     if (auto* nav = navigatorOf(ref())) nav->push(namedRoute(route, routeArguments(target)));
     return route;
-}
-
-void registerAssessmentsHolders() {
-    KIVO_EXPOSE(assessmentsProvider);
-    KIVO_EXPOSE(assessmentsCounterProvider);
-    KIVO_EXPOSE(assessmentEntryOpenerProvider).operation("open", &AssessmentEntryOpener::open);
 }
 
 }  // namespace kivo::components

@@ -75,7 +75,5 @@ public:
 inline const state::NotifierProvider<AssessmentEntryOpener> assessmentEntryOpenerProvider{
     "assessmentEntryOpenerProvider"};
 
-// Makes the list's holders visible to QML.
-void registerAssessmentsHolders();
 
 }  // namespace kivo::components

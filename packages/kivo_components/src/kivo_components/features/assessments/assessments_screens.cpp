@@ -33,7 +33,7 @@ void AssessmentsPageModel::open(int row) {
     if (entry.isHeading) return;
     // A tap queued behind a stall lands here after the first one pushed its page: this page
     // is covered then, and the tap neither counts nor opens.
-    if (!screenMayAct(this, container())) return;
+    if (!mayAct()) return;
     if (auto opener = notifier(assessmentEntryOpenerProvider.notifier()))
         opener->open(entry.assessmentId, entry.serieId);
 }

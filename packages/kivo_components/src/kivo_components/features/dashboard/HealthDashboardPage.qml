@@ -50,6 +50,7 @@ KivoScaffold {
                     color: KivoTheme.colors.kivoNavy
                     text: "Movement\nHealth Dashboard"
                     Accessible.role: Accessible.Heading
+                    Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: "Movement Health Dashboard"
                 }
                 CustomCloseButton {
@@ -57,8 +58,6 @@ KivoScaffold {
                     objectName: "healthDashboardCloseButton"
                     anchors.right: parent.right
                     anchors.top: parent.top
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Close"
                 }
             }
             Item { width: 1; height: 24 }
@@ -73,10 +72,8 @@ KivoScaffold {
                     height: Math.max(96, texts.implicitHeight + 32)
                     interactive: true
                     color: KivoTheme.colors.dashboardItemsBackground ?? "white"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.title
-                    Accessible.description: modelData.description
-                    Accessible.onPressAction: dashboard.open(modelData.itemId)
+                    accessibleName: modelData.title
+                    accessibleDescription: modelData.description
                     onTapped: dashboard.open(modelData.itemId)
 
                     Item {

@@ -9,8 +9,7 @@ Item {
     property color highlight: KivoTheme.colors.assessments
     signal tapped()
     implicitHeight: 180
-    Accessible.role: Accessible.Button
-    Accessible.onPressAction: root.tapped()
+    property string accessibleName
 
     KivoShadow {
         anchors.fill: card
@@ -34,6 +33,7 @@ Item {
             anchors.fill: parent
             radius: card.radius
             rippleColor: Qt.rgba(root.highlight.r, root.highlight.g, root.highlight.b, 0.24)
+            accessibleName: root.accessibleName
             onTapped: root.tapped()
         }
     }

@@ -47,15 +47,14 @@ Rectangle {
                 role: "headlineLarge"
                 color: KivoTheme.colors.assessments
                 text: "Assessments"
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+                Accessible.ignored: true  // the card below is named so
             }
             DirectoryCard {
                 objectName: "directoryAssessmentsCard"
                 width: body.width
                 picture: "assets/assessments_thumbnail.png"
                 highlight: KivoTheme.colors.assessments
-                Accessible.name: "Assessments"
+                accessibleName: "Assessments"
                 onTapped: directory.openAssessments()
             }
             Item { width: 1; height: 16 }
@@ -72,15 +71,14 @@ Rectangle {
                 role: "headlineLarge"
                 color: KivoTheme.colors.prescriptions
                 text: "Prescriptions"
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+                Accessible.ignored: true  // the card below is named so
             }
             DirectoryCard {
                 objectName: "directoryPrescriptionsCard"
                 width: body.width
                 picture: "assets/prescriptions_thumbnail.png"
                 highlight: KivoTheme.colors.prescriptions
-                Accessible.name: "Prescriptions"
+                accessibleName: "Prescriptions"
                 onTapped: directory.openPrescriptions()
             }
         }
@@ -112,7 +110,9 @@ Rectangle {
             fillMode: Image.PreserveAspectFit
             source: KivoTheme.assetUrl(root.logo)
             sourceSize.height: 56
-            Accessible.role: Accessible.Graphic
+            // The page has no title but the logo: it is the page's heading.
+            Accessible.role: Accessible.Heading
+            Accessible.ignored: KivoAccessible.hidden
             Accessible.name: "Kivo"
         }
         CloseSdkButton {
@@ -121,8 +121,6 @@ Rectangle {
             anchors.verticalCenter: parent.bottom
             anchors.verticalCenterOffset: -28
             iconColor: "white"
-            Accessible.role: Accessible.Button
-            Accessible.name: "Close"
         }
     }
 

@@ -55,6 +55,7 @@ StackScaffold {
                         fillMode: Image.PreserveAspectFit
                         source: KivoTheme.assetUrl("assets/kivo_logo_small.png")
                         Accessible.role: Accessible.Graphic
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: "Kivo"
                     }
                     ShadowedText {
@@ -63,6 +64,7 @@ StackScaffold {
                         role: "headlineLarge"
                         color: KivoTheme.colors.kivoNavy
                         text: "Health Score"
+                        Accessible.role: Accessible.Heading
                     }
                 }
             }
@@ -84,6 +86,7 @@ StackScaffold {
                     height: width
                     Behavior on width { NumberAnimation { duration: root.animationMs; easing.type: Easing.InOutCubic } }
                     Accessible.role: Accessible.ProgressBar
+                    Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: "Health score " + root.view.scoreText + " of 100"
 
                     HealthScoreRing {
@@ -95,6 +98,7 @@ StackScaffold {
                     }
                     ShadowedText {
                         objectName: "healthScoreValue"
+                        Accessible.role: Accessible.StaticText  // the score; the title is the heading
                         anchors.centerIn: parent
                         // Inside the ring's inner circle: a long number shrinks to fit.
                         width: card.width * (1 - 2 * 0.09 - 2 * 0.06) * 0.9
@@ -129,8 +133,8 @@ StackScaffold {
                     role: "headlineSmall"
                     color: KivoTheme.colors.kivoNavy
                     text: "Body Segments"
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+                    // The page's heading while the compact layout hides the title.
+                    Accessible.role: root.view.seeAll ? Accessible.Heading : Accessible.StaticText
                 }
                 Item {
                     id: toggle
@@ -140,9 +144,6 @@ StackScaffold {
                     visible: root.view.showToggle
                     width: toggleRow.implicitWidth + 16
                     height: 40
-                    Accessible.role: Accessible.Button
-                    Accessible.name: root.view.toggleText
-                    Accessible.onPressAction: content.toggleSeeAll()
 
                     Row {
                         id: toggleRow
@@ -154,6 +155,7 @@ StackScaffold {
                             role: "labelMedium"
                             color: KivoTheme.colors.kivoNavy
                             text: root.view.toggleText
+                            Accessible.ignored: true  // said by the button
                         }
                         KivoIcon {
                             objectName: "healthScoreToggleIcon"
@@ -167,6 +169,7 @@ StackScaffold {
                     Tappable {
                         anchors.fill: parent
                         radius: 8
+                        accessibleName: root.view.toggleText
                         onTapped: content.toggleSeeAll()
                     }
                 }
@@ -183,6 +186,7 @@ StackScaffold {
             height: 56
             color: modelData.shaded ? KivoTheme.colors.kivoBeige : "white"
             Accessible.role: Accessible.StaticText
+            Accessible.ignored: KivoAccessible.hidden
             Accessible.name: modelData.label + ", " + modelData.status
 
             KivoText {

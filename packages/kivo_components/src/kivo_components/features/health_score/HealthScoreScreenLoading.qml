@@ -9,6 +9,7 @@ StackScaffold {
     backgroundColor: KivoTheme.colors.healthScoreLight
     foregroundColor: KivoTheme.colors.healthScoreBackground ?? "white"
     Accessible.role: Accessible.Pane
+    Accessible.ignored: KivoAccessible.hidden
     Accessible.name: "Loading the health score"
 
     SkeletonLoading {

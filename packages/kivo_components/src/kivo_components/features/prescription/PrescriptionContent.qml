@@ -64,8 +64,6 @@ Item {
                     objectName: "prescriptionBack"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Back"
                 }
                 RoundedContainer {
                     id: headingCard
@@ -90,6 +88,7 @@ Item {
                         }
                         KivoText {
                             objectName: "prescriptionName"
+                            Accessible.role: Accessible.Heading
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             role: "headlineMedium"
@@ -108,16 +107,14 @@ Item {
                         objectName: "prescriptionSoundButton"
                         icon: "assets/icon_sound.svg"
                         iconColor: KivoTheme.colors.iconsColor
-                        Accessible.role: Accessible.Button
-                        Accessible.name: "Audio settings"
+                        accessibleName: "Audio settings"
                         onTapped: exercise.openAudioSettings()
                     }
                     RoundedButton {
                         objectName: "prescriptionInfoButton"
                         icon: exercise.view.infoIcon
                         iconColor: KivoTheme.colors.iconsColor
-                        Accessible.role: Accessible.Button
-                        Accessible.name: exercise.view.showCues ? "Show the timer" : "Show the form cues"
+                        accessibleName: exercise.view.showCues ? "Show the timer" : "Show the form cues"
                         onTapped: exercise.toggleCues()
                     }
                 }
@@ -152,14 +149,13 @@ Item {
                     Behavior on height { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
                     ShadowedTitle {
                         objectName: "prescriptionTimer"
+                        accessibleRole: Accessible.StaticText  // the countdown: text, not the title
                         width: parent.width
                         anchors.verticalCenter: parent.verticalCenter
                         role: "displayMedium"
                         wrapMode: Text.NoWrap
                         color: KivoTheme.colors.prescriptions
                         text: exercise.timerText
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
                     }
                 }
 

@@ -34,8 +34,7 @@ Rectangle {
                 objectName: "previewBack"
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "assets/icon_arrow_back.svg"
-                Accessible.role: Accessible.Button
-                Accessible.name: "Back to the exercise"
+                accessibleName: "Back to the exercise"
                 onTapped: preview.back()
             }
             Column {
@@ -60,8 +59,7 @@ Rectangle {
                 objectName: "previewNext"
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "assets/icon_arrow_next.svg"
-                Accessible.role: Accessible.Button
-                Accessible.name: "Start the next exercise now"
+                accessibleName: "Start the next exercise now"
                 onTapped: preview.next()
             }
         }
@@ -74,6 +72,7 @@ Rectangle {
         }
         KivoText {
             objectName: "previewName"
+            Accessible.role: Accessible.Heading
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             role: "headlineMedium"

@@ -130,9 +130,11 @@ void PrescriptionContentModel::setExercise(ExercisePlayerModel* exercise) {
     exercise_ = exercise;
     if (exercise_) {
         connect(exercise_, &ExercisePlayerModel::viewChanged, this, &PrescriptionContentModel::exerciseChanged);
-        // From the event loop: going on may take this screen away.
-        connect(exercise_, &ExercisePlayerModel::ended, this, &PrescriptionContentModel::stepToNext,
-                Qt::QueuedConnection);
+        // From the event loop: going on may take this screen away. An end that comes while
+        // the page still slides in goes on once it has entered.
+        connect(
+            exercise_, &ExercisePlayerModel::ended, this, [this] { whenMayAct([this] { stepToNext(); }); },
+            Qt::QueuedConnection);
         exerciseChanged();
     }
     emit inputsChanged();
@@ -184,12 +186,10 @@ void PrescriptionContentModel::stepToNext() {
     case NextStepKind::customAction: emit customActionRequested(); return;
     case NextStepKind::preview: break;
     }
-    if (!isBound()) return;
+    // One preview at a time: the preview covers this page.
+    if (!mayAct()) return;
     auto* nav = navigatorOf(*container());
     if (!nav) return;
-    // One preview at a time.
-    const QStringList names = nav->routeNames();
-    if (!names.isEmpty() && names.last() == QLatin1String("prescription-preview")) return;
     nav->push(prescriptionPreviewRoute(step.index, *step.exercise));
 }
 

@@ -11,6 +11,8 @@ Column {
     property string imageUrl
     // The exercise's place in the flat sequence (for tests and the tour).
     property int flatIndex: -1
+    // False while the row has it scrolled out of view: a screen reader skips it then.
+    property bool inView: true
     signal tap()
     width: 150
     spacing: 12
@@ -20,8 +22,8 @@ Column {
         width: 150
         height: 150
         interactive: true
-        Accessible.role: Accessible.Button
-        Accessible.name: root.title
+        accessibleName: root.title
+        accessibleShown: root.inView
         onTapped: root.tap()
 
         CachedImage {
@@ -39,5 +41,6 @@ Column {
         role: "bodyMedium"
         horizontalAlignment: Text.AlignHCenter
         text: root.title
+        Accessible.ignored: true  // said by the card's button
     }
 }

@@ -23,8 +23,6 @@ KivoScaffold {
             CustomBackButton {
                 id: back
                 objectName: "prescriptionsBackButton"
-                Accessible.role: Accessible.Button
-                Accessible.name: "Back"
             }
         }
     }
@@ -89,6 +87,8 @@ KivoScaffold {
                 model: section.modelData.items
                 delegate: PrescribedExeciseItem {
                     required property var modelData
+                    inView: x + width > ListView.view.contentX
+                            && x < ListView.view.contentX + ListView.view.width
                     title: modelData.title
                     imageUrl: modelData.imageUrl
                     flatIndex: modelData.index

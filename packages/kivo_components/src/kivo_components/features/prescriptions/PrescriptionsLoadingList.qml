@@ -17,8 +17,6 @@ KivoScaffold {
             CustomBackButton {
                 id: back
                 objectName: "prescriptionsLoadingBack"
-                Accessible.role: Accessible.Button
-                Accessible.name: "Back"
             }
         }
     }

@@ -10,6 +10,8 @@ Item {
     property string role: "headlineLarge"
     property color color: KivoTheme.textColor
     property int wrapMode: Text.WordWrap
+    // A shadowed title is its page's heading unless its user says otherwise (a countdown).
+    property int accessibleRole: Accessible.Heading
     implicitHeight: label.implicitHeight + 8
 
     Item {
@@ -32,6 +34,7 @@ Item {
             text: root.text
             style: Text.Outline
             styleColor: "black"
+            Accessible.ignored: true  // the shadow of the title below
         }
     }
     KivoText {
@@ -43,5 +46,8 @@ Item {
         color: root.color
         horizontalAlignment: Text.AlignHCenter
         text: root.text
+        Accessible.role: root.accessibleRole
+        Accessible.ignored: KivoAccessible.hidden
+        Accessible.name: text
     }
 }

@@ -12,7 +12,7 @@ Item {
 
     ReliefPageLoadModel {
         id: load
-        kind: "assessment"
+        kind: ReliefScreenKind.Assessment
         pageId: root.assessmentId
     }
 

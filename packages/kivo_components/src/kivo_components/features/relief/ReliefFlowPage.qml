@@ -60,6 +60,7 @@ Item {
                 anchors.centerIn: parent
                 role: "bodyLarge"
                 text: "Infographic"
+                Accessible.role: Accessible.Heading
             }
         }
     }

@@ -15,8 +15,6 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 24
         y: 48
-        Accessible.role: Accessible.Button
-        Accessible.name: "Close"
     }
 
     Column {
@@ -39,6 +37,7 @@ Rectangle {
         }
         KivoText {
             objectName: "reliefSuccessTitle"
+            Accessible.role: Accessible.Heading
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -65,15 +64,11 @@ Rectangle {
         KivoRaisedButton {
             objectName: "reliefTryAnotherMove"
             text: "Try another move".toUpperCase()
-            Accessible.role: Accessible.Button
-            Accessible.name: text
             onClicked: root.tryAnotherMove()
         }
         KivoTextButton {
             objectName: "reliefLeaveForNow"
             text: "leave for now".toUpperCase()
-            Accessible.role: Accessible.Button
-            Accessible.name: text
             onClicked: root.leaveForNow()
         }
     }

@@ -20,8 +20,6 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 24
         y: 48
-        Accessible.role: Accessible.Button
-        Accessible.name: "Close"
     }
 
     Column {
@@ -45,6 +43,7 @@ Rectangle {
         }
         KivoText {
             objectName: "reliefWelcomeTitle"
+            Accessible.role: Accessible.Heading
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -69,8 +68,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 48
         text: "GET STARTED"
-        Accessible.role: Accessible.Button
-        Accessible.name: text
         onClicked: page.getStarted()
     }
 }

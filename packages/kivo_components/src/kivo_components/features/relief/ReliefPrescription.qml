@@ -12,7 +12,7 @@ Item {
 
     ReliefPageLoadModel {
         id: load
-        kind: "prescription"
+        kind: ReliefScreenKind.Prescription
         pageId: root.prescribedExerciseId
     }
 

@@ -37,7 +37,7 @@ void ReliefPageModel::setReliefId(const QString& id) {
 
 void ReliefPageModel::getStarted() {
     const auto id = state::parseId(reliefId_);
-    if (!id || !isBound()) return;
+    if (!id || !mayAct()) return;
     if (auto* nav = navigatorOf(*container())) nav->push(reliefFlowRoute(*id));
 }
 
@@ -62,28 +62,29 @@ void ReliefFlowPageModel::bind() {
 }
 
 void ReliefFlowPageModel::submitAnswers(const QVariantMap& values) {
-    if (!id_ || view_.screen != ReliefScreenKind::Assessment) return;
+    if (!id_ || view_.screen != ReliefScreenKind::Assessment || !mayAct()) return;
     if (auto flow = notifier(reliefFlowControllerProvider(*id_).notifier()))
         flow->fetchNextPage(state::fromVariant<platform::ordered_json>(QVariant(values)));
 }
 
 void ReliefFlowPageModel::next() {
-    if (!id_ || view_.screen != ReliefScreenKind::Prescription) return;
+    if (!id_ || view_.screen != ReliefScreenKind::Prescription || !mayAct()) return;
     if (auto flow = notifier(reliefFlowControllerProvider(*id_).notifier())) flow->fetchNextPage();
 }
 
 void ReliefFlowPageModel::tryAnotherMove() {
-    if (!id_ || view_.screen != ReliefScreenKind::Success) return;
+    if (!id_ || view_.screen != ReliefScreenKind::Success || !mayAct()) return;
     if (auto flow = notifier(reliefFlowControllerProvider(*id_).notifier())) flow->restart();
 }
 
 void ReliefFlowPageModel::leaveForNow() {
-    if (state::Container* c = container()) c->read(closeModuleProvider)();
+    if (!mayAct()) return;
+    container()->read(closeModuleProvider)();
 }
 
 // ---- ReliefPageLoadModel ----
 
-void ReliefPageLoadModel::setKind(const QString& kind) {
+void ReliefPageLoadModel::setKind(ReliefScreenKind::Value kind) {
     if (kind == kind_) return;
     kind_ = kind;
     emit kindChanged();
@@ -106,10 +107,10 @@ void ReliefPageLoadModel::show(state::AsyncDisplay::Value display) {
 void ReliefPageLoadModel::bind() {
     const auto id = state::parseId(pageId_);
     if (!id) return;
-    if (kind_ == QLatin1String("assessment"))
+    if (kind_ == ReliefScreenKind::Assessment)
         watch(getAssessmentProvider(*id),
               [this](const state::AsyncValue<api::Assessment>& v) { show(state::asyncDisplay(v)); });
-    else if (kind_ == QLatin1String("prescription"))
+    else if (kind_ == ReliefScreenKind::Prescription)
         watch(getPrescribedExerciseProvider(*id),
               [this](const state::AsyncValue<prescriptions::PrescribedExercise>& v) {
                   show(state::asyncDisplay(v));

@@ -88,19 +88,20 @@ private:
     ReliefFlowPageView view_;
 };
 
-// Loading, error or data of one page's assessment ("assessment") or prescribed exercise
-// ("prescription").
+// Loading, error or data of one page's assessment (kind Assessment) or prescribed exercise
+// (kind Prescription).
 class ReliefPageLoadModel : public state::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
+    // ReliefScreenKind.Assessment or .Prescription: which holder the page id is for.
+    Q_PROPERTY(kivo::components::ReliefScreenKind::Value kind READ kind WRITE setKind NOTIFY kindChanged)
     Q_PROPERTY(QString pageId READ pageId WRITE setPageId NOTIFY pageIdChanged)
     Q_PROPERTY(kivo::state::AsyncDisplay::Value display READ display NOTIFY displayChanged)
 
 public:
     using ScreenModel::ScreenModel;
-    QString kind() const { return kind_; }
-    void setKind(const QString& kind);
+    ReliefScreenKind::Value kind() const { return kind_; }
+    void setKind(ReliefScreenKind::Value kind);
     QString pageId() const { return pageId_; }
     void setPageId(const QString& id);
     state::AsyncDisplay::Value display() const { return display_; }
@@ -116,7 +117,7 @@ protected:
 private:
     void show(state::AsyncDisplay::Value display);
 
-    QString kind_;
+    ReliefScreenKind::Value kind_ = ReliefScreenKind::Assessment;
     QString pageId_;
     state::AsyncDisplay::Value display_ = state::AsyncDisplay::Loading;
 };

@@ -15,5 +15,6 @@ Rectangle {
         wrapMode: Text.WordWrap
         role: "bodyLarge"
         text: "apiKey & userId params are required"
+        Accessible.role: Accessible.Heading
     }
 }

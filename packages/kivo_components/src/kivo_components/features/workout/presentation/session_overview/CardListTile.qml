@@ -11,6 +11,7 @@ Item {
     width: parent ? parent.width : 300
     implicitHeight: 64
     Accessible.role: Accessible.StaticText
+    Accessible.ignored: KivoAccessible.hidden
     Accessible.name: title + " " + subtitle
 
     KivoShadow {

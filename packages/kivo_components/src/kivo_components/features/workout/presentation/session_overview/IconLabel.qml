@@ -11,6 +11,7 @@ Row {
     property bool useTextStyleBodyLarge: false
     spacing: 8
     Accessible.role: Accessible.StaticText
+    Accessible.ignored: KivoAccessible.hidden
     Accessible.name: label
 
     KivoIcon {

@@ -56,8 +56,7 @@ Item {
                 width: 40
                 height: 40
                 radius: 20
-                Accessible.role: Accessible.Button
-                Accessible.name: "About " + root.title
+                accessibleName: "About " + root.title
                 onTapped: root.pressed()
                 KivoIcon {
                     anchors.centerIn: parent

@@ -25,8 +25,6 @@ Item {
                 CustomBackButton {
                     objectName: "sessionDetailsBack"
                     anchors.left: parent.left
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Back"
                 }
             }
         }
@@ -35,8 +33,6 @@ Item {
                 objectName: "sessionDetailsGetStarted"
                 text: "Get Started"
                 backgroundColor: KivoTheme.colors.ctaButtonActivated ?? KivoTheme.colors.session
-                Accessible.role: Accessible.Button
-                Accessible.name: text
                 onClicked: overview.getStarted()
             }
         }
@@ -51,6 +47,8 @@ Item {
             clip: true
             spacing: 8
             model: overview.view.rows
+            // Rows scrolled out are handed the next data instead of being made anew.
+            reuseItems: true
             header: Column {
                 id: column
                 x: 24
@@ -63,6 +61,7 @@ Item {
                     width: parent.width
                     role: "labelMedium"
                     text: overview.view.areaOfBody
+                    Accessible.role: Accessible.StaticText  // the workout's name below is the title
                 }
                 ShadowedText {
                     objectName: "sessionDetailsName"
@@ -171,6 +170,7 @@ Item {
                 role: "titleLarge"
                 color: KivoTheme.colors.kivoNavy
                 text: overview.info.name
+                Accessible.role: Accessible.Heading
             }
             Item {
                 width: parent.width

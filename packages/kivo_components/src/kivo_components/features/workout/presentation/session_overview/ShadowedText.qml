@@ -15,6 +15,7 @@ Item {
     width: parent ? parent.width : 300
     implicitHeight: label.implicitHeight + 4
     Accessible.role: Accessible.Heading
+    Accessible.ignored: KivoAccessible.hidden
     Accessible.name: text
 
     Item {
@@ -56,5 +57,6 @@ Item {
         role: root.role
         color: root.color
         text: root.text
+        Accessible.ignored: true  // said by the item around it
     }
 }

@@ -51,11 +51,10 @@ void SessionOverviewModel::prefetch(const workout::Workout& workout) {
 
 void SessionOverviewModel::getStarted() {
     if (!isBound() || !workout_) return;
-    auto* nav = navigatorOf(*container());
     // A second press before the session covers the overview starts nothing more.
-    if (!nav || nav->routeNames().isEmpty() ||
-        nav->routeNames().back() != QLatin1String("buildr-session-overview"))
-        return;
+    if (!mayAct()) return;
+    auto* nav = navigatorOf(*container());
+    if (!nav) return;
     read(usageDataManagerProvider.notifier()).incrementWorkoutsStarted();
     nav->push(sessionExercisesRoute());
 }

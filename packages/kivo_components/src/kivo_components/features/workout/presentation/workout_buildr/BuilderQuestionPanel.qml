@@ -12,16 +12,14 @@ KivoExpansionPanelRadio {
     // The Flickable the panels scroll in (null: every answer is made).
     property Flickable viewport: null
     canTapOnHeader: question.enabled
+    accessibleName: question.title + (question.answersSelected ? ": " + question.answersSelected : "")
+    accessibleDescription: question.enabled ? "" : "Answer the previous question first"
     elevation: KivoTheme.hideDropShadow ? 0 : 2
     header: Component {
         Item {
             property bool isOpen: false
             objectName: panel.question.panelKey
             implicitHeight: Math.max(56, answersText.implicitHeight + 24)
-            Accessible.role: Accessible.Button
-            Accessible.name: panel.question.title
-                             + (panel.question.answersSelected ? ": " + panel.question.answersSelected : "")
-            Accessible.description: panel.question.enabled ? "" : "Answer the previous question first"
             KivoIcon {
                 id: icon
                 x: 16
@@ -45,6 +43,7 @@ KivoExpansionPanelRadio {
                     role: "titleLarge"
                     color: KivoTheme.colors.kivoNavy
                     text: panel.question.title
+                    Accessible.ignored: true  // said by the header's button
                 }
                 KivoText {
                     id: answersText
@@ -54,6 +53,7 @@ KivoExpansionPanelRadio {
                     width: texts.width * 2 / 5
                     role: "bodyMedium"
                     text: panel.question.answersSelected
+                    Accessible.ignored: true  // said by the header's button
                 }
             }
             IconStatus {
@@ -99,7 +99,8 @@ KivoExpansionPanelRadio {
                 property real windowTop: 0
                 property real windowHeight: height
 
-                // The part of this area inside the viewport, with half a viewport either side.
+                // The part of this area inside the viewport, with a quarter of a viewport either
+                // side (what a frame of scrolling or a panel's opening brings in).
                 function place() {
                     const v = panel.viewport
                     if (!v || !v.contentItem) {
@@ -108,7 +109,7 @@ KivoExpansionPanelRadio {
                         return
                     }
                     const top = mapToItem(v.contentItem, 0, 0).y
-                    const margin = v.height / 2
+                    const margin = v.height / 4
                     const from = Math.max(0, v.contentY - margin - top)
                     const to = Math.min(height, v.contentY + v.height + margin - top)
                     windowTop = Math.min(from, height)
@@ -141,6 +142,7 @@ KivoExpansionPanelRadio {
                                             modelData.height)
                         text: modelData.text
                         selected: modelData.selected
+                        focusKey: objectName
                         onTapped: panel.model.toggleAnswer(panel.question.questionId,
                                                           modelData.answerId)
                     }

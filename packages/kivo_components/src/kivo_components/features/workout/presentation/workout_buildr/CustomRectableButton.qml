@@ -10,15 +10,11 @@ Item {
     property size buttonSize: Qt.size(75, 75)
     property string text
     property bool selected: false
+    // Keeps the keyboard focus when the answers are made again (Tappable.focusKey).
+    property string focusKey
     signal tapped()
     width: buttonSize.width
     height: buttonSize.height
-
-    Accessible.role: Accessible.CheckBox
-    Accessible.name: text
-    Accessible.checkable: true
-    Accessible.checked: selected
-    Accessible.onPressAction: root.tapped()
 
     KivoShadow {
         anchors.fill: face
@@ -43,10 +39,17 @@ Item {
         text: root.text
         color: root.selected ? KivoTheme.colors.kivoNavy : KivoTheme.textColor
         font: root.selected ? KivoTheme.withWeight(KivoTheme.fonts.bodyMedium, 700) : KivoTheme.fonts.bodyMedium
+        Accessible.ignored: true  // said by the check box
     }
+    // A check box for a screen reader: an answer is chosen or not (the model's selected).
     Tappable {
         anchors.fill: parent
         radius: 10
+        accessibleRole: Accessible.CheckBox
+        accessibleName: root.text
+        checkable: true
+        checked: root.selected
+        focusKey: root.focusKey
         onTapped: root.tapped()
     }
 }

@@ -19,7 +19,7 @@ KivoScaffold {
     appBar: Component {
         Item {
             implicitHeight: back.height
-            CustomBackButton { id: back; objectName: "sessionBuilderBackButton"; Accessible.name: "Back" }
+            CustomBackButton { id: back; objectName: "sessionBuilderBackButton" }
         }
     }
     floatingActionButton: Component {
@@ -28,8 +28,6 @@ KivoScaffold {
             text: "BUILD SESSION"
             backgroundColor: KivoTheme.colors.session
             enabled: root.view.buildEnabled
-            Accessible.role: Accessible.Button
-            Accessible.name: text
             onClicked: root.model.build()
         }
     }
@@ -57,6 +55,7 @@ KivoScaffold {
                 color: KivoTheme.colors.session
                 text: "Session Builder"
                 Accessible.role: Accessible.Heading
+                Accessible.ignored: KivoAccessible.hidden
                 Accessible.name: text
             }
             Item { width: 1; height: 32 }

@@ -17,6 +17,7 @@ KivoScaffold {
         }
     }
     Accessible.role: Accessible.StaticText
+    Accessible.ignored: KivoAccessible.hidden
     Accessible.name: "Loading the session builder"
 
     SkeletonLoading {

@@ -27,6 +27,7 @@ Item {
         LoadingWidget {
             showDescriptionTexts: true
             Accessible.role: Accessible.StaticText
+            Accessible.ignored: KivoAccessible.hidden
             Accessible.name: "Tailoring to you..."
         }
     }
@@ -45,7 +46,8 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     role: "bodyLarge"
                     text: "Workout not found with attributes selected"
-                    Accessible.role: Accessible.StaticText
+                    Accessible.role: Accessible.Heading
+                    Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: text
                 }
                 KivoRaisedButton {
@@ -53,8 +55,6 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(implicitWidth, parent.width)
                     text: "GO BACK"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
                     onClicked: generation.goBack()
                 }
             }

@@ -82,13 +82,11 @@ void SessionLoadingModel::bind() {
 }
 
 void SessionLoadingModel::showOverview() {
-    if (!isBound()) return;
-    auto* nav = navigatorOf(*container());
-    // Only this page is replaced: not a route that covers it, nor one that replaced it.
-    if (!nav || nav->routeNames().isEmpty() ||
-        nav->routeNames().back() != QLatin1String("buildr-session-loading"))
-        return;
-    nav->replace(sessionOverviewRoute());
+    // Only this page is replaced: not a route that covers it, nor one that replaced it. An
+    // answer that comes while the page still slides in waits for its entrance.
+    whenMayAct([this] {
+        if (auto* nav = navigatorOf(*container())) nav->replace(sessionOverviewRoute());
+    });
 }
 
 void SessionLoadingModel::goBack() {

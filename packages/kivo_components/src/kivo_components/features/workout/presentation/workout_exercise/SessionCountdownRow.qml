@@ -15,8 +15,7 @@ Row {
         objectName: root.backName
         anchors.verticalCenter: parent.verticalCenter
         icon: "assets/icon_arrow_back.svg"
-        Accessible.role: Accessible.Button
-        Accessible.name: "Back"
+        accessibleName: "Back"
         onTapped: root.countdown.back()
     }
     Column {
@@ -37,6 +36,7 @@ Row {
             color: KivoTheme.colors.sessionWorkoutCountdown ?? KivoTheme.colors.session
             text: root.countdown.timerText
             Accessible.role: Accessible.StaticText
+            Accessible.ignored: KivoAccessible.hidden
             Accessible.name: root.caption + " " + text
         }
     }
@@ -44,8 +44,7 @@ Row {
         objectName: root.nextName
         anchors.verticalCenter: parent.verticalCenter
         icon: "assets/icon_arrow_next.svg"
-        Accessible.role: Accessible.Button
-        Accessible.name: "Next"
+        accessibleName: "Next"
         onTapped: root.countdown.next()
     }
 }

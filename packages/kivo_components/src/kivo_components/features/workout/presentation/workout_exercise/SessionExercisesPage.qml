@@ -64,14 +64,13 @@ Item {
                     color: KivoTheme.colors.kivoNavy
                     text: "This session has no exercises to play."
                     Accessible.role: Accessible.StaticText
+                    Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: text
                 }
                 KivoRaisedButton {
                     objectName: "workoutSessionEmptyBack"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "GO BACK"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
                     onClicked: session.goBack()
                 }
             }

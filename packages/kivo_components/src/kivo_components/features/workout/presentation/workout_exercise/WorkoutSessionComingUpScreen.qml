@@ -49,6 +49,7 @@ WorkoutSessionFrame {
                 color: KivoTheme.colors.kivoNavy
                 text: root.view.name
                 Accessible.role: Accessible.Heading
+                Accessible.ignored: KivoAccessible.hidden
                 Accessible.name: text
             }
             RoundedContainer {

@@ -31,8 +31,7 @@ WorkoutSessionFrame {
                     objectName: "sessionCompleteClose"
                     anchors.right: parent.right
                     icon: "assets/icon_close.svg"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Close"
+                    accessibleName: "Close"
                     onTapped: complete.close()
                 }
             }
@@ -62,6 +61,7 @@ WorkoutSessionFrame {
                         color: KivoTheme.colors.kivoNavy
                         text: root.view.title
                         Accessible.role: Accessible.Heading
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: text
                     }
                 }

@@ -8,7 +8,7 @@ Item {
     objectName: "workoutSessionExerciseScreen"
     required property exerciseScreenView view
 
-    CachedFileWatch {
+    CachedVideoPlayerModel {
         id: fileWatch
         url: root.view.videoUrl
     }
@@ -16,17 +16,17 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: "white"
-        visible: fileWatch.view === "loading"
+        visible: fileWatch.view === MediaView.Loading
     }
     Loader {
         anchors.fill: parent
-        active: fileWatch.view === "error"
+        active: fileWatch.view === MediaView.Error
         sourceComponent: ErrorScreen {}
     }
     Loader {
         objectName: "workoutSessionExerciseLoader"
         anchors.fill: parent
-        active: fileWatch.view === "player"
+        active: fileWatch.view === MediaView.Player
         sourceComponent: WorkoutSessionShowExerciseScreenContent {
             view: root.view
             file: fileWatch.file

@@ -9,20 +9,17 @@ Item {
     required property exerciseScreenView view
     property string file
 
+    // Plays the exercise that the screen's model gives it.
     ExercisePlayerModel {
         id: player
         objectName: "sessionExercisePlayer"
-        kind: ExerciseKind.Workout
-        durationSeconds: root.view.durationSeconds
-        nameAudioUrl: root.view.nameAudioUrl
-        formTipAudioUrl: root.view.formTipAudioUrl
-        videoUrl: root.view.videoUrl
-        videoFile: root.file
-        onEnded: exercise.timerEnded()
     }
     WorkoutExerciseScreenModel {
         id: exercise
         objectName: "sessionExerciseModel"
+        exercise: root.view
+        videoFile: root.file
+        player: player
         screenHeight: root.Window.height > 0 ? root.Window.height : root.height
     }
 
@@ -43,12 +40,8 @@ Item {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     icon: "assets/icon_arrow_back.svg"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Back"
-                    onTapped: {
-                        player.pause()
-                        exercise.back()
-                    }
+                    accessibleName: "Back"
+                    onTapped: exercise.back()
                 }
                 KivoText {
                     objectName: "sessionExerciseBlock"
@@ -72,15 +65,13 @@ Item {
                     RoundedButton {
                         objectName: "exerciseSoundButton"
                         icon: "assets/icon_sound.svg"
-                        Accessible.role: Accessible.Button
-                        Accessible.name: "Audio settings"
+                        accessibleName: "Audio settings"
                         onTapped: player.openAudioSettings()
                     }
                     RoundedButton {
                         objectName: "exerciseInfoButton"
                         icon: player.view.infoIcon
-                        Accessible.role: Accessible.Button
-                        Accessible.name: player.view.showCues ? "Show the timer" : "Show the form cues"
+                        accessibleName: player.view.showCues ? "Show the timer" : "Show the form cues"
                         onTapped: player.toggleCues()
                     }
                 }
@@ -122,6 +113,7 @@ Item {
                         color: KivoTheme.colors.kivoNavy
                         text: root.view.name
                         Accessible.role: Accessible.Heading
+                        Accessible.ignored: KivoAccessible.hidden
                         Accessible.name: text
                     }
                 }
@@ -179,15 +171,9 @@ Item {
                             isPlaying: player.view.playing
                             hasDoubleTapPrevious: !root.view.firstExercise
                             onTapPrevious: player.restart()
-                            onDoubleTapPrevious: {
-                                player.pause()
-                                exercise.previous()
-                            }
+                            onDoubleTapPrevious: exercise.previous()
                             onTapPlay: player.togglePlay()
-                            onTapForward: {
-                                player.pause()
-                                exercise.forward()
-                            }
+                            onTapForward: exercise.forward()
                         }
                     }
                 }
@@ -209,10 +195,7 @@ Item {
             cancelText: "Leave Anyway"
             colorActions: KivoTheme.colors.ctaButtonActivated ?? KivoTheme.colors.session
             colorTexts: KivoTheme.colors.kivoNavy
-            onConfirmed: {
-                exercise.closeLeaveDialog()
-                player.resume()
-            }
+            onConfirmed: exercise.stay()
             onCancelled: exercise.leave()
         }
     }

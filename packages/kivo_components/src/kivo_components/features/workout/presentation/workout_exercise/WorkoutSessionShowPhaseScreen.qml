@@ -41,6 +41,7 @@ WorkoutSessionFrame {
                     role: "labelMedium"
                     text: root.view.phaseText
                     Accessible.role: Accessible.StaticText
+                    Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: text
                 }
                 KivoText {
@@ -54,6 +55,7 @@ WorkoutSessionFrame {
                     color: KivoTheme.colors.kivoNavy
                     text: root.view.blockName
                     Accessible.role: Accessible.Heading
+                    Accessible.ignored: KivoAccessible.hidden
                     Accessible.name: text
                 }
             }

@@ -1,5 +1,6 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_screens.h"
 
+#include "kivo_components/exercise/exercise_screens.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/services/keep_screen_on_provider.h"
@@ -109,17 +110,25 @@ void SessionExercisesModel::goBack() {
 // ---- WorkoutSessionScreenModel ----
 
 void WorkoutSessionScreenModel::post(SessionEvent event) {
-    if (moved_) return;
-    QMetaObject::invokeMethod(this, [this, event] { apply(event); }, Qt::QueuedConnection);
+    const auto queue = [this, event] {
+        QMetaObject::invokeMethod(this, [this, event] { apply(event); }, Qt::QueuedConnection);
+    };
+    // A countdown's end that comes while the session page still slides in waits for it; a
+    // tap from a screen that may not act is dropped.
+    if (event == SessionEvent::timer) {
+        whenMayAct(queue);
+    } else if (mayAct()) {
+        queue();
+    }
 }
 
 void WorkoutSessionScreenModel::apply(SessionEvent event) {
-    if (moved_ || !isBound()) return;
+    if (!mayAct()) return;
     auto controller = notifier(workoutSessionControllerProvider.notifier());
     if (!controller || !controller->mounted() || !controller->session().started()) return;
     const SessionCall call = workout::sessionCallFor(controller->state(), controller->session(), event);
     if (call == SessionCall::none) return;
-    moved_ = true;
+    leaveScreen();
     // The new state replaces this screen: nothing of it is used after the move.
     QPointer<state::Container> c = container();
     controller->handle(event);
@@ -128,8 +137,8 @@ void WorkoutSessionScreenModel::apply(SessionEvent event) {
 }
 
 void WorkoutSessionScreenModel::closePages(int count) {
-    if (moved_ || !isBound()) return;
-    moved_ = true;
+    if (!mayAct()) return;
+    leaveScreen();
     closePagesOf(container(), count);
 }
 
@@ -193,14 +202,74 @@ void WorkoutExerciseScreenModel::setScreenHeight(qreal h) {
     if (videoBoxSize() != before) emit screenHeightChanged();
 }
 
+void WorkoutExerciseScreenModel::setExercise(const ExerciseScreenView& exercise) {
+    if (exercise == exercise_) return;
+    exercise_ = exercise;
+    givePlayerTheExercise();
+    emit inputsChanged();
+}
+
+void WorkoutExerciseScreenModel::setVideoFile(const QString& file) {
+    if (file == videoFile_) return;
+    videoFile_ = file;
+    givePlayerTheExercise();
+    emit inputsChanged();
+}
+
+ExercisePlayerModel* WorkoutExerciseScreenModel::player() const { return player_; }
+
+void WorkoutExerciseScreenModel::setPlayer(ExercisePlayerModel* player) {
+    if (player == player_) return;
+    if (player_) disconnect(player_, nullptr, this, nullptr);
+    player_ = player;
+    if (player_) {
+        // Queued like every move: the end may come from inside the player's countdown.
+        connect(player_, &ExercisePlayerModel::ended, this, &WorkoutExerciseScreenModel::timerEnded);
+        givePlayerTheExercise();
+    }
+    emit inputsChanged();
+}
+
+// The player takes its exercise once, when it starts; until then it follows the inputs.
+void WorkoutExerciseScreenModel::givePlayerTheExercise() {
+    if (!player_) return;
+    player_->setKind(ExerciseKind::Workout);
+    player_->setDurationSeconds(exercise_.durationSeconds);
+    player_->setNameAudioUrl(exercise_.nameAudioUrl);
+    player_->setFormTipAudioUrl(exercise_.formTipAudioUrl);
+    player_->setVideoUrl(exercise_.videoUrl);
+    player_->setVideoFile(videoFile_);
+}
+
+void WorkoutExerciseScreenModel::pausePlayer() {
+    if (player_) player_->pause();
+}
+
 void WorkoutExerciseScreenModel::timerEnded() { post(SessionEvent::timer); }
-void WorkoutExerciseScreenModel::forward() { post(SessionEvent::next); }
-void WorkoutExerciseScreenModel::previous() { post(SessionEvent::previous); }
+
+void WorkoutExerciseScreenModel::forward() {
+    if (!mayAct()) return;
+    pausePlayer();
+    post(SessionEvent::next);
+}
+
+void WorkoutExerciseScreenModel::previous() {
+    if (!mayAct()) return;
+    pausePlayer();
+    post(SessionEvent::previous);
+}
 
 void WorkoutExerciseScreenModel::back() {
     if (leaveOpen_ || left_) return;
+    pausePlayer();
     leaveOpen_ = true;
     emit leaveDialogOpenChanged();
+}
+
+void WorkoutExerciseScreenModel::stay() {
+    if (!leaveOpen_) return;
+    closeLeaveDialog();
+    if (player_) player_->resume();
 }
 
 void WorkoutExerciseScreenModel::closeLeaveDialog() {

@@ -8,9 +8,10 @@
 //   SessionCountdownModel        WorkoutSessionShowPhaseScreen.qml (kind Phase: the welcome
 //                                sound) and WorkoutSessionComingUpScreen.qml (kind ComingUp):
 //                                the 6 s countdown, next(), back()
-//   WorkoutExerciseScreenModel   WorkoutSessionShowExerciseScreenContent.qml: the session's
-//                                side of the exercise (the player is ExercisePlayerModel):
-//                                timerEnded(), forward(), previous(), the leave dialog
+//   WorkoutExerciseScreenModel   WorkoutSessionShowExerciseScreenContent.qml: the exercise
+//                                (one typed input) and its player, an ExercisePlayerModel it
+//                                sets up and steers: timerEnded(), forward(), previous(),
+//                                the leave dialog; a move pauses the player first
 //   WorkoutCompleteScreenModel   WorkoutSessionCompleteScreen.qml: the completion sound, close()
 //
 // Every move goes through WorkoutSessionController::handle (the session's transition table),
@@ -27,6 +28,7 @@
 
 #include "state/qml_screen.h"
 
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,6 +36,8 @@
 #include <optional>
 
 namespace kivo::components {
+
+class ExercisePlayerModel;
 
 // Route "workout-session-screen".
 class SessionExercisesModel : public state::ScreenModel {
@@ -72,10 +76,11 @@ class WorkoutSessionScreenModel : public state::ScreenModel {
 public:
     using ScreenModel::ScreenModel;
     // The screen asked the session to move (tests).
-    bool moved() const { return moved_; }
+    bool moved() const { return hasLeftScreen(); }
 
 protected:
-    // Posts `event` to the session (next turn); the first event that makes a call wins.
+    // Posts `event` to the session (next turn); the first event that makes a call wins. A
+    // timer's end that comes while the page is still entering goes once it has entered.
     void post(workout::SessionEvent event);
     // Closes the session page (and the overview too): the module closes when nothing is
     // left below.
@@ -83,7 +88,6 @@ protected:
 
 private:
     void apply(workout::SessionEvent event);
-    bool moved_ = false;
 };
 
 // The phase and coming-up screens.
@@ -133,6 +137,11 @@ private:
 class WorkoutExerciseScreenModel : public WorkoutSessionScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    // The exercise, and its cached video file ("" for none: the player streams).
+    Q_PROPERTY(kivo::components::ExerciseScreenView exercise READ exercise WRITE setExercise NOTIFY inputsChanged)
+    Q_PROPERTY(QString videoFile READ videoFile WRITE setVideoFile NOTIFY inputsChanged)
+    // The model that plays the exercise; it gets the exercise from here, before it starts.
+    Q_PROPERTY(kivo::components::ExercisePlayerModel* player READ player WRITE setPlayer NOTIFY inputsChanged)
     // The window's height: the video box follows it.
     Q_PROPERTY(qreal screenHeight READ screenHeight WRITE setScreenHeight NOTIFY screenHeightChanged)
     Q_PROPERTY(int videoBoxSize READ videoBoxSize NOTIFY screenHeightChanged)
@@ -141,25 +150,37 @@ class WorkoutExerciseScreenModel : public WorkoutSessionScreenModel {
 public:
     using WorkoutSessionScreenModel::WorkoutSessionScreenModel;
 
+    const ExerciseScreenView& exercise() const { return exercise_; }
+    void setExercise(const ExerciseScreenView& exercise);
+    QString videoFile() const { return videoFile_; }
+    void setVideoFile(const QString& file);
+    ExercisePlayerModel* player() const;
+    void setPlayer(ExercisePlayerModel* player);
+
     qreal screenHeight() const { return screenHeight_; }
     void setScreenHeight(qreal h);
     int videoBoxSize() const { return exerciseVideoBoxSize(screenHeight_); }
     bool leaveDialogOpen() const { return leaveOpen_; }
 
-    // The exercise's countdown reached 0, and the forward control: the next exercise, or
-    // the completion when this is the last one.
+    // The exercise's countdown reached 0 (the player's end comes here), and the forward
+    // control: the next exercise, or the completion when this is the last one. Forward
+    // pauses the player first.
     Q_INVOKABLE void timerEnded();
     Q_INVOKABLE void forward();
-    // The previous control's double tap: the exercise before (nothing on exercise 1).
+    // The previous control's double tap: the player pauses, then the exercise before
+    // (nothing on exercise 1).
     Q_INVOKABLE void previous();
-    // The back button opens the leave dialog (the screen pauses the exercise first).
+    // The back button: the player pauses, then the leave dialog opens.
     Q_INVOKABLE void back();
-    // "Stay and Finish" (the screen resumes the exercise) and the dialog's own close control.
+    // "Stay and Finish": the dialog closes and the player plays on.
+    Q_INVOKABLE void stay();
+    // The dialog's own close control: it closes; the player stays paused.
     Q_INVOKABLE void closeLeaveDialog();
     // "Leave Anyway": back to the overview; nothing is recorded.
     Q_INVOKABLE void leave();
 
 signals:
+    void inputsChanged();
     void screenHeightChanged();
     void leaveDialogOpenChanged();
 
@@ -167,6 +188,12 @@ protected:
     void bind() override {}
 
 private:
+    void givePlayerTheExercise();
+    void pausePlayer();
+
+    ExerciseScreenView exercise_;
+    QString videoFile_;
+    QPointer<ExercisePlayerModel> player_;
     qreal screenHeight_ = 0;
     bool leaveOpen_ = false;
     bool left_ = false;

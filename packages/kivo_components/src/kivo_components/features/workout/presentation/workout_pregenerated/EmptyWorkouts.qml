@@ -18,6 +18,7 @@ Item {
         // The typographic apostrophe is the product's own spelling.
         text: "You don’t have any sessions yet!"
         Accessible.role: Accessible.StaticText
+        Accessible.ignored: KivoAccessible.hidden
         Accessible.name: text
     }
 }

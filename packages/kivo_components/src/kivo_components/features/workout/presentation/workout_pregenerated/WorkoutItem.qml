@@ -11,16 +11,14 @@ Item {
     width: 160
     implicitHeight: card.height + 8 + name.implicitHeight
 
-    Accessible.role: Accessible.Button
-    Accessible.name: workout.name
-    Accessible.onPressAction: root.tapped()
-
     RoundedContainer {
         id: card
         width: 160
         height: 160
         color: KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white")
         interactive: true
+        // The tile is one button for a screen reader, named by the name below the picture.
+        accessibleName: root.workout.name ?? ""
         onTapped: root.tapped()
         CachedImage {
             objectName: "workoutItemImage"
@@ -41,6 +39,7 @@ Item {
         maximumLineCount: 2
         elide: Text.ElideRight
         text: root.workout.name
+        Accessible.ignored: true  // said by the tile's button
     }
     // The name belongs to the tile: a tap on it opens the session too.
     MouseArea {

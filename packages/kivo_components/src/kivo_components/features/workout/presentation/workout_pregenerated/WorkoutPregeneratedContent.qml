@@ -48,6 +48,7 @@ StackScaffold {
                  : root.shown === PregeneratedContent.AllWorkouts ? Math.ceil(root.workouts.length / 2)
                  : 1 + root.recommended.length + root.categories.length
             Accessible.role: Accessible.List
+            Accessible.ignored: KivoAccessible.hidden
             Accessible.name: "Your Sessions"
 
             header: Column {
@@ -61,6 +62,7 @@ StackScaffold {
                     color: KivoTheme.colors.session
                     text: "Your Sessions"
                     Accessible.role: Accessible.Heading
+                    Accessible.ignored: KivoAccessible.hidden
                 }
                 Item { width: 1; height: 40 }
             }
@@ -141,7 +143,7 @@ StackScaffold {
                 role: "labelMedium"
                 color: KivoTheme.colors.kivoBlack
                 text: "Recommended for you"
-                Accessible.role: Accessible.Heading
+                Accessible.role: Accessible.StaticText  // a section label; the page title is the heading
                 Accessible.name: text
             }
         }
@@ -176,7 +178,7 @@ StackScaffold {
                 role: "labelMedium"
                 color: KivoTheme.colors.kivoBlack
                 text: section.category.name
-                Accessible.role: Accessible.Heading
+                Accessible.role: Accessible.StaticText  // a section label; the page title is the heading
                 Accessible.name: text
             }
             ListView {
@@ -192,6 +194,7 @@ StackScaffold {
                 boundsBehavior: Flickable.DragAndOvershootBounds
                 model: section.category.workouts
                 Accessible.role: Accessible.List
+                Accessible.ignored: KivoAccessible.hidden
                 Accessible.name: section.category.name
                 delegate: WorkoutItem {
                     id: categoryTile

@@ -9,6 +9,7 @@ StackScaffold {
     backgroundColor: KivoTheme.colors.sessionLight
     foregroundColor: KivoTheme.colorOr(KivoTheme.colors.sessionsBackground, "white")
     Accessible.role: Accessible.Pane
+    Accessible.ignored: KivoAccessible.hidden
     Accessible.name: "Loading your sessions"
 
     SkeletonLoading {

@@ -12,10 +12,8 @@ RoundedContainer {
     interactive: true
     implicitHeight: Math.max(picture.height, texts.implicitHeight) + 24
 
-    Accessible.role: Accessible.Button
-    Accessible.name: workout.name + ", " + workout.durationText
-    Accessible.description: workout.description
-    Accessible.onPressAction: root.tapped()
+    accessibleName: workout.name + ", " + workout.durationText
+    accessibleDescription: workout.description
 
     CachedImage {
         id: picture
@@ -41,6 +39,7 @@ RoundedContainer {
             KivoText {
                 id: name
                 objectName: "workoutRecommendedName"
+                Accessible.ignored: true  // said by the card's button
                 width: Math.min(180, parent.width - duration.implicitWidth - 8)
                 role: "titleSmall"
                 color: KivoTheme.colors.kivoNavy
@@ -52,6 +51,7 @@ RoundedContainer {
             KivoText {
                 id: duration
                 objectName: "workoutRecommendedDuration"
+                Accessible.ignored: true  // said by the card's button
                 anchors.right: parent.right
                 anchors.verticalCenter: name.verticalCenter
                 role: "labelSmall"
@@ -62,6 +62,7 @@ RoundedContainer {
         }
         KivoText {
             objectName: "workoutRecommendedDescription"
+            Accessible.ignored: true  // said by the card's button
             width: Math.min(200, parent.width)
             role: "bodyMedium"
             color: KivoTheme.colors.kivoGrey

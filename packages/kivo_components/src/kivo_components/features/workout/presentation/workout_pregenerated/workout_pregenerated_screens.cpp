@@ -43,9 +43,10 @@ void SessionsPageModel::open(const QString& templateId) {
     if (!isBound() || display_ != state::AsyncDisplay::Data || !lists(templateId)) return;
     const std::optional<std::int64_t> id = state::parseId(templateId);
     if (!id) return;
-    auto* nav = navigatorOf(*container());
     // Only from the top: a second tap while the generation slides in opens nothing more.
-    if (!nav || nav->routeNames().isEmpty() || nav->routeNames().back() != QLatin1String("minis")) return;
+    if (!mayAct()) return;
+    auto* nav = navigatorOf(*container());
+    if (!nav) return;
     if (auto selected = notifier(selectedWorkoutIdProvider.notifier())) selected->set(*id);
     nav->push(sessionLoadingRoute());
 }
