@@ -100,16 +100,18 @@ struct FileCacheState {
             sweepTemporaryFiles(dir);
             return;
         }
-        OpenResult result = index.open(options.busyTimeout);
-        if (result == OpenResult::corrupt) {
-            // A damaged index is worth less than a working module: start over empty.
-            qWarning("file cache: the index in %s is corrupt, recreating it", qPrintable(dir));
-            index.close();
-            if (FolderLock lock = folderLock()) {
+        // Under the folder lock: processes opening a new folder at once race to switch its
+        // journal, and SQLite answers the loser "locked" at once instead of waiting.
+        OpenResult result = OpenResult::unavailable;
+        if (FolderLock lock = folderLock()) {
+            result = index.open(options.busyTimeout);
+            if (result == OpenResult::corrupt) {
+                // A damaged index is worth less than a working module: start over empty.
+                qWarning("file cache: the index in %s is corrupt, recreating it",
+                         qPrintable(dir));
+                index.close();
                 index.removeFiles();
                 result = index.open(options.busyTimeout);
-            } else {
-                result = OpenResult::unavailable;
             }
         }
         usable = result == OpenResult::ok;
