@@ -9,6 +9,8 @@
 #include "platform/services/keep_screen_on.h"
 #include "platform/timing/manual_clock.h"
 
+#include "recording_services.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ using kivo::platform::ScriptedAudioBackend;
 using Kind = ScriptedAudioBackend::Entry::Kind;
 using kivo::state::Container;
 using namespace std::chrono_literals;
+using kivo::test::RecordingServices;
 
 namespace {
 
@@ -45,20 +48,6 @@ public:
     void pause() override { calls.push_back("pause"); }
     void seekToStart() override { calls.push_back("seek 0"); }
     std::vector<std::string> calls;
-};
-
-class RecordingServices : public PlatformServices {
-public:
-    void lockPortraitUp() override {}
-    void setStatusBarTransparent() override {}
-    void requestClose() override {}
-    void setKeepScreenOn(bool on) override { screenOn.push_back(on); }
-    bool configureAudioSession(const AudioSessionConfiguration& c) override {
-        sessions.push_back(c);
-        return true;
-    }
-    std::vector<bool> screenOn;
-    std::vector<AudioSessionConfiguration> sessions;
 };
 
 long long msOf(kivo::platform::MonotonicTime t) {

@@ -17,6 +17,7 @@
 
 #include "support/quick_fixture.h"
 #include "test_server.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QQmlContext>
@@ -30,14 +31,9 @@
 using namespace kivo::components;
 using kivo::platform::ordered_json;
 using kivo::test::waitUntil;
+using kivo::test::readFile;
 
 namespace {
-
-std::string readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll().toStdString();
-}
 
 ordered_json wireAssessment(std::int64_t id, bool bilateral, const std::string& video,
                             const std::string& base, const std::string& type) {
@@ -71,8 +67,8 @@ protected:
     void SetUp() override {
         server.raw().set_keep_alive_max_count(1);
         const std::string base = server.baseUrl();
-        const std::string video = readFile(QStringLiteral(KIVO_BUILD_DIR "/demo_media/video/assessment-deep-squat.mp4"));
-        const std::string image = readFile(QStringLiteral(KIVO_BUILD_DIR "/demo_media/image/assessment-back-comfort.jpg"));
+        const std::string video = readFile(QStringLiteral(KIVO_BUILD_DIR "/demo_media/video/assessment-deep-squat.mp4")).toStdString();
+        const std::string image = readFile(QStringLiteral(KIVO_BUILD_DIR "/demo_media/image/assessment-back-comfort.jpg")).toStdString();
         server.getFixed("/media/video/a.mp4", video.empty() ? 404 : 200, video, "video/mp4");
         server.getFixed("/media/image/assessment-back-comfort.jpg", image.empty() ? 404 : 200, image,
                         "image/jpeg");

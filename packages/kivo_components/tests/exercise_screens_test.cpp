@@ -13,6 +13,7 @@
 #include "platform/media/media_backend.h"
 
 #include "qt_test_helpers.h"
+#include "recording_services.h"
 
 #include <QFile>
 #include <QQmlContext>
@@ -29,19 +30,11 @@ using exercise::AudioSettings;
 using exercise::ExerciseScreenKind;
 using kivo::test::waitUntil;
 using namespace std::chrono_literals;
+using kivo::test::RecordingServices;
 
 namespace {
 
 const QString kBackend = platform::selectMediaBackend();
-
-class RecordingServices : public platform::PlatformServices {
-public:
-    void lockPortraitUp() override {}
-    void setStatusBarTransparent() override {}
-    void requestClose() override {}
-    void setKeepScreenOn(bool on) override { screenOn.push_back(on); }
-    std::vector<bool> screenOn;
-};
 
 }  // namespace
 

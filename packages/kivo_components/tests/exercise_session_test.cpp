@@ -15,6 +15,7 @@
 #include "media_bytes.h"
 #include "process_use.h"
 #include "qt_test_helpers.h"
+#include "recording_services.h"
 #include "request_gate.h"
 
 #include <QFile>
@@ -35,19 +36,11 @@ using exercise::ExerciseScreenKind;
 using exercise::ExerciseSession;
 using kivo::test::waitUntil;
 using namespace std::chrono_literals;
+using kivo::test::RecordingServices;
 
 namespace {
 
 const QString kBackend = platform::selectMediaBackend();
-
-class RecordingServices : public platform::PlatformServices {
-public:
-    void lockPortraitUp() override {}
-    void setStatusBarTransparent() override {}
-    void requestClose() override {}
-    void setKeepScreenOn(bool on) override { screenOn.push_back(on); }
-    std::vector<bool> screenOn;
-};
 
 std::string assetBytes(const QString& name) {
     QFile f(QStringLiteral(":/Kivo/assets/audio/") + name);

@@ -15,6 +15,7 @@
 #include "request_gate.h"
 #include "support/quick_fixture.h"
 #include "test_server.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QQmlContext>
@@ -28,14 +29,9 @@
 using namespace kivo::components;
 using kivo::platform::ordered_json;
 using kivo::test::waitUntil;
+using kivo::test::readFile;
 
 namespace {
-
-std::string readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll().toStdString();
-}
 
 class SessionsWindow : public ::testing::Test {
 protected:
@@ -44,7 +40,8 @@ protected:
         const std::string base = server.baseUrl();
         for (const char* slug : {"morning-mobility", "core-crusher", "leg-day", "upper-body-sculpt", "hip-opener"}) {
             const std::string picture =
-                readFile(QStringLiteral(KIVO_BUILD_DIR "/demo_media/image/template-%1.jpg").arg(QLatin1String(slug)));
+                readFile(QStringLiteral(KIVO_BUILD_DIR "/demo_media/image/template-%1.jpg").arg(QLatin1String(slug)))
+                    .toStdString();
             server.getFixed(std::string("/media/") + slug + ".jpg", picture.empty() ? 404 : 200, picture, "image/jpeg");
         }
         auto t = [&](int id, const char* name, const char* slug, std::vector<std::string> tags, int minutes) {

@@ -5,6 +5,7 @@
 #include "media_bytes.h"
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@ using kivo::platform::FileCache;
 using kivo::platform::FileCacheOptions;
 using kivo::test::await;
 using kivo::test::waitUntil;
+using kivo::test::readFile;
 
 namespace {
 
@@ -38,12 +40,6 @@ std::string bytes(std::size_t n, char seed = 'a') {
     std::string s(n, '\0');
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + (i * 7) % 23);
     return kivo::test::asMedia(std::move(s));
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
 }
 
 // Files in the cache directory other than the index and its journal.

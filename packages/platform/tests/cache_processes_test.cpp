@@ -5,6 +5,7 @@
 #include "media_bytes.h"
 #include "test_cores.h"
 #include "test_server.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@
 using kivo::platform::FileCache;
 using kivo::test::await;
 using kivo::test::waitUntil;
+using kivo::test::readFile;
 
 namespace {
 
@@ -89,12 +91,6 @@ QStringList payloadFiles(const QString& dir) {
     for (const QString& n : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (!n.startsWith(QLatin1String("index.sqlite"))) out << n;
     return out;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/services/keep_screen_on.h"
 
+#include "recording_services.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -7,17 +9,9 @@
 
 using kivo::platform::KeepScreenOn;
 using kivo::platform::PlatformServices;
+using kivo::test::RecordingServices;
 
 namespace {
-
-class RecordingServices : public PlatformServices {
-public:
-    void lockPortraitUp() override {}
-    void setStatusBarTransparent() override {}
-    void requestClose() override {}
-    void setKeepScreenOn(bool on) override { calls.push_back(on); }
-    std::vector<bool> calls;
-};
 
 }  // namespace
 
@@ -29,12 +23,12 @@ TEST(KeepScreenOn, TellsThePlatformOnlyAtTheFirstAndLastHold) {
     EXPECT_EQ(keep.holders(), 2);
     a.reset();
     a.reset();  // twice: once
-    EXPECT_EQ(services.calls, (std::vector<bool>{true}));
+    EXPECT_EQ(services.screenOn, (std::vector<bool>{true}));
     KeepScreenOn::Hold moved = std::move(b);
     EXPECT_FALSE(b.active());
     EXPECT_TRUE(moved.active());
     moved = KeepScreenOn::Hold();
-    EXPECT_EQ(services.calls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(services.screenOn, (std::vector<bool>{true, false}));
     EXPECT_FALSE(keep.isOn());
 }
 
@@ -48,7 +42,7 @@ TEST(KeepScreenOn, ReleaseAllSwitchesOffAndLeavesTheHoldsOutInert) {
     early.reset();  // from before the close: must not end the new request
     EXPECT_TRUE(keep.isOn());
     later.reset();
-    EXPECT_EQ(services.calls, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(services.screenOn, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST(KeepScreenOn, DestroyedWithHoldsOutSwitchesOffOnce) {
@@ -59,7 +53,7 @@ TEST(KeepScreenOn, DestroyedWithHoldsOutSwitchesOffOnce) {
         outliving = keep.acquire();
     }
     outliving.reset();
-    EXPECT_EQ(services.calls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(services.screenOn, (std::vector<bool>{true, false}));
     KeepScreenOn none(nullptr);
     auto hold = none.acquire();  // no platform: counting only
     EXPECT_TRUE(none.isOn());
