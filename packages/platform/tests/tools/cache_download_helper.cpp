@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
                          finishOne();
                      });
     for (int i = 2; i < args.size(); ++i) cache.prefetch(QUrl(args[i]));
+    // Failures reported at once (an unusable cache) end before the loop runs, when exit()
+    // has nothing to end yet.
+    if (left == 0) return failures == 0 ? 0 : 1;
     return app.exec();
 }
 

@@ -1,51 +1,37 @@
 #include "platform/cache/file_cache.h"
 
-#include "platform/cache/media_signature.h"
+// The coordinator: the index (cache_index.h), the folder's lock (folder_lock.h), the
+// temporary files and their move into place (temporary_file.h) and the HTTP side of a
+// download (media_download.h) each live apart; what runs in which order, under which lock,
+// is decided here.
+#include "platform/cache/cache_index.h"
+#include "platform/cache/folder_lock.h"
+#include "platform/cache/media_download.h"
+#include "platform/cache/temporary_file.h"
 
 #include "platform/channel/completion.h"
-#include "platform/network.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <QCoro/QCoroNetworkReply>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace kivo::platform {
 
 namespace {
 
-const QString kIndexName = QStringLiteral("index.sqlite");
-
-// The most a download takes from its reply at once (the reply's buffer holds at most 1 MiB).
-constexpr qint64 kDrainChunkBytes = qint64(1) << 20;
+// Rows looked at per round of eviction.
+constexpr int kEvictionBatch = 32;
 
 bool isDownloadable(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -54,109 +40,6 @@ bool isDownloadable(const QUrl& url) {
 }
 
 QString keyFor(const QUrl& url) { return QString::fromUtf8(url.toEncoded()); }
-
-const QRegularExpression& storedNamePattern() {
-    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{64}(\\.[A-Za-z0-9]{1,5})?$"));
-    return re;
-}
-
-QString nextConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("kivo-file-cache-%1").arg(counter.fetch_add(1));
-}
-
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
-
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// Takes a flock on `fd`, trying until `timeout` has passed.
-bool lockWithin(int fd, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (int pause = 1;; pause = std::min(pause * 2, 20)) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        QThread::msleep(static_cast<unsigned long>(pause));
-    }
-}
-
-// A download's temporary file: a fresh ".part-" name, held under an exclusive flock for as
-// long as it is open, so that a sweep in any process can tell it from a dead writer's.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (fd_ < 0) return;
-        if (!path_.isEmpty()) ::unlink(native(path_).constData());
-        ::close(fd_);
-    }
-
-    bool create(const QString& dir, QString* reason) {
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            QString name = FileCache::temporaryPrefix();
-            for (int i = 0; i < 12; ++i)
-                name += QLatin1Char("abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)]);
-            const QString path = dir + QLatin1Char('/') + name;
-            const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd < 0) {
-                if (errno == EEXIST) continue;
-                *reason = QStringLiteral("cannot create a file in the cache: ") + errnoText();
-                return false;
-            }
-            // A sweep may have taken the new name for a dead writer's between open and lock:
-            // then the file is unlinked or locked by the sweep, and another name is tried.
-            struct stat st {};
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
-                ::close(fd);
-                continue;
-            }
-            fd_ = fd;
-            path_ = path;
-            return true;
-        }
-        *reason = QStringLiteral("cannot create a file in the cache");
-        return false;
-    }
-
-    bool write(const char* data, qint64 size) {
-        while (size > 0) {
-            const ssize_t n = ::write(fd_, data, std::size_t(size));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            data += n;
-            size -= n;
-        }
-        return true;
-    }
-
-    int fd() const { return fd_; }
-    const QString& path() const { return path_; }
-    // After a rename the name is no longer ours to remove; the lock stays until destruction.
-    void renamed() { path_.clear(); }
-
-private:
-    int fd_ = -1;
-    QString path_;
-};
-
-bool defaultSync(int fd, CacheSync, const QString&) {
-    while (::fsync(fd) != 0)
-        if (errno != EINTR) return false;
-    return true;
-}
-
-// Why an index could not be opened: only real corruption is worth throwing the index away.
-enum class OpenResult { ok, corrupt, unavailable };
-
-bool isCorruption(const QSqlError& error) {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    if (!ok) return false;
-    const int primary = code & 0xFF;
-    return primary == 11 /* SQLITE_CORRUPT */ || primary == 26 /* SQLITE_NOTADB */;
-}
 
 }  // namespace
 
@@ -178,21 +61,24 @@ struct DownloadJob {
 };
 
 struct FileCacheState {
-    QString dir;
-    FileCacheOptions options;
-    QString connectionName;
-    bool usable = false;
-    int lockFd = -1;
-    qint64 clock = 0;  // last-used stamps only ever grow, so LRU order is exact
-    std::map<QString, std::shared_ptr<DownloadJob>> jobs;
-    std::vector<QPointer<QNetworkReply>> replies;
-    std::optional<QSqlQuery> selectQuery;
-    std::optional<QSqlQuery> touchQuery;
+    FileCacheState(const QString& directory, FileCacheOptions opts)
+        : dir(QDir(directory).absolutePath()),
+          options(std::move(opts)),
+          index(dir),
+          sync{options.syncToDisk, options.sync} {}
     ~FileCacheState() {
         abortDownloads();
-        closeIndex();
-        if (lockFd >= 0) ::close(lockFd);
+        index.close();
     }
+
+    QString dir;
+    FileCacheOptions options;
+    CacheIndex index;
+    FolderLockFile lockFile;
+    DiskSync sync;
+    bool usable = false;
+    std::map<QString, std::shared_ptr<DownloadJob>> jobs;
+    std::vector<QPointer<QNetworkReply>> replies;
 
     // Running downloads resume, find their reply aborted and end their waiters.
     void abortDownloads() {
@@ -201,117 +87,31 @@ struct FileCacheState {
             if (reply) reply->abort();
     }
 
-    QSqlDatabase db() const { return QSqlDatabase::database(connectionName, false); }
-
-    QString indexPath() const { return dir + QLatin1Char('/') + kIndexName; }
     QString pathOf(const QString& file) const { return dir + QLatin1Char('/') + file; }
 
-    bool sync(int fd, CacheSync what, const QString& path) const {
-        if (!options.syncToDisk) return true;
-        return options.sync ? options.sync(fd, what, path) : defaultSync(fd, what, path);
-    }
-
     // The folder lock: held around every change of the visible files.
-    class FolderLock {
-    public:
-        explicit FolderLock(const FileCacheState& s)
-            : fd_(s.lockFd >= 0 && lockWithin(s.lockFd, s.options.busyTimeout) ? s.lockFd : -1) {}
-        ~FolderLock() {
-            if (fd_ >= 0) ::flock(fd_, LOCK_UN);
-        }
-        FolderLock(const FolderLock&) = delete;
-        FolderLock& operator=(const FolderLock&) = delete;
-        explicit operator bool() const { return fd_ >= 0; }
-
-    private:
-        int fd_;
-    };
-
-    void closeIndex() {
-        selectQuery.reset();
-        touchQuery.reset();
-        if (QSqlDatabase::contains(connectionName)) {
-            {
-                QSqlDatabase d = db();
-                if (d.isOpen()) d.close();
-            }
-            QSqlDatabase::removeDatabase(connectionName);
-        }
-    }
-
-    // Runs one statement; on failure records whether the index looked corrupt.
-    bool exec(QSqlQuery& q, const QString& sql, OpenResult* result) {
-        if (q.exec(sql)) return true;
-        *result = isCorruption(q.lastError()) ? OpenResult::corrupt : OpenResult::unavailable;
-        qWarning("file cache: %s failed in %s: %s", qPrintable(sql), qPrintable(dir),
-                 qPrintable(q.lastError().text()));
-        return false;
-    }
-
-    OpenResult openIndex() {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        d.setDatabaseName(indexPath());
-        d.setConnectOptions(
-            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(options.busyTimeout.count())));
-        if (!d.open()) {
-            qWarning("file cache: cannot open the index in %s: %s", qPrintable(dir),
-                     qPrintable(d.lastError().text()));
-            return isCorruption(d.lastError()) ? OpenResult::corrupt : OpenResult::unavailable;
-        }
-        OpenResult result = OpenResult::ok;
-        QSqlQuery q(d);
-        if (!exec(q, QStringLiteral("PRAGMA journal_mode=WAL"), &result)) return result;
-        if (!q.next() || q.value(0).toString().toLower() != QLatin1String("wal"))
-            return OpenResult::unavailable;
-        q.finish();
-        if (!exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"), &result) ||
-            !exec(q, QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
-                                    " url TEXT PRIMARY KEY NOT NULL,"
-                                    " file TEXT NOT NULL,"
-                                    " size INTEGER NOT NULL,"
-                                    " last_used INTEGER NOT NULL)"),
-                  &result) ||
-            !exec(q, QStringLiteral("CREATE INDEX IF NOT EXISTS entries_last_used ON entries(last_used)"),
-                  &result) ||
-            !exec(q, QStringLiteral("PRAGMA quick_check"), &result))
-            return result;
-        if (!q.next()) return OpenResult::unavailable;
-        if (q.value(0).toString() != QLatin1String("ok")) return OpenResult::corrupt;
-        q.finish();
-        if (!exec(q, QStringLiteral("SELECT COALESCE(MAX(last_used), 0) FROM entries"), &result))
-            return result;
-        if (!q.next()) return OpenResult::unavailable;
-        clock = q.value(0).toLongLong();
-        q.finish();
-        selectQuery.emplace(d);
-        touchQuery.emplace(d);
-        if (!selectQuery->prepare(QStringLiteral("SELECT file, size FROM entries WHERE url = ?")) ||
-            !touchQuery->prepare(QStringLiteral("UPDATE entries SET last_used = ? WHERE url = ?")))
-            return OpenResult::unavailable;
-        return OpenResult::ok;
-    }
+    FolderLock folderLock() const { return FolderLock(lockFile, options.busyTimeout); }
 
     void open() {
         if (!QDir().mkpath(dir)) return;
-        lockFd = ::open(native(dir + QLatin1Char('/') + FileCache::lockFileName()).constData(),
-                        O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (lockFd < 0) {
+        if (!lockFile.open(dir + QLatin1Char('/') + FileCache::lockFileName())) {
             qWarning("file cache: cannot create the lock file in %s: %s", qPrintable(dir),
                      qPrintable(errnoText()));
-            sweepTemporaryFiles();
+            sweepTemporaryFiles(dir);
             return;
         }
-        OpenResult result = openIndex();
-        if (result == OpenResult::corrupt) {
-            // A damaged index is worth less than a working module: start over empty.
-            qWarning("file cache: the index in %s is corrupt, recreating it", qPrintable(dir));
-            closeIndex();
-            if (FolderLock lock{*this}) {
-                for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-                    QFile::remove(indexPath() + QLatin1String(suffix));
-                result = openIndex();
-            } else {
-                result = OpenResult::unavailable;
+        // Under the folder lock: processes opening a new folder at once race to switch its
+        // journal, and SQLite answers the loser "locked" at once instead of waiting.
+        OpenResult result = OpenResult::unavailable;
+        if (FolderLock lock = folderLock()) {
+            result = index.open(options.busyTimeout);
+            if (result == OpenResult::corrupt) {
+                // A damaged index is worth less than a working module: start over empty.
+                qWarning("file cache: the index in %s is corrupt, recreating it",
+                         qPrintable(dir));
+                index.close();
+                index.removeFiles();
+                result = index.open(options.busyTimeout);
             }
         }
         usable = result == OpenResult::ok;
@@ -320,74 +120,23 @@ struct FileCacheState {
             // for a later start; this one streams.
             qWarning("file cache: the index in %s is not available; videos stream instead",
                      qPrintable(dir));
-            closeIndex();
+            index.close();
         }
-        sweepTemporaryFiles();
+        sweepTemporaryFiles(dir);
         if (usable) sweepUnindexedFiles();
-    }
-
-    // Temporary files whose writer is gone: their lock is free. A live writer, in this
-    // process or another, holds its lock until it has renamed or removed its file.
-    void sweepTemporaryFiles() {
-        const QDir d(dir);
-        const auto names = d.entryList({FileCache::temporaryPrefix() + QLatin1Char('*')},
-                                       QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& name : names) {
-            const QByteArray path = native(d.filePath(name));
-            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0) continue;
-            struct stat held {}, named {};
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-                ::lstat(path.constData(), &named) == 0 && held.st_ino == named.st_ino &&
-                held.st_dev == named.st_dev)
-                ::unlink(path.constData());
-            ::close(fd);
-        }
     }
 
     // Files the index does not know: under the folder lock no commit is half done, so these
     // are what a crash between a rename and its index row left, or what a lost index knew.
     void sweepUnindexedFiles() {
-        FolderLock lock{*this};
+        FolderLock lock = folderLock();
         if (!lock) return;
-        std::set<QString> known;
-        {
-            QSqlQuery q(db());
-            if (!q.exec(QStringLiteral("SELECT file FROM entries"))) return;
-            while (q.next()) known.insert(q.value(0).toString());
-        }
+        const auto known = index.fileNames();
+        if (!known) return;
         const QDir d(dir);
         const auto names = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : names)
-            if (storedNamePattern().match(name).hasMatch() && !known.count(name))
-                QFile::remove(d.filePath(name));
-    }
-
-    qint64 nextStamp() {
-        clock = std::max(QDateTime::currentMSecsSinceEpoch(), clock + 1);
-        return clock;
-    }
-
-    bool removeEntry(const QString& key) {
-        QSqlQuery q(db());
-        q.prepare(QStringLiteral("DELETE FROM entries WHERE url = ?"));
-        q.addBindValue(key);
-        return q.exec();
-    }
-
-    // The stored entry of `key` when its file is there and of its size; nothing otherwise.
-    std::optional<std::pair<QString, qint64>> storedEntry(const QString& key) {
-        QSqlQuery& q = *selectQuery;
-        q.addBindValue(key);
-        if (!q.exec())
-            throw FileCacheError("file cache lookup failed: " + q.lastError().text().toStdString());
-        if (!q.next()) {
-            q.finish();
-            return std::nullopt;
-        }
-        std::pair<QString, qint64> entry{q.value(0).toString(), q.value(1).toLongLong()};
-        q.finish();
-        return entry;
+            if (isStoredName(name) && !known->count(name)) QFile::remove(d.filePath(name));
     }
 
     std::optional<QString> lookup(const QUrl& url) {
@@ -400,26 +149,22 @@ struct FileCacheState {
             return entry.first == expected && !info.isSymLink() && info.isFile() &&
                    info.size() == entry.second;
         };
-        auto entry = storedEntry(key);
+        auto entry = index.find(key);
         if (!entry) return std::nullopt;
         if (!intact(*entry)) {
             // Gone or changed behind the index, or being replaced by another process right
             // now: look again under the lock, and drop the entry only if it is still broken.
-            FolderLock lock{*this};
+            FolderLock lock = folderLock();
             if (!lock) return std::nullopt;
-            entry = storedEntry(key);
+            entry = index.find(key);
             if (!entry) return std::nullopt;
             if (!intact(*entry)) {
-                removeEntry(key);
+                index.remove(key);
                 if (entry->first == expected) QFile::remove(pathOf(entry->first));
                 return std::nullopt;
             }
         }
-        QSqlQuery& t = *touchQuery;
-        t.addBindValue(nextStamp());
-        t.addBindValue(key);
-        t.exec();  // a lost stamp only makes eviction less exact
-        t.finish();
+        index.touch(key);
         return pathOf(expected);
     }
 
@@ -427,11 +172,11 @@ struct FileCacheState {
     bool drop(const QUrl& url) {
         if (!usable || !isDownloadable(url)) return false;
         const QString key = keyFor(url);
-        FolderLock lock{*this};
+        FolderLock lock = folderLock();
         if (!lock) return false;
-        const auto entry = storedEntry(key);
+        const auto entry = index.find(key);
         if (!entry) return false;
-        if (!removeEntry(key)) return false;
+        if (!index.remove(key)) return false;
         if (entry->first == FileCache::fileNameFor(url)) QFile::remove(pathOf(entry->first));
         return true;
     }
@@ -448,43 +193,17 @@ struct FileCacheState {
         const QString key = keyFor(url);
         const QString file = FileCache::fileNameFor(url);
         const QString path = pathOf(file);
-        FolderLock lock{*this};
+        FolderLock lock = folderLock();
         if (!lock) {
             *reason = QStringLiteral("the cache folder is locked by another process");
             return std::nullopt;
         }
-        if (::rename(native(temp.path()).constData(), native(path).constData()) != 0) {
-            *reason = QStringLiteral("cannot move the download into place: ") + errnoText();
-            return std::nullopt;
-        }
-        temp.renamed();
-        const int dirFd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool synced = dirFd >= 0 && sync(dirFd, CacheSync::folder, dir);
-        if (dirFd >= 0) ::close(dirFd);
-        QSqlDatabase d = db();
+        if (!temp.moveTo(path, reason)) return std::nullopt;
         bool entered = false;
-        if (!synced) {
+        if (!syncFolder(dir, sync))
             *reason = QStringLiteral("cannot sync the cache folder");
-        } else if (!d.transaction()) {
-            *reason = d.lastError().text();
-        } else {
-            QSqlQuery q(d);
-            q.prepare(QStringLiteral(
-                "INSERT OR REPLACE INTO entries (url, file, size, last_used) VALUES (?, ?, ?, ?)"));
-            q.addBindValue(key);
-            q.addBindValue(file);
-            q.addBindValue(size);
-            q.addBindValue(nextStamp());
-            if (!q.exec()) {
-                *reason = q.lastError().text();
-                d.rollback();
-            } else if (!d.commit()) {
-                *reason = d.lastError().text();
-                d.rollback();
-            } else {
-                entered = true;
-            }
-        }
+        else
+            entered = index.insert(key, file, size, reason);
         if (!entered) {
             // Still under the lock: nobody saw the file, and an older row for the URL now
             // points at a missing file, which a lookup treats as a miss.
@@ -494,43 +213,27 @@ struct FileCacheState {
         return path;
     }
 
-    qint64 totalSize() {
-        QSqlQuery q(db());
-        if (!q.exec(QStringLiteral("SELECT COALESCE(SUM(size), 0) FROM entries")) || !q.next())
-            return 0;
-        return q.value(0).toLongLong();
-    }
-
     // Least recently used entries go until the cache fits its limit; `keep` (the entry
     // just added) stays. Rows first, files second, both under the folder lock, so that a
     // download of the same URL in another process cannot slip in between.
     void evict(const QString& keep) {
-        if (totalSize() <= options.sizeLimit) return;
-        FolderLock lock{*this};
+        if (index.totalSize() <= options.sizeLimit) return;
+        FolderLock lock = folderLock();
         if (!lock) return;
-        qint64 total = totalSize();
+        qint64 total = index.totalSize();
         while (total > options.sizeLimit) {
-            QSqlQuery q(db());
-            q.prepare(QStringLiteral("SELECT url, file, size FROM entries WHERE url != ? "
-                                     "ORDER BY last_used ASC LIMIT 32"));
-            q.addBindValue(keep);
-            if (!q.exec()) return;
-            std::vector<std::pair<QString, QString>> victims;
-            while (q.next() && total > options.sizeLimit) {
-                victims.emplace_back(q.value(0).toString(), q.value(1).toString());
-                total -= q.value(2).toLongLong();
+            const auto oldest = index.leastRecentlyUsed(keep, kEvictionBatch);
+            if (!oldest) return;
+            std::vector<IndexEntry> victims;
+            for (const auto& entry : *oldest) {
+                if (total <= options.sizeLimit) break;
+                victims.push_back(entry);
+                total -= entry.size;
             }
-            q.finish();
             if (victims.empty()) return;
-            QSqlDatabase d = db();
-            if (!d.transaction()) return;
-            for (const auto& v : victims) removeEntry(v.first);
-            if (!d.commit()) {
-                d.rollback();
-                return;
-            }
+            if (!index.removeAll(victims)) return;
             for (const auto& v : victims)
-                if (storedNamePattern().match(v.second).hasMatch()) QFile::remove(pathOf(v.second));
+                if (isStoredName(v.file)) QFile::remove(pathOf(v.file));
         }
     }
 };
@@ -577,7 +280,7 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
         timeout = state->options.transferTimeout;
     }
 
-    auto file = std::make_shared<TemporaryFile>();
+    auto file = std::make_shared<detail::TemporaryFile>();
     {
         QString reason;
         if (!file->create(dir, &reason)) {
@@ -586,77 +289,9 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
         }
     }
 
-    // A plain request: no credentials, cookies or headers of the REST clients, and an
-    // identity encoding so that Content-Length is the length of what lands on disk.
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute,
-                         QNetworkRequest::Manual);
-    request.setRawHeader("Accept-Encoding", "identity");
-    request.setTransferTimeout(static_cast<int>(timeout.count()));
-
-    QPointer<QNetworkReply> reply = sharedNetworkAccessManager()->get(request);
-    // Qt stops reading the socket while this much waits unread.
-    reply->setReadBufferSize(qint64(1) << 20);
+    detail::MediaDownload transfer(url, file, limit, timeout);
+    QPointer<QNetworkReply> reply = transfer.reply();
     if (auto state = weak.lock()) state->replies.push_back(reply);
-
-    auto failure = std::make_shared<QString>();
-    auto written = std::make_shared<qint64>(0);
-    // The body's first bytes, until they show what it is: only media is ever committed.
-    auto head = std::make_shared<QByteArray>();
-    auto judged = std::make_shared<bool>(false);
-    const auto judge = [head, judged, failure] {
-        *judged = true;
-        if (failure->isEmpty() && mediaSignatureOf(*head).isEmpty())
-            *failure = QStringLiteral("not a known media format");
-    };
-    // Takes what the reply holds; false when it gave nothing (closed, or nothing there), so
-    // that no loop over it can spin.
-    const auto drain = [reply, file, failure, written, limit, head, judged, judge]() -> bool {
-        if (!reply || !failure->isEmpty() || !reply->isOpen()) return false;
-        // Never more than one byte past the limit: a body without a length that goes on for
-        // ever is stopped there, not held. QIODevice::read(n) allocates n bytes up front, so
-        // ask for what is there, never for the whole limit.
-        const qint64 wanted = std::min(std::max<qint64>(0, limit - *written) + 1,
-                                       std::clamp<qint64>(reply->bytesAvailable(), 1, kDrainChunkBytes));
-        const QByteArray chunk = reply->read(wanted);
-        if (chunk.isEmpty()) return false;
-        if (*written + chunk.size() > limit) {
-            *failure = QStringLiteral("larger than the cache size limit");
-        } else if (!file->write(chunk.constData(), chunk.size())) {
-            *failure = QStringLiteral("cannot write to the cache: ") + errnoText();
-        } else {
-            *written += chunk.size();
-            if (!*judged) {
-                head->append(chunk.left(kMediaSignatureBytes - head->size()));
-                if (head->size() >= kMediaSignatureBytes) judge();
-            }
-        }
-        if (!failure->isEmpty()) reply->abort();
-        return failure->isEmpty();
-    };
-    const auto announced = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, failure, limit] {
-        if (!reply) return;
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit && failure->isEmpty()) {
-            *failure = QStringLiteral("larger than the cache size limit");
-            reply->abort();
-        }
-        // A login page or an error document answered with 200 is not the file asked for.
-        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (failure->isEmpty() && status == 200 && isNonMediaContentType(type)) {
-            *failure = QStringLiteral("not media: ") + type;
-            reply->abort();
-        }
-    });
-    const auto arrived = QObject::connect(reply, &QIODevice::readyRead, reply, [drain] {
-        while (drain()) {
-        }
-    });
 
     co_await reply.data();
 
@@ -664,34 +299,13 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
         finishJob(weak, owner, job, url, std::nullopt, QStringLiteral("download cancelled"));
         co_return;
     }
-    while (reply->bytesAvailable() > 0 && drain()) {
-    }
-    // The slots hold the file: let it go with this frame, not with the reply.
-    QObject::disconnect(announced);
-    QObject::disconnect(arrived);
-    reply->deleteLater();
-
-    QString reason = *failure;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    const qint64 received = *written;
-    if (reason.isEmpty() && reply->error() != QNetworkReply::NoError)
-        reason = reply->errorString();
-    if (reason.isEmpty() && status != 200) reason = QStringLiteral("HTTP status %1").arg(status);
-    if (reason.isEmpty() && length.isValid() && length.toLongLong() != received)
-        reason = QStringLiteral("body cut off: %1 of %2 bytes")
-                     .arg(received)
-                     .arg(length.toLongLong());
-    if (reason.isEmpty() && received == 0) reason = QStringLiteral("empty body");
-    if (reason.isEmpty() && !*judged) {
-        judge();  // a body shorter than the signature window
-        reason = *failure;
-    }
+    QString reason = transfer.finish();
+    const qint64 received = transfer.received();
 
     auto state = weak.lock();
     if (reason.isEmpty() && !state) reason = QStringLiteral("cache closed");
     if (reason.isEmpty() && !state->sync(file->fd(), CacheSync::file, file->path()))
-        reason = QStringLiteral("cannot write to the cache: ") + errnoText();
+        reason = QStringLiteral("cannot write to the cache: ") + detail::errnoText();
     if (!reason.isEmpty()) {
         state.reset();
         finishJob(weak, owner, job, url, std::nullopt, reason);
@@ -707,10 +321,8 @@ QCoro::Task<> runDownload(std::weak_ptr<FileCacheState> weak, QPointer<FileCache
 }  // namespace
 
 FileCache::FileCache(const QString& directory, FileCacheOptions options, QObject* parent)
-    : QObject(parent), state_(std::make_shared<detail::FileCacheState>()) {
-    state_->dir = QDir(directory).absolutePath();
-    state_->options = std::move(options);
-    state_->connectionName = nextConnectionName();
+    : QObject(parent),
+      state_(std::make_shared<detail::FileCacheState>(directory, std::move(options))) {
     state_->open();
     // A download still running when the application quits would leave its waiters
     // suspended for ever; ending it lets them finish while the event loop is still there.
@@ -786,7 +398,7 @@ std::optional<QString> FileCache::store(const QUrl& url, const QByteArray& data)
     if (!isDownloadable(url) || !state_->usable || data.isEmpty() ||
         data.size() > state_->options.sizeLimit)
         return std::nullopt;
-    TemporaryFile file;
+    detail::TemporaryFile file;
     QString reason;
     if (!file.create(state_->dir, &reason) || !file.write(data.constData(), data.size()) ||
         !state_->sync(file.fd(), CacheSync::file, file.path()))
@@ -804,14 +416,9 @@ bool FileCache::drop(const QUrl& url) {
     }
 }
 
-qint64 FileCache::entryCount() const {
-    if (!state_->usable) return 0;
-    QSqlQuery q(state_->db());
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM entries")) || !q.next()) return 0;
-    return q.value(0).toLongLong();
-}
+qint64 FileCache::entryCount() const { return state_->usable ? state_->index.count() : 0; }
 
-qint64 FileCache::totalSize() const { return state_->usable ? state_->totalSize() : 0; }
+qint64 FileCache::totalSize() const { return state_->usable ? state_->index.totalSize() : 0; }
 
 QString FileCache::fileNameFor(const QUrl& url) {
     QString name = QString::fromLatin1(
@@ -829,7 +436,6 @@ QString FileCache::fileNameFor(const QUrl& url) {
 
 QString FileCache::temporaryPrefix() { return QStringLiteral(".part-"); }
 
-QString FileCache::lockFileName() { return kIndexName + QStringLiteral(".lock"); }
+QString FileCache::lockFileName() { return detail::CacheIndex::fileName() + QStringLiteral(".lock"); }
 
 }  // namespace kivo::platform
-
