@@ -241,31 +241,31 @@ class Auditor:
             return []
         return walk(windows[-1])
 
-    def find(self, spec, nodes):
+    def find(self, wanted, nodes):
         hits = []
         for node, parent_showing in nodes:
             if not (node.showing and parent_showing):
                 continue
-            if "role" in spec and node.role != spec["role"]:
+            if "role" in wanted and node.role != wanted["role"]:
                 continue
-            if "name" in spec and node.name != spec["name"]:
+            if "name" in wanted and node.name != wanted["name"]:
                 continue
-            if "nameContains" in spec and spec["nameContains"] not in node.name:
+            if "nameContains" in wanted and wanted["nameContains"] not in node.name:
                 continue
-            if any(s not in node.states for s in spec.get("states", [])):
+            if any(s not in node.states for s in wanted.get("states", [])):
                 continue
             hits.append(node)
         return hits
 
-    def step(self, spec):
-        action = spec.get("action", "press")
-        deadline = time.monotonic() + spec.get("timeoutMs", 15000) / 1000
+    def step(self, wanted):
+        action = wanted.get("action", "press")
+        deadline = time.monotonic() + wanted.get("timeoutMs", 15000) / 1000
         want = {"role", "name", "nameContains", "states"}
-        what = {k: v for k, v in spec.items() if k in want}
+        what = {k: v for k, v in wanted.items() if k in want}
         while True:
             hits = self.find(what, self.tree())
             if action == "waitFor":
-                if bool(hits) != spec.get("gone", False):
+                if bool(hits) != wanted.get("gone", False):
                     return
             elif len(hits) == 1:
                 break
@@ -277,7 +277,7 @@ class Auditor:
         name = {"press": "press", "toggle": "toggle", "increase": "increase", "decrease": "decrease",
                 "focus": "setfocus"}[action]
         node = hits[0]
-        for _ in range(spec.get("times", 1)):
+        for _ in range(wanted.get("times", 1)):
             self.act(what, node, name, deadline)
             node = None
 

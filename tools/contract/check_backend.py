@@ -42,19 +42,19 @@ def encode(text):
     return quote(str(text), safe="-._~")
 
 
-def requests_of(spec, api_key, user_id):
+def requests_of(contract, api_key, user_id):
     """(label, method, target, headers, body, probe) for every operation, in document order."""
-    schemes = (spec.get("components") or {}).get("securitySchemes") or {}
+    schemes = (contract.get("components") or {}).get("securitySchemes") or {}
     out = []
-    for path, item in (spec.get("paths") or {}).items():
+    for path, item in (contract.get("paths") or {}).items():
         for method, op in item.items():
             if method not in ("get", "post"):
                 continue
-            params = [deref(spec, p) for p in (item.get("parameters") or []) + (op.get("parameters") or [])]
+            params = [deref(contract, p) for p in (item.get("parameters") or []) + (op.get("parameters") or [])]
             values = {}
             query = []
             for p in params:
-                schema = deref(spec, p.get("schema") or {})
+                schema = deref(contract, p.get("schema") or {})
                 example = p.get("example", schema.get("example", (schema.get("enum") or [None])[0]))
                 if p["name"] == "user_id":
                     example = user_id
@@ -68,7 +68,7 @@ def requests_of(spec, api_key, user_id):
                     else:
                         query.append((p["name"], example))
             headers = [("Accept", "application/json")]
-            for requirement in op.get("security", spec.get("security") or []):
+            for requirement in op.get("security", contract.get("security") or []):
                 for name in requirement:
                     scheme = schemes.get(name, {})
                     if scheme.get("type") == "apiKey" and scheme.get("in") == "header":
@@ -77,7 +77,7 @@ def requests_of(spec, api_key, user_id):
             content = ((op.get("requestBody") or {}).get("content") or {}).get("application/json")
             if content:
                 examples = list((content.get("examples") or {}).values())
-                value = deref(spec, examples[0]).get("value") if examples else content.get("example")
+                value = deref(contract, examples[0]).get("value") if examples else content.get("example")
                 body = json.dumps(value).encode()
                 headers.append(("content-type", "application/json; charset=utf-8"))
             qs = "&".join(f"{encode(k)}={encode(v)}" for k, v in query)
@@ -121,7 +121,7 @@ def main():
     parser.add_argument("--post", action="store_true")
     parser.add_argument("--expect-ok", action="store_true")
     args = parser.parse_args()
-    spec = yaml.safe_load(Path(args.document).read_text(encoding="utf-8"))
+    contract = yaml.safe_load(Path(args.document).read_text(encoding="utf-8"))
 
     proxy = subprocess.Popen([sys.executable, str(HERE / "contract_proxy.py"), "proxy", args.url,
                               "--document", args.document, "--quiet"],
@@ -134,7 +134,7 @@ def main():
         base = line[len("listening on "):]
         failed = 0
         print(f"{'status':>6}  request")
-        for label, method, target, headers, body, probe in requests_of(spec, args.api_key, args.user_id):
+        for label, method, target, headers, body, probe in requests_of(contract, args.api_key, args.user_id):
             if method == "POST" and not args.post:
                 print(f"{'-':>6}  {method} {target}  (left out: it writes; --post sends it)")
                 continue

@@ -91,9 +91,9 @@ def code_operations(root):
 
 
 def document_operations(document):
-    spec = yaml.safe_load(document.read_text(encoding="utf-8"))
+    contract = yaml.safe_load(document.read_text(encoding="utf-8"))
     out = {}
-    for path, item in (spec.get("paths") or {}).items():
+    for path, item in (contract.get("paths") or {}).items():
         for method, operation in item.items():
             if method in ("get", "post", "put", "patch", "delete"):
                 out[(method, re.sub(r"\{[^}]*\}", "{}", path))] = (path, operation.get("operationId", "?"))

@@ -50,10 +50,10 @@ KEY_PREFIX = "Apikey "
 ENCODED = re.compile(r"(?:[A-Za-z0-9._~-]|%[0-9A-F]{2})*")
 
 
-def resolve(spec, node):
+def resolve(contract, node):
     """node, or what its local $ref (#/components/...) points at."""
     while isinstance(node, dict) and "$ref" in node:
-        target = spec
+        target = contract
         for part in node["$ref"].lstrip("#/").split("/"):
             target = target[part.replace("~1", "/").replace("~0", "~")]
         node = target
@@ -64,15 +64,15 @@ class Operations:
     """The document's operations, matched by method and path template, with their query
     parameters."""
 
-    def __init__(self, spec):
+    def __init__(self, contract):
         def deref(node):
-            return resolve(spec, node)
+            return resolve(contract, node)
 
         self.entries = []
         self.queries = {}
         self.keys = {}
-        schemes = (spec.get("components") or {}).get("securitySchemes") or {}
-        for path, item in (spec.get("paths") or {}).items():
+        schemes = (contract.get("components") or {}).get("securitySchemes") or {}
+        for path, item in (contract.get("paths") or {}).items():
             pattern = re.compile("^" + re.sub(r"\\\{[^}]*\\\}", "[^/]+", re.escape(path)) + "$")
             shared = item.get("parameters") or []
             for method, operation in item.items():
@@ -89,7 +89,7 @@ class Operations:
                         query[p["name"]] = (p.get("style"), schema)
                 self.queries[f"{method.upper()} {path}"] = query
                 keys = []
-                for requirement in operation.get("security", spec.get("security") or []):
+                for requirement in operation.get("security", contract.get("security") or []):
                     for name in requirement:
                         scheme = schemes.get(name) or {}
                         if scheme.get("type") == "apiKey" and scheme.get("in") == "header":
@@ -445,7 +445,7 @@ def main():
 
     document = Path(args.document).resolve()
     text = document.read_text(encoding="utf-8")
-    spec = yaml.safe_load(text)
+    contract = yaml.safe_load(text)
     scratch = tempfile.TemporaryDirectory(prefix="kivo-contract-")
     if args.mode == "mock" and args.media:
         # The examples' media links, pointed at a server that has the files.
@@ -453,7 +453,7 @@ def main():
         document.write_text(text.replace(EXAMPLE_MEDIA, args.media.rstrip("/")), encoding="utf-8")
 
     upstream = urlsplit(args.upstream) if args.upstream else None
-    context = Context(upstream, Report(Operations(spec)))
+    context = Context(upstream, Report(Operations(contract)))
     front = serve(FrontHandler, args.port, context)
     servers = [front]
     if upstream:

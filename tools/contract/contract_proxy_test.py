@@ -19,12 +19,12 @@ sys.path.insert(0, str(HERE))
 import contract_proxy  # noqa: E402
 
 DOCUMENT = HERE.parent.parent / "docs" / "openapi.yaml"
-SPEC = yaml.safe_load(DOCUMENT.read_text(encoding="utf-8"))
+CONTRACT = yaml.safe_load(DOCUMENT.read_text(encoding="utf-8"))
 FROM_ATTRIBUTES = "GET /api/v1/workout_templates/generate_workout_from_attributes"
 
 
 class OwnChecks(unittest.TestCase):
-    ops = contract_proxy.Operations(SPEC)
+    ops = contract_proxy.Operations(CONTRACT)
 
     def test_paths_match_their_operation(self):
         cases = [

@@ -54,11 +54,12 @@ const QObject* accessibleAttached(const QQuickItem* item) {
     return nullptr;
 }
 
-// A text of the window: static text (or what its Accessible.role says, a heading), named by
-// its Accessible.name or its text, off screen when clipped away.
-class TextAccessible : public QAccessibleInterface {
+// What every element of a single item has in common: no children, its item's window, parent,
+// place and whether it is shown.
+template <class Item>
+class LeafAccessible : public QAccessibleInterface {
 public:
-    explicit TextAccessible(QQuickItem* item) : item_(item) {}
+    explicit LeafAccessible(Item* item) : item_(item) {}
     bool isValid() const override { return item_ != nullptr; }
     QObject* object() const override { return item_; }
     QWindow* window() const override { return item_ ? item_->window() : nullptr; }
@@ -67,6 +68,27 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return globalRect(item_); }
+
+protected:
+    // Invisible, off screen (clipped away) or neither.
+    QAccessible::State shownState() const {
+        QAccessible::State s;
+        if (!item_) return s;
+        if (drawnInvisible(item_)) s.invisible = true;
+        else if (clippedAway(item_)) s.offscreen = true;
+        return s;
+    }
+
+    QPointer<Item> item_;
+};
+
+// A text of the window: static text (or what its Accessible.role says, a heading), named by
+// its Accessible.name or its text, off screen when clipped away.
+class TextAccessible : public LeafAccessible<QQuickItem> {
+public:
+    using LeafAccessible::LeafAccessible;
     QString text(QAccessible::Text t) const override {
         if (!item_) return {};
         const QObject* a = accessibleAttached(item_);
@@ -77,38 +99,17 @@ public:
         if (t == QAccessible::Description) return a ? a->property("description").toString() : QString();
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override { return globalRect(item_); }
     QAccessible::Role role() const override {
         const QObject* a = item_ ? accessibleAttached(item_) : nullptr;
         const int r = a ? a->property("role").toInt() : 0;
         return r ? QAccessible::Role(r) : QAccessible::StaticText;
     }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        if (!item_) return s;
-        if (drawnInvisible(item_)) s.invisible = true;
-        else if (clippedAway(item_)) s.offscreen = true;
-        return s;
-    }
-
-private:
-    QPointer<QQuickItem> item_;
+    QAccessible::State state() const override { return shownState(); }
 };
 
-class TapSurfaceAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TapSurfaceAccessible : public LeafAccessible<TapSurface>, public QAccessibleActionInterface {
 public:
-    explicit TapSurfaceAccessible(TapSurface* item) : item_(item) {}
-
-    bool isValid() const override { return item_ != nullptr; }
-    QObject* object() const override { return item_; }
-    QWindow* window() const override { return item_ ? item_->window() : nullptr; }
-
-    QAccessibleInterface* parent() const override { return accessibleParentOf(item_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    using LeafAccessible::LeafAccessible;
 
     QString text(QAccessible::Text t) const override {
         if (!item_) return {};
@@ -116,16 +117,12 @@ public:
         if (t == QAccessible::Description) return item_->accessibleDescription();
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override { return globalRect(item_); }
     QAccessible::Role role() const override {
         return item_ ? QAccessible::Role(item_->accessibleRole()) : QAccessible::NoRole;
     }
     QAccessible::State state() const override {
-        QAccessible::State s;
+        QAccessible::State s = shownState();
         if (!item_) return s;
-        if (drawnInvisible(item_)) s.invisible = true;
-        else if (clippedAway(item_)) s.offscreen = true;
         s.disabled = !item_->isEnabled();
         s.focusable = item_->activeFocusOnTab();
         s.focused = item_->hasActiveFocus();
@@ -151,9 +148,6 @@ public:
         if (item_ && (name == pressAction() || name == toggleAction())) emit item_->accessiblePressed();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QPointer<TapSurface> item_;
 };
 
 QAccessibleInterface* tapSurfaceFactory(const QString& className, QObject* object) {

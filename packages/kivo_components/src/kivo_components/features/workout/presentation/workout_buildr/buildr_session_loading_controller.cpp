@@ -4,7 +4,7 @@
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/services/workout_repository_provider.h"
 
-#include <QCoreApplication>
+#include <QObject>
 
 #include <coroutine>
 
@@ -25,11 +25,13 @@ struct Suspend {
 QCoro::Task<> waitOnClock(std::shared_ptr<platform::Clock> clock, std::chrono::milliseconds duration) {
     if (duration <= std::chrono::milliseconds(0)) co_return;
     std::coroutine_handle<> frame;
+    // The queued resume is delivered to an object of this frame: if the frame is destroyed
+    // between the ring and the event loop's turn, the call is dropped with it.
+    QObject resumer;
     // The frame goes on from the event loop, never inside the ring (which may run within a
     // manual clock's advance() or the alarm's own timer, and the frame destroys the alarm).
-    const std::unique_ptr<platform::Alarm> alarm = clock->createAlarm([&frame] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&frame] { frame.resume(); },
-                                  Qt::QueuedConnection);
+    const std::unique_ptr<platform::Alarm> alarm = clock->createAlarm([&frame, &resumer] {
+        QMetaObject::invokeMethod(&resumer, [&frame] { frame.resume(); }, Qt::QueuedConnection);
     });
     alarm->setAt(clock->now() + duration);
     co_await Suspend{&frame};
