@@ -19,7 +19,7 @@ namespace {
 
 QStringList titlesOf(const DashboardView& view) {
     QStringList out;
-    for (const auto& c : view.cards) out << c.value<DashboardCardView>().title;
+    for (const auto& c : view.cards) out << c.title;
     return out;
 }
 
@@ -56,18 +56,18 @@ TEST(Dashboard, CardsFollowTheFixedOrderWhateverTheItemsSay) {
     for (const auto& c : cases)
         EXPECT_EQ(titlesOf(dashboardView(c.items, std::nullopt)), c.titles) << c.items.size();
 
-    const auto card = dashboardView({"prescriptions"}, std::nullopt).cards.front().value<DashboardCardView>();
+    const auto card = dashboardView({"prescriptions"}, std::nullopt).cards.front();
     EXPECT_EQ(card.itemId, "prescriptions");
     EXPECT_EQ(card.description, "See the best exercises for your body, based on your assessment results.");
 }
 
 TEST(Dashboard, IconsKeepTheirColoursUnlessTheThemeGivesOne) {
     for (const auto& c : dashboardView(defaultDashboardItems(), std::nullopt).cards)
-        EXPECT_TRUE(c.value<DashboardCardView>().iconUrl.startsWith("qrc:/Kivo/assets/icon"))
-            << c.value<DashboardCardView>().iconUrl.toStdString();
+        EXPECT_TRUE(c.iconUrl.startsWith("qrc:/Kivo/assets/icon"))
+            << c.iconUrl.toStdString();
     const auto painted = dashboardView(defaultDashboardItems(), Color{0xFF112233});
     QStringList urls;
-    for (const auto& c : painted.cards) urls << c.value<DashboardCardView>().iconUrl;
+    for (const auto& c : painted.cards) urls << c.iconUrl;
     EXPECT_EQ(urls, (QStringList{"image://kivoicon/assets/icon_assessments.svg?color=FF112233",
                                  "image://kivoicon/assets/icon_prescriptions.svg?color=FF112233",
                                  "image://kivoicon/assets/icon_buildr.svg?color=FF112233",

@@ -285,7 +285,7 @@ protected:
     }
     QStringList labels(const HealthScoreView& view) {
         QStringList out;
-        for (const auto& f : view.flags) out << f.value<BodyFlagView>().label;
+        for (const auto& f : view.flags) out << f.label;
         return out;
     }
 
@@ -389,7 +389,7 @@ TEST(HealthScoreView, StatusColoursByExactMatchAndAlternatingRows) {
                                QColor(Qt::black), QColor(Qt::black), QColor(Qt::black)};
     ASSERT_EQ(view.flags.size(), 6);
     for (int i = 0; i < 6; ++i) {
-        const auto row = view.flags[i].value<BodyFlagView>();
+        const auto row = view.flags[i];
         EXPECT_EQ(row.statusColor, expected[i]) << i;
         EXPECT_EQ(row.shaded, i % 2 == 0) << i;  // first, third, fifth: kivoBeige
     }

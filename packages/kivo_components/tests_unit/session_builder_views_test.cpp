@@ -13,9 +13,9 @@ using kivo::components::sessionBuilderView;
 namespace {
 
 BuilderQuestionView panel(const kivo::components::SessionBuilderView& v, int i) {
-    return v.questions.at(i).value<BuilderQuestionView>();
+    return v.questions.at(i);
 }
-BuilderAnswerView button(const BuilderQuestionView& q, int i) { return q.answers.at(i).value<BuilderAnswerView>(); }
+BuilderAnswerView button(const BuilderQuestionView& q, int i) { return q.answers.at(i); }
 
 }  // namespace
 

@@ -216,7 +216,7 @@ protected:
     QString firstTileId() {
         const auto& v = model->view();
         const auto& list = !v.workouts.isEmpty() ? v.workouts : v.recommended;
-        return list.isEmpty() ? QString() : list.front().value<WorkoutTileView>().templateId;
+        return list.isEmpty() ? QString() : list.front().templateId;
     }
 
     TemplatesBackend backend;
@@ -238,10 +238,10 @@ TEST_F(SessionsScreen, RecommendedFirstThenAllAndTheSections) {
     const auto& view = model->view();
     EXPECT_EQ(view.content, PregeneratedContent::Sections);
     ASSERT_EQ(view.categories.size(), 2);
-    const auto core = view.categories[0].value<WorkoutSectionView>();
+    const auto core = view.categories[0];
     EXPECT_EQ(core.name, "Core");
     ASSERT_EQ(core.workouts.size(), 2);
-    EXPECT_EQ(core.workouts[1].value<WorkoutTileView>().name, "B");
+    EXPECT_EQ(core.workouts[1].name, "B");
     EXPECT_EQ(view.recommended.size(), 1);
 }
 

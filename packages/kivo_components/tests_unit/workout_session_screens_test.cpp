@@ -146,11 +146,11 @@ TEST(SessionOverviewView, ShowsTheWorkoutBoxesAndBlocks) {
     EXPECT_EQ(v.exercisesText, "5 exercises");
     EXPECT_EQ(v.equipmentText, "None");
     ASSERT_EQ(v.blocks.size(), 2);
-    const auto second = v.blocks[1].value<OverviewBlockView>();
+    const auto second = v.blocks[1];
     EXPECT_EQ(second.blockName, "MAIN set");
     ASSERT_EQ(second.exercises.size(), 2);
-    EXPECT_EQ(second.exercises[1].value<OverviewExerciseView>().title, "e");
-    EXPECT_EQ(second.exercises[1].value<OverviewExerciseView>().blockIndex, 1);
+    EXPECT_EQ(second.exercises[1].title, "e");
+    EXPECT_EQ(second.exercises[1].blockIndex, 1);
 
     w.workoutTemplateBody.requiredEquipmentLabels = {"Dumbbells", "Yoga Mat"};
     EXPECT_EQ(sessionOverviewView(w, 5).equipmentText, "Dumbbells\nYoga Mat");
@@ -178,7 +178,7 @@ TEST(WorkoutSessionViews, DurationsAreHeldWithinADay) {
         Workout w = workoutOf({{"A", 1, {"a"}}});
         w.workoutTemplateBody.workoutDuration = c.minutes;
         const auto complete = completeScreenView(SessionComplete{5, w, 1});
-        EXPECT_EQ(complete.rows[0].value<SummaryRowView>().value, c.complete);
+        EXPECT_EQ(complete.rows[0].value, c.complete);
         EXPECT_EQ(sessionOverviewView(w, 1).durationText, c.overview);
         WorkoutTemplate t;
         t.duration = c.minutes;
@@ -298,10 +298,10 @@ TEST(WorkoutSessionScreens, OneExerciseSessionFromPhaseToCompletion) {
     EXPECT_EQ(s.sounds->played, (std::vector<QString>{"audio-welcome.mp3", "audio-complete.mp3"}));
     const auto& rows = p.page.view().complete.rows;
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[0].value<SummaryRowView>(), (SummaryRowView{"Time", "20 min", "assets/clock_icon.svg"}));
-    EXPECT_EQ(rows[1].value<SummaryRowView>(), (SummaryRowView{"Exercises", "1", "assets/stat_icon.svg"}));
-    EXPECT_EQ(rows[2].value<SummaryRowView>(), (SummaryRowView{"Body Area", "lower  body", "assets/icon_body.svg"}));
-    EXPECT_EQ(rows[3].value<SummaryRowView>(), (SummaryRowView{"Focus", "Strength", "assets/type_icon.svg"}));
+    EXPECT_EQ(rows[0], (SummaryRowView{"Time", "20 min", "assets/clock_icon.svg"}));
+    EXPECT_EQ(rows[1], (SummaryRowView{"Exercises", "1", "assets/stat_icon.svg"}));
+    EXPECT_EQ(rows[2], (SummaryRowView{"Body Area", "lower  body", "assets/icon_body.svg"}));
+    EXPECT_EQ(rows[3], (SummaryRowView{"Focus", "Strength", "assets/type_icon.svg"}));
 
     p.complete->close();
     ASSERT_TRUE(waitUntil([&] { return s.nav.routeNames() == names({"session-builder"}); }));

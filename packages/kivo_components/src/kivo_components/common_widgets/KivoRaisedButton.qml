@@ -6,7 +6,7 @@ import Kivo
 Item {
     id: root
     property string text
-    property var backgroundColor: undefined   // overrides the themed background
+    property color backgroundColor: KivoTheme.buttonBackground
     signal clicked()
     implicitWidth: KivoTheme.buttonWidth
     implicitHeight: KivoTheme.buttonHeight
@@ -26,8 +26,7 @@ Item {
         objectName: "raisedButtonFace"
         anchors.fill: parent
         radius: Math.min(KivoTheme.radius, height / 2)
-        color: !root.enabled ? KivoTheme.buttonDisabledBackground
-              : root.backgroundColor !== undefined ? root.backgroundColor : KivoTheme.buttonBackground
+        color: root.enabled ? root.backgroundColor : KivoTheme.buttonDisabledBackground
         Text {
             anchors.centerIn: parent
             text: root.text

@@ -16,7 +16,7 @@ Item {
     id: root
     objectName: "kivoScaffold"
     required property color backgroundColor
-    property var foregroundColor: undefined
+    property color foregroundColor: "white"
     property real heightTop: 0
     property real contentTopPadding: 0
     default property alias content: contentSlot.data
@@ -42,7 +42,7 @@ Item {
         width: root.width
         height: root.height + radius  // runs past the bottom edge: square bottom corners off screen
         radius: 20
-        color: root.foregroundColor === undefined ? "white" : root.foregroundColor
+        color: root.foregroundColor
     }
     Item {
         id: contentClip

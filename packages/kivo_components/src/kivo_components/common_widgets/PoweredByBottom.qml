@@ -6,8 +6,8 @@ Rectangle {
     id: root
     objectName: "poweredByBottom"
     property bool showShadow: false
-    property var backgroundColor: undefined
-    color: backgroundColor === undefined ? "white" : backgroundColor
+    property color backgroundColor: "white"
+    color: backgroundColor
     implicitWidth: 390
     implicitHeight: 60 + 16
 

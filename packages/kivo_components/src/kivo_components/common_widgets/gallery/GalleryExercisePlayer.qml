@@ -25,11 +25,11 @@ Item {
     KivoScaffold {
         anchors.fill: parent
         backgroundColor: KivoTheme.colors.prescriptionsLight
-        foregroundColor: KivoTheme.colors.prescriptionsBackground
+        foregroundColor: KivoTheme.colorOr(KivoTheme.colors.prescriptionsBackground, "white")
         heightTop: 72
         contentTopPadding: 80
         flickable: scroll
-        bottomBar: Component { PoweredByBottom { backgroundColor: KivoTheme.colors.prescriptionsBackground } }
+        bottomBar: Component { PoweredByBottom { backgroundColor: KivoTheme.colorOr(KivoTheme.colors.prescriptionsBackground, "white") } }
 
         appBar: Component {
             Item {

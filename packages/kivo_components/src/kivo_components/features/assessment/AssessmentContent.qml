@@ -33,7 +33,7 @@ Item {
         id: scaffold
         anchors.fill: parent
         backgroundColor: KivoTheme.colors.assessmentsLight
-        foregroundColor: KivoTheme.colors.assessmentsBackground
+        foregroundColor: KivoTheme.colorOr(KivoTheme.colors.assessmentsBackground, "white")
         heightTop: 72
         contentTopPadding: 80
         flickable: answers.flickable

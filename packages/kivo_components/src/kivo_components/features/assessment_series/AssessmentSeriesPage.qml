@@ -20,7 +20,7 @@ Item {
     KivoScaffold {
         anchors.fill: parent
         backgroundColor: KivoTheme.colors.assessmentsLight
-        foregroundColor: KivoTheme.colors.assessmentsBackground
+        foregroundColor: KivoTheme.colorOr(KivoTheme.colors.assessmentsBackground, "white")
         heightTop: 72
         contentTopPadding: 80
         flickable: seriesInput.flickable

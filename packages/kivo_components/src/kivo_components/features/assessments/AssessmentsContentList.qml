@@ -9,7 +9,7 @@ KivoScaffold {
     objectName: "assessmentsContentList"
 
     backgroundColor: KivoTheme.colors.assessmentsLight
-    foregroundColor: KivoTheme.colors.assessmentsBackground
+    foregroundColor: KivoTheme.colorOr(KivoTheme.colors.assessmentsBackground, "white")
     heightTop: 220
     contentTopPadding: 72
     flickable: list

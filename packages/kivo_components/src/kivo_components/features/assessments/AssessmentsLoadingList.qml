@@ -8,7 +8,7 @@ KivoScaffold {
     objectName: "assessmentsLoadingList"
 
     backgroundColor: KivoTheme.colors.assessmentsLight
-    foregroundColor: KivoTheme.colors.assessmentsBackground
+    foregroundColor: KivoTheme.colorOr(KivoTheme.colors.assessmentsBackground, "white")
     heightTop: 220
     contentTopPadding: 72
     appBar: Component {

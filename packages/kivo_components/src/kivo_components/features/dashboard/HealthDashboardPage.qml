@@ -7,10 +7,10 @@ import Kivo
 KivoScaffold {
     id: root
     objectName: "healthDashboardPage"
-    readonly property var view: dashboard.view
+    readonly property dashboardView view: dashboard.view
 
     backgroundColor: KivoTheme.colors.dashboardLight
-    foregroundColor: KivoTheme.colors.dashboardBackground ?? "white"
+    foregroundColor: KivoTheme.colorOr(KivoTheme.colors.dashboardBackground, "white")
     heightTop: 200
     contentTopPadding: 0
 
@@ -66,12 +66,12 @@ KivoScaffold {
                 model: root.view.cards
                 RoundedContainer {
                     id: card
-                    required property var modelData
+                    required property dashboardCardView modelData
                     objectName: "dashboardItem-" + modelData.itemId
                     width: column.width
                     height: Math.max(96, texts.implicitHeight + 32)
                     interactive: true
-                    color: KivoTheme.colors.dashboardItemsBackground ?? "white"
+                    color: KivoTheme.colorOr(KivoTheme.colors.dashboardItemsBackground, "white")
                     accessibleName: modelData.title
                     accessibleDescription: modelData.description
                     onTapped: dashboard.open(modelData.itemId)

@@ -48,7 +48,7 @@ DashboardView dashboardView(const std::vector<std::string>& ids, std::optional<C
         const QString asset = QString::fromStdString(item.icon);
         card.iconUrl = iconsColor ? KivoTheme::iconUrl(asset, toQColor(*iconsColor))
                                   : KivoTheme::assetUrl(asset);
-        view.cards.push_back(QVariant::fromValue(card));
+        view.cards.push_back(std::move(card));
     }
     return view;
 }

@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QMetaType>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -58,10 +58,10 @@ public:
 struct DashboardView {
     Q_GADGET
     QML_VALUE_TYPE(dashboardView)
-    Q_PROPERTY(QVariantList cards MEMBER cards)
+    Q_PROPERTY(QList<kivo::components::DashboardCardView> cards MEMBER cards)
 
 public:
-    QVariantList cards{};  // DashboardCardView, in the table's order
+    QList<DashboardCardView> cards{};  // in the table's order
     bool operator==(const DashboardView&) const = default;
 };
 

@@ -19,8 +19,8 @@ void HealthDashboardModel::bind() {
 void HealthDashboardModel::open(const QString& itemId) {
     if (!isBound()) return;
     // Only a card that is shown: a late tap after the host removed it opens nothing.
-    const bool shown = std::any_of(view_.cards.begin(), view_.cards.end(), [&](const QVariant& c) {
-        return c.value<DashboardCardView>().itemId == itemId;
+    const bool shown = std::any_of(view_.cards.begin(), view_.cards.end(), [&](const DashboardCardView& c) {
+        return c.itemId == itemId;
     });
     const DashboardItem* item = findDashboardItem(itemId.toStdString());
     if (!shown || !item) return;

@@ -8,11 +8,11 @@ import Kivo
 StackScaffold {
     id: root
     objectName: "healthScoreScreenContent"
-    readonly property var view: content.view
+    readonly property healthScoreView view: content.view
     readonly property int animationMs: 500
 
     backgroundColor: KivoTheme.colors.healthScoreLight
-    foregroundColor: KivoTheme.colors.healthScoreBackground ?? "white"
+    foregroundColor: KivoTheme.colorOr(KivoTheme.colors.healthScoreBackground, "white")
 
     HealthScoreContentModel {
         id: content
@@ -178,7 +178,7 @@ StackScaffold {
         }
 
         delegate: RoundedContainer {
-            required property var modelData
+            required property bodyFlagView modelData
             required property int index
             objectName: "healthScoreFlag-" + index
             x: 24

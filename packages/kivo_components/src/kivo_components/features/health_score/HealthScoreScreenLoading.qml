@@ -7,7 +7,7 @@ StackScaffold {
     id: root
     objectName: "healthScoreScreenLoading"
     backgroundColor: KivoTheme.colors.healthScoreLight
-    foregroundColor: KivoTheme.colors.healthScoreBackground ?? "white"
+    foregroundColor: KivoTheme.colorOr(KivoTheme.colors.healthScoreBackground, "white")
     Accessible.role: Accessible.Pane
     Accessible.ignored: KivoAccessible.hidden
     Accessible.name: "Loading the health score"

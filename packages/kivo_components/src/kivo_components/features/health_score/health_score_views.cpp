@@ -28,7 +28,7 @@ HealthScoreView healthScoreView(const health_score::HealthScoreState& state, boo
         row.status = QString::fromStdString(flag.status);
         row.statusColor = flagStatusColor(flag.status);
         row.shaded = index % 2 == 0;
-        v.flags.push_back(QVariant::fromValue(row));
+        v.flags.push_back(std::move(row));
         ++index;
     }
     return v;

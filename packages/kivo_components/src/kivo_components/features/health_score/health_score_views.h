@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QMetaType>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include <string>
@@ -46,7 +46,7 @@ struct HealthScoreView {
     Q_PROPERTY(bool showToggle MEMBER showToggle)
     Q_PROPERTY(QString toggleText MEMBER toggleText)
     Q_PROPERTY(QString toggleIcon MEMBER toggleIcon)
-    Q_PROPERTY(QVariantList flags MEMBER flags)
+    Q_PROPERTY(QList<kivo::components::BodyFlagView> flags MEMBER flags)
 
 public:
     QString scoreText{};       // the score as received, in decimal
@@ -55,7 +55,7 @@ public:
     bool showToggle = false;   // SEE ALL / SEE LESS: only with more than four flags
     QString toggleText{};      // "SEE ALL" or "SEE LESS"
     QString toggleIcon{};      // its arrow (asset path)
-    QVariantList flags{};      // BodyFlagView, in order
+    QList<BodyFlagView> flags{};  // in order
 
     bool showHeader() const { return !seeAll; }
     bool operator==(const HealthScoreView&) const = default;

@@ -42,14 +42,14 @@ Item {
         // A video that cannot be played: the error page below replaces the player.
         visible: exercise.view.videoState !== ExerciseVideoState.Failed
         backgroundColor: KivoTheme.colors.prescriptionsLight
-        foregroundColor: KivoTheme.colors.prescriptionsBackground
+        foregroundColor: KivoTheme.colorOr(KivoTheme.colors.prescriptionsBackground, "white")
         heightTop: 72
         contentTopPadding: 80
         flickable: scroll
         bottomBar: Component {
             PoweredByBottom {
                 width: scaffold.width
-                backgroundColor: KivoTheme.colors.prescriptionsBackground
+                backgroundColor: KivoTheme.colorOr(KivoTheme.colors.prescriptionsBackground, "white")
                 showShadow: false
             }
         }

@@ -7,7 +7,7 @@ KivoScaffold {
     id: root
     objectName: "prescriptionLoading"
     backgroundColor: KivoTheme.colors.prescriptionsLight
-    foregroundColor: KivoTheme.colors.prescriptionsBackground
+    foregroundColor: KivoTheme.colorOr(KivoTheme.colors.prescriptionsBackground, "white")
     heightTop: 72
     contentTopPadding: 48
 

@@ -7,13 +7,12 @@ import Kivo
 KivoScaffold {
     id: root
     objectName: "prescriptionsContentList"
-    // PrescriptionSectionView values: {label, items: [{index, title, imageUrl}]}.
-    property var sections: []
-    property bool isEmpty: true
+    // Its sections and whether there are none.
+    required property PrescriptionsPageModel prescriptions
     signal open(int index)
 
     backgroundColor: KivoTheme.colors.prescriptionsLight
-    foregroundColor: KivoTheme.colors.prescriptionsBackground
+    foregroundColor: KivoTheme.colorOr(KivoTheme.colors.prescriptionsBackground, "white")
     heightTop: 220
     contentTopPadding: 72
     flickable: scroll
@@ -37,7 +36,7 @@ KivoScaffold {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragAndOvershootBounds
         spacing: 36
-        model: root.isEmpty ? [] : root.sections
+        model: root.prescriptions.isEmpty ? [] : root.prescriptions.sections
 
         header: Column {
             width: scroll.width
@@ -66,7 +65,7 @@ KivoScaffold {
 
         delegate: Column {
             id: section
-            required property var modelData
+            required property prescriptionSectionView modelData
             width: scroll.width
             spacing: 12
             KivoText {
@@ -110,7 +109,7 @@ KivoScaffold {
                 clip: true
                 model: section.modelData.items
                 delegate: PrescribedExeciseItem {
-                    required property var modelData
+                    required property prescriptionItemView modelData
                     inView: x + width > ListView.view.contentX
                             && x < ListView.view.contentX + ListView.view.width
                     title: modelData.title
@@ -123,10 +122,10 @@ KivoScaffold {
 
         footer: Item {
             width: scroll.width
-            height: root.isEmpty ? empty.height + 150 + 24 : 24
+            height: root.prescriptions.isEmpty ? empty.height + 150 + 24 : 24
             PrescriptionsEmptyList {
                 id: empty
-                visible: root.isEmpty
+                visible: root.prescriptions.isEmpty
                 x: 76
                 y: 150
                 width: parent.width - 152

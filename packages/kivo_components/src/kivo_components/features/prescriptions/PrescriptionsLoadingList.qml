@@ -8,7 +8,7 @@ KivoScaffold {
     objectName: "prescriptionsLoadingList"
 
     backgroundColor: KivoTheme.colors.prescriptionsLight
-    foregroundColor: KivoTheme.colors.prescriptionsBackground
+    foregroundColor: KivoTheme.colorOr(KivoTheme.colors.prescriptionsBackground, "white")
     heightTop: 220
     contentTopPadding: 72
     appBar: Component {

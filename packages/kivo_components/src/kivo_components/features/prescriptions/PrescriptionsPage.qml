@@ -27,8 +27,7 @@ Item {
         anchors.fill: parent
         active: page.display === AsyncDisplay.Data
         sourceComponent: PrescriptionsContentList {
-            sections: page.sections
-            isEmpty: page.isEmpty
+            prescriptions: page
             onOpen: (index) => page.open(index)
         }
     }

@@ -5,16 +5,15 @@
 
 namespace kivo::components {
 
-QVariantList sectionViews(const std::vector<PrescriptionListSection>& sections) {
-    QVariantList out;
+QList<PrescriptionSectionView> sectionViews(const std::vector<PrescriptionListSection>& sections) {
+    QList<PrescriptionSectionView> out;
     for (const auto& section : sections) {
         PrescriptionSectionView view{.label = QString::fromStdString(section.label), .items = {}};
         for (const auto& item : section.items)
-            view.items.push_back(QVariant::fromValue(
-                PrescriptionItemView{.index = static_cast<int>(item.index),
-                                     .title = QString::fromStdString(item.title),
-                                     .imageUrl = QString::fromStdString(item.imageUrl)}));
-        out.push_back(QVariant::fromValue(view));
+            view.items.push_back(PrescriptionItemView{.index = static_cast<int>(item.index),
+                                                      .title = QString::fromStdString(item.title),
+                                                      .imageUrl = QString::fromStdString(item.imageUrl)});
+        out.push_back(std::move(view));
     }
     return out;
 }
@@ -29,7 +28,7 @@ void PrescriptionsPageModel::bind() {
             const auto sections = prescriptionSections(*segments);
             std::vector<PrescriptionListItem> items;
             for (const auto& s : sections) items.insert(items.end(), s.items.begin(), s.items.end());
-            QVariantList views = sectionViews(sections);
+            QList<PrescriptionSectionView> views = sectionViews(sections);
             items_ = std::move(items);
             if (views != sections_) {
                 sections_ = std::move(views);

@@ -8,7 +8,7 @@
 #include "state/qml_screen.h"
 
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
@@ -33,12 +33,11 @@ struct PrescriptionSectionView {
     Q_GADGET
     QML_VALUE_TYPE(prescriptionSectionView)
     Q_PROPERTY(QString label MEMBER label)
-    // PrescriptionItemView values.
-    Q_PROPERTY(QVariantList items MEMBER items)
+    Q_PROPERTY(QList<kivo::components::PrescriptionItemView> items MEMBER items)
 
 public:
     QString label{};
-    QVariantList items{};
+    QList<PrescriptionItemView> items{};
     bool operator==(const PrescriptionSectionView&) const = default;
 };
 
@@ -47,8 +46,8 @@ class PrescriptionsPageModel : public state::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(kivo::state::AsyncDisplay::Value display READ display NOTIFY displayChanged)
-    // PrescriptionSectionView values; empty for a user without prescriptions.
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    // Empty for a user without prescriptions.
+    Q_PROPERTY(QList<kivo::components::PrescriptionSectionView> sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY sectionsChanged)
 
 public:
@@ -56,7 +55,7 @@ public:
     ~PrescriptionsPageModel() override;
 
     state::AsyncDisplay::Value display() const { return display_; }
-    QVariantList sections() const { return sections_; }
+    QList<PrescriptionSectionView> sections() const { return sections_; }
     bool isEmpty() const { return items_.empty(); }
 
     // The exercise at `index` of the flat sequence was tapped: its player opens over the list.
@@ -72,9 +71,9 @@ protected:
 private:
     state::AsyncDisplay::Value display_ = state::AsyncDisplay::Loading;
     std::vector<PrescriptionListItem> items_;  // by index
-    QVariantList sections_;
+    QList<PrescriptionSectionView> sections_;
 };
 
-QVariantList sectionViews(const std::vector<PrescriptionListSection>& sections);
+QList<PrescriptionSectionView> sectionViews(const std::vector<PrescriptionListSection>& sections);
 
 }  // namespace kivo::components

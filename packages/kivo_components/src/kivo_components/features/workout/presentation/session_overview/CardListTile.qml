@@ -23,7 +23,7 @@ Item {
         id: card
         anchors.fill: parent
         radius: KivoTheme.mediumRadius
-        color: KivoTheme.colors.sessionsItemsBackground ?? "white"
+        color: KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white")
         Row {
             id: row
             anchors.fill: parent

@@ -20,7 +20,7 @@ Item {
         id: card
         anchors.fill: parent
         radius: KivoTheme.smallRadius
-        color: KivoTheme.colors.sessionsItemsBackground ?? "white"
+        color: KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white")
         Row {
             anchors.fill: parent
             anchors.margins: 8

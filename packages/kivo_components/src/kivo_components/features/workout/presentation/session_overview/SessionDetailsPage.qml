@@ -15,7 +15,7 @@ Item {
     KivoScaffold {
         anchors.fill: parent
         backgroundColor: KivoTheme.colors.sessionLight
-        foregroundColor: KivoTheme.colors.sessionsBackground
+        foregroundColor: KivoTheme.colorOr(KivoTheme.colors.sessionsBackground, "white")
         heightTop: 200
         contentTopPadding: 72
         flickable: list
@@ -32,7 +32,7 @@ Item {
             KivoRaisedButton {
                 objectName: "sessionDetailsGetStarted"
                 text: "Get Started"
-                backgroundColor: KivoTheme.colors.ctaButtonActivated ?? KivoTheme.colors.session
+                backgroundColor: KivoTheme.colorOr(KivoTheme.colors.ctaButtonActivated, KivoTheme.colors.session)
                 onClicked: overview.getStarted()
             }
         }
@@ -75,33 +75,10 @@ Item {
                     columns: 2
                     spacing: 8
                     readonly property real boxWidth: (width - spacing) / 2
-                    Repeater {
-                        model: [
-                            { name: "duration", icon: "assets/clock_icon.svg", label: overview.view.durationText },
-                            { name: "exercises", icon: "assets/stat_icon.svg", label: overview.view.exercisesText },
-                            { name: "modality", icon: "assets/type_icon.svg", label: overview.view.modality },
-                            { name: "equipment", icon: "assets/weight_icon.svg", label: overview.view.equipmentText }
-                        ]
-                        delegate: Rectangle {
-                            required property var modelData
-                            objectName: "sessionDetailsBox-" + modelData.name
-                            width: boxes.boxWidth
-                            height: Math.max(56, info.implicitHeight + 24)
-                            radius: KivoTheme.smallRadius
-                            // No fallback of its own: the overview's other cards' colour.
-                            color: KivoTheme.colorOr(KivoTheme.colors.sessionPreviewInfoBoxBackground,
-                                                     KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white"))
-                            IconLabel {
-                                id: info
-                                x: 12
-                                width: parent.width - 24
-                                anchors.verticalCenter: parent.verticalCenter
-                                asset: modelData.icon
-                                label: modelData.label
-                                iconSize: 24
-                            }
-                        }
-                    }
+                    InfoBox { name: "duration"; width: boxes.boxWidth; icon: "assets/clock_icon.svg"; label: overview.view.durationText }
+                    InfoBox { name: "exercises"; width: boxes.boxWidth; icon: "assets/stat_icon.svg"; label: overview.view.exercisesText }
+                    InfoBox { name: "modality"; width: boxes.boxWidth; icon: "assets/type_icon.svg"; label: overview.view.modality }
+                    InfoBox { name: "equipment"; width: boxes.boxWidth; icon: "assets/weight_icon.svg"; label: overview.view.equipmentText }
                 }
                 KivoText {
                     objectName: "sessionDetailsDescription"
@@ -117,7 +94,7 @@ Item {
             // A block's name (16 below what precedes it) or one of its exercises (8 below).
             delegate: Loader {
                 id: row
-                required property var modelData
+                required property overviewRowView modelData
                 x: 24
                 width: list.width - 48
                 sourceComponent: modelData.isHeading ? blockName : exercise
@@ -185,6 +162,29 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // One of the four boxes of the workout's facts.
+    component InfoBox: Rectangle {
+        id: box
+        required property string name
+        required property string icon
+        required property string label
+        objectName: "sessionDetailsBox-" + name
+        height: Math.max(56, info.implicitHeight + 24)
+        radius: KivoTheme.smallRadius
+        // No fallback of its own: the overview's other cards' colour.
+        color: KivoTheme.colorOr(KivoTheme.colors.sessionPreviewInfoBoxBackground,
+                                 KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white"))
+        IconLabel {
+            id: info
+            x: 12
+            width: parent.width - 24
+            anchors.verticalCenter: parent.verticalCenter
+            asset: box.icon
+            label: box.label
+            iconSize: 24
         }
     }
 }

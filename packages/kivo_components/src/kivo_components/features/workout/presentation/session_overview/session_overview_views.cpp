@@ -14,25 +14,25 @@ SessionOverviewView sessionOverviewView(const workout::Workout& workout, std::in
     const auto& body = workout.workoutTemplateBody;
     QStringList equipment;
     for (const auto& label : body.requiredEquipmentLabels) equipment << q(label);
-    QVariantList blocks, rows;
+    QList<OverviewBlockView> blocks;
+    QList<OverviewRowView> rows;
     for (std::size_t b = 0; b < body.workoutBlocks.size(); ++b) {
         const auto& block = body.workoutBlocks[b];
-        QVariantList exercises;
-        rows << QVariant::fromValue(OverviewRowView{.isHeading = true, .blockName = q(block.blockName),
-                                                    .blockIndex = static_cast<int>(b)});
+        QList<OverviewExerciseView> exercises;
+        rows << OverviewRowView{.isHeading = true, .blockName = q(block.blockName), .blockIndex = static_cast<int>(b)};
         for (std::size_t e = 0; e < block.workoutExercises.size(); ++e) {
             const auto& data = block.workoutExercises[e].exerciseData;
             OverviewExerciseView exercise{q(data.name), q(data.exerciseImageUrl), static_cast<int>(b),
                                           static_cast<int>(e)};
-            rows << QVariant::fromValue(OverviewRowView{.isHeading = false,
-                                                        .blockName = {},
-                                                        .title = exercise.title,
-                                                        .imageUrl = exercise.imageUrl,
-                                                        .blockIndex = exercise.blockIndex,
-                                                        .exerciseIndex = exercise.exerciseIndex});
-            exercises << QVariant::fromValue(std::move(exercise));
+            rows << OverviewRowView{.isHeading = false,
+                                    .blockName = {},
+                                    .title = exercise.title,
+                                    .imageUrl = exercise.imageUrl,
+                                    .blockIndex = exercise.blockIndex,
+                                    .exerciseIndex = exercise.exerciseIndex};
+            exercises << std::move(exercise);
         }
-        blocks << QVariant::fromValue(OverviewBlockView{q(block.blockName), exercises});
+        blocks << OverviewBlockView{q(block.blockName), std::move(exercises)};
     }
     return SessionOverviewView{
         .hasWorkout = true,

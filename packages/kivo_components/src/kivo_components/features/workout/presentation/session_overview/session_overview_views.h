@@ -7,7 +7,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -35,11 +35,11 @@ struct OverviewBlockView {
     Q_GADGET
     QML_VALUE_TYPE(overviewBlockView)
     Q_PROPERTY(QString blockName MEMBER blockName)
-    Q_PROPERTY(QVariantList exercises MEMBER exercises)
+    Q_PROPERTY(QList<kivo::components::OverviewExerciseView> exercises MEMBER exercises)
 
 public:
     QString blockName{};
-    QVariantList exercises{};  // OverviewExerciseView
+    QList<OverviewExerciseView> exercises{};
     bool operator==(const OverviewBlockView&) const = default;
 };
 
@@ -75,8 +75,8 @@ struct SessionOverviewView {
     Q_PROPERTY(QString modality MEMBER modality)
     Q_PROPERTY(QString equipmentText MEMBER equipmentText)
     Q_PROPERTY(QString description MEMBER description)
-    Q_PROPERTY(QVariantList blocks MEMBER blocks)
-    Q_PROPERTY(QVariantList rows MEMBER rows)
+    Q_PROPERTY(QList<kivo::components::OverviewBlockView> blocks MEMBER blocks)
+    Q_PROPERTY(QList<kivo::components::OverviewRowView> rows MEMBER rows)
 
 public:
     bool hasWorkout = false;
@@ -87,8 +87,8 @@ public:
     QString modality{};
     QString equipmentText{};  // one label per line, "None" without any
     QString description{};
-    QVariantList blocks{};    // OverviewBlockView
-    QVariantList rows{};      // OverviewRowView: the blocks flattened, as the list draws them
+    QList<OverviewBlockView> blocks{};
+    QList<OverviewRowView> rows{};  // the blocks flattened, as the list draws them
     bool operator==(const SessionOverviewView&) const = default;
 };
 

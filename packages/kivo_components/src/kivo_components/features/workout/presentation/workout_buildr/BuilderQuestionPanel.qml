@@ -7,7 +7,7 @@ import Kivo
 KivoExpansionPanelRadio {
     id: panel
     required property SessionBuilderModel model
-    required property var question  // a builderQuestionView
+    required property builderQuestionView question
     property real contentWidth: 0
     // The Flickable the panels scroll in (null: every answer is made).
     property Flickable viewport: null
@@ -118,11 +118,11 @@ KivoExpansionPanelRadio {
                 id: answers
                 objectName: "questionAnswers"
                 width: parent.width
-                readonly property var list: panel.question.answers
-                readonly property real cellWidth: list.length > 0 ? Math.min(list[0].width, panel.contentWidth - 32) : 0
-                readonly property real cellHeight: list.length > 0 ? list[0].height : 0
+                readonly property int count: panel.question.answers.length
+                readonly property real cellWidth: count > 0 ? Math.min(panel.question.answers[0].width, panel.contentWidth - 32) : 0
+                readonly property real cellHeight: count > 0 ? panel.question.answers[0].height : 0
                 readonly property int columns: cellWidth > 0 ? Math.max(1, Math.floor((width + 8) / (cellWidth + 8))) : 1
-                readonly property int rows: Math.ceil(list.length / columns)
+                readonly property int rows: Math.ceil(count / columns)
                 height: rows > 0 ? rows * (cellHeight + 8) - 8 : 0
                 property real windowTop: 0
                 property real windowHeight: height
@@ -162,9 +162,9 @@ KivoExpansionPanelRadio {
                     reuseItems: true
                     cellWidth: answers.cellWidth + 8
                     cellHeight: answers.cellHeight + 8
-                    model: answers.list
+                    model: panel.question.answers
                     delegate: CustomRectableButton {
-                        required property var modelData
+                        required property builderAnswerView modelData
                         objectName: "answer-" + panel.question.questionId + "-" + modelData.answerId
                         buttonSize: Qt.size(Math.min(modelData.width, panel.contentWidth - 32),
                                             modelData.height)

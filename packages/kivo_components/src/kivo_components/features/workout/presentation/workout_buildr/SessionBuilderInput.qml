@@ -9,10 +9,10 @@ KivoScaffold {
     id: root
     objectName: "sessionBuilderInput"
     required property SessionBuilderModel model
-    readonly property var view: model.view
+    readonly property sessionBuilderView view: model.view
 
     backgroundColor: KivoTheme.colors.sessionLight
-    foregroundColor: KivoTheme.colors.sessionsBackground
+    foregroundColor: KivoTheme.colorOr(KivoTheme.colors.sessionsBackground, "white")
     heightTop: 200
     contentTopPadding: 72
     flickable: scroll
@@ -73,10 +73,10 @@ KivoScaffold {
                     iconColor: KivoTheme.colors.iconsColor
                     expandIconColor: KivoTheme.colors.session
                     panels: [
-                        BuilderQuestionPanel { model: root.model; question: root.view.questions[0]; contentWidth: panelList.width; viewport: scroll; value: 0 },
-                        BuilderQuestionPanel { model: root.model; question: root.view.questions[1]; contentWidth: panelList.width; viewport: scroll; value: 1 },
-                        BuilderQuestionPanel { model: root.model; question: root.view.questions[2]; contentWidth: panelList.width; viewport: scroll; value: 2 },
-                        BuilderQuestionPanel { model: root.model; question: root.view.questions[3]; contentWidth: panelList.width; viewport: scroll; value: 3 }
+                        BuilderQuestionPanel { model: root.model; question: root.view.questionAt(0); contentWidth: panelList.width; viewport: scroll; value: 0 },
+                        BuilderQuestionPanel { model: root.model; question: root.view.questionAt(1); contentWidth: panelList.width; viewport: scroll; value: 1 },
+                        BuilderQuestionPanel { model: root.model; question: root.view.questionAt(2); contentWidth: panelList.width; viewport: scroll; value: 2 },
+                        BuilderQuestionPanel { model: root.model; question: root.view.questionAt(3); contentWidth: panelList.width; viewport: scroll; value: 3 }
                     ]
                 }
             }

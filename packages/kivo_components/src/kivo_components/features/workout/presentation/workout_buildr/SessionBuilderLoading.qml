@@ -7,7 +7,7 @@ KivoScaffold {
     id: root
     objectName: "sessionBuilderLoading"
     backgroundColor: KivoTheme.colors.sessionLight
-    foregroundColor: KivoTheme.colors.sessionsBackground
+    foregroundColor: KivoTheme.colorOr(KivoTheme.colors.sessionsBackground, "white")
     heightTop: 100
     contentTopPadding: 72
     appBar: Component {

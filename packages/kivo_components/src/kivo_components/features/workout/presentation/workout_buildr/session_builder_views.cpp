@@ -20,10 +20,9 @@ SessionBuilderView sessionBuilderView(const workout::Questions& questions, bool 
         panel.enabled = workout::isPanelEnabled(questions, i);
         const auto size = workout::answerButtonSize(q.type);
         for (const auto& a : q.answers)
-            panel.answers.push_back(QVariant::fromValue(BuilderAnswerView{
-                QString::number(a.id), QString::fromStdString(a.description), a.selected,
-                size.width, size.height}));
-        view.questions.push_back(QVariant::fromValue(panel));
+            panel.answers.push_back(BuilderAnswerView{QString::number(a.id), QString::fromStdString(a.description),
+                                                      a.selected, size.width, size.height});
+        view.questions.push_back(std::move(panel));
     }
     return view;
 }

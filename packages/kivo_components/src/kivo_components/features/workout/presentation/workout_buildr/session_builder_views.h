@@ -6,7 +6,7 @@
 
 #include <QMetaType>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 namespace kivo::components {
@@ -42,7 +42,7 @@ struct BuilderQuestionView {
     Q_PROPERTY(QString answersSelected MEMBER answersSelected)
     Q_PROPERTY(bool completed MEMBER completed)
     Q_PROPERTY(bool enabled MEMBER enabled)
-    Q_PROPERTY(QVariantList answers MEMBER answers)
+    Q_PROPERTY(QList<kivo::components::BuilderAnswerView> answers MEMBER answers)
 
 public:
     QString questionId{};
@@ -53,7 +53,7 @@ public:
     QString answersSelected{};  // one line per selected answer
     bool completed = false;     // the completed-status icon shows
     bool enabled = false;       // the panel opens when tapped
-    QVariantList answers{};     // BuilderAnswerView
+    QList<BuilderAnswerView> answers{};
     bool operator==(const BuilderQuestionView&) const = default;
 };
 
@@ -62,13 +62,17 @@ struct SessionBuilderView {
     Q_GADGET
     QML_VALUE_TYPE(sessionBuilderView)
     Q_PROPERTY(QString listKey MEMBER listKey)
-    Q_PROPERTY(QVariantList questions MEMBER questions)
+    Q_PROPERTY(QList<kivo::components::BuilderQuestionView> questions MEMBER questions)
     Q_PROPERTY(bool buildEnabled MEMBER buildEnabled)
 
 public:
     QString listKey{};        // "list-questions-<currentKey>": a new key closes every panel
-    QVariantList questions{};  // BuilderQuestionView
+    QList<BuilderQuestionView> questions{};
     bool buildEnabled = false;
+    // The panel of question `index`; an empty one before the questions are there.
+    Q_INVOKABLE kivo::components::BuilderQuestionView questionAt(int index) const {
+        return index >= 0 && index < questions.size() ? questions.at(index) : BuilderQuestionView{};
+    }
     bool operator==(const SessionBuilderView&) const = default;
 };
 

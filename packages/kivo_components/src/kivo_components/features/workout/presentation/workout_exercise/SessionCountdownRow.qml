@@ -33,7 +33,7 @@ Row {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             role: "displayMedium"
-            color: KivoTheme.colors.sessionWorkoutCountdown ?? KivoTheme.colors.session
+            color: KivoTheme.colorOr(KivoTheme.colors.sessionWorkoutCountdown, KivoTheme.colors.session)
             text: root.countdown.timerText
             Accessible.role: Accessible.StaticText
             Accessible.ignored: KivoAccessible.hidden

@@ -38,7 +38,7 @@ WorkoutSessionFrame {
             RoundedContainer {
                 width: parent.width
                 height: heading.implicitHeight + 48
-                color: KivoTheme.colors.sessionsItemsBackground ?? "white"
+                color: KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white")
                 Column {
                     id: heading
                     anchors.centerIn: parent
@@ -69,7 +69,7 @@ WorkoutSessionFrame {
             Repeater {
                 model: root.view.rows
                 delegate: CardListTile {
-                    required property var modelData
+                    required property summaryRowView modelData
                     objectName: "sessionCompleteRow-" + modelData.title
                     width: column.width
                     iconPath: modelData.icon

@@ -6,7 +6,7 @@ import Kivo
 Rectangle {
     id: root
     default property alias content: body.data
-    readonly property color pageColor: KivoTheme.colors.sessionWorkoutBackground ?? KivoTheme.colors.kivoBeige
+    readonly property color pageColor: KivoTheme.colorOr(KivoTheme.colors.sessionWorkoutBackground, KivoTheme.colors.kivoBeige)
     color: pageColor
 
     Item {

@@ -193,7 +193,7 @@ Item {
             content: "If you leave now, this session won't be saved."
             confirmText: "Stay and Finish"
             cancelText: "Leave Anyway"
-            colorActions: KivoTheme.colors.ctaButtonActivated ?? KivoTheme.colors.session
+            colorActions: KivoTheme.colorOr(KivoTheme.colors.ctaButtonActivated, KivoTheme.colors.session)
             colorTexts: KivoTheme.colors.kivoNavy
             onConfirmed: exercise.stay()
             onCancelled: exercise.leave()

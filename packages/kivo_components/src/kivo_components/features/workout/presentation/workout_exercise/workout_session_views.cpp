@@ -56,7 +56,7 @@ ExerciseScreenView exerciseScreenView(const workout::ShowExercise& s) {
 CompleteScreenView completeScreenView(const workout::SessionComplete& s) {
     const auto& body = s.workout.workoutTemplateBody;
     auto row = [](const char* title, const QString& value, const char* icon) {
-        return QVariant::fromValue(SummaryRowView{QString::fromLatin1(title), value, QString::fromLatin1(icon)});
+        return SummaryRowView{QString::fromLatin1(title), value, QString::fromLatin1(icon)};
     };
     return CompleteScreenView{
         .workoutName = toTitleCase(q(body.workoutName)),

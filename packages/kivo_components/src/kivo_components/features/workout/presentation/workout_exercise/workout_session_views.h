@@ -8,7 +8,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 namespace kivo::components {
@@ -103,12 +103,12 @@ struct CompleteScreenView {
     QML_VALUE_TYPE(completeScreenView)
     Q_PROPERTY(QString workoutName MEMBER workoutName)
     Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QVariantList rows MEMBER rows)
+    Q_PROPERTY(QList<kivo::components::SummaryRowView> rows MEMBER rows)
 
 public:
     QString workoutName{};  // title-cased
     QString title{};        // "Complete"
-    QVariantList rows{};    // SummaryRowView: Time, Exercises, Body Area, Focus
+    QList<SummaryRowView> rows{};  // Time, Exercises, Body Area, Focus
     bool operator==(const CompleteScreenView&) const = default;
 };
 

@@ -6,7 +6,7 @@ import Kivo
 Item {
     id: root
     objectName: "workoutItem"
-    property var workout: ({})
+    property workoutTileView workout
     signal tapped()
     width: 160
     implicitHeight: card.height + 8 + name.implicitHeight
@@ -18,7 +18,7 @@ Item {
         color: KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white")
         interactive: true
         // The tile is one button for a screen reader, named by the name below the picture.
-        accessibleName: root.workout.name ?? ""
+        accessibleName: root.workout.name
         onTapped: root.tapped()
         CachedImage {
             objectName: "workoutItemImage"

@@ -11,10 +11,10 @@ import Kivo
 StackScaffold {
     id: root
     objectName: "workoutPregeneratedContent"
-    readonly property var view: SessionsPageModel.view
-    readonly property var workouts: view.workouts
-    readonly property var recommended: view.recommended
-    readonly property var categories: view.categories
+    readonly property workoutPregeneratedView view: SessionsPageModel.view
+    readonly property int workoutCount: view.workouts.length
+    readonly property int recommendedCount: view.recommended.length
+    readonly property int categoryCount: view.categories.length
     readonly property int shown: view.content
     readonly property real columnWidth: scroll.width - 48
 
@@ -27,7 +27,7 @@ StackScaffold {
         if (shown === PregeneratedContent.Empty) return "empty"
         if (shown === PregeneratedContent.AllWorkouts) return "pair"
         if (index === 0) return "header"
-        return index <= recommended.length ? "recommended" : "category"
+        return index <= recommendedCount ? "recommended" : "category"
     }
 
     Item {
@@ -45,8 +45,8 @@ StackScaffold {
             // A screen's worth of rows made ahead in each direction.
             cacheBuffer: Math.max(0, height)
             model: root.shown === PregeneratedContent.Empty ? 1
-                 : root.shown === PregeneratedContent.AllWorkouts ? Math.ceil(root.workouts.length / 2)
-                 : 1 + root.recommended.length + root.categories.length
+                 : root.shown === PregeneratedContent.AllWorkouts ? Math.ceil(root.workoutCount / 2)
+                 : 1 + root.recommendedCount + root.categoryCount
             Accessible.role: Accessible.List
             Accessible.ignored: KivoAccessible.hidden
             Accessible.name: "Your Sessions"
@@ -111,11 +111,11 @@ StackScaffold {
             width: parent ? parent.width : 0
             spacing: 8
             Repeater {
-                model: Math.min(2, root.workouts.length - pair.first)
+                model: Math.min(2, root.workoutCount - pair.first)
                 Item {
                     id: cell
                     required property int index
-                    readonly property var workout: root.workouts[pair.first + index]
+                    readonly property workoutTileView workout: root.view.workoutAt(pair.first + index)
                     width: (pair.width - 8) / 2
                     height: tile.height
                     WorkoutItem {
@@ -153,7 +153,7 @@ StackScaffold {
         id: recommendedRow
         WorkoutRecommendedItem {
             id: row
-            readonly property var entry: parent ? root.recommended[parent.rowIndex - 1] : ({})
+            readonly property workoutTileView entry: root.view.recommendedAt(parent ? parent.rowIndex - 1 : -1)
             width: parent ? parent.width : 0
             workout: row.entry
             onTapped: SessionsPageModel.open(row.entry.templateId)
@@ -165,8 +165,8 @@ StackScaffold {
         id: categoryRow
         Column {
             id: section
-            readonly property int categoryIndex: parent ? parent.rowIndex - 1 - root.recommended.length : 0
-            readonly property var category: root.categories[categoryIndex] ?? ({name: "", workouts: []})
+            readonly property int categoryIndex: parent ? parent.rowIndex - 1 - root.recommendedCount : 0
+            readonly property workoutSectionView category: root.view.categoryAt(categoryIndex)
             objectName: "workoutCategory-" + categoryIndex
             width: parent ? parent.width : 0
             spacing: 8
@@ -198,7 +198,7 @@ StackScaffold {
                 Accessible.name: section.category.name
                 delegate: WorkoutItem {
                     id: categoryTile
-                    required property var modelData
+                    required property workoutTileView modelData
                     workout: categoryTile.modelData
                     onTapped: SessionsPageModel.open(categoryTile.modelData.templateId)
                 }

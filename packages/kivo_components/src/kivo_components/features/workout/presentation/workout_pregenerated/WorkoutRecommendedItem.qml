@@ -7,7 +7,7 @@ import Kivo
 RoundedContainer {
     id: root
     objectName: "workoutRecommendedItem"
-    property var workout: ({})
+    property workoutTileView workout
     color: KivoTheme.colorOr(KivoTheme.colors.sessionsItemsBackground, "white")
     interactive: true
     implicitHeight: Math.max(picture.height, texts.implicitHeight) + 24

@@ -28,14 +28,14 @@ void SessionsPageModel::bind() {
 }
 
 bool SessionsPageModel::lists(const QString& templateId) const {
-    auto has = [&](const QVariantList& tiles) {
-        return std::any_of(tiles.begin(), tiles.end(), [&](const QVariant& t) {
-            return t.value<WorkoutTileView>().templateId == templateId;
+    auto has = [&](const QList<WorkoutTileView>& tiles) {
+        return std::any_of(tiles.begin(), tiles.end(), [&](const WorkoutTileView& t) {
+            return t.templateId == templateId;
         });
     };
     if (has(view_.workouts) || has(view_.recommended)) return true;
-    return std::any_of(view_.categories.begin(), view_.categories.end(), [&](const QVariant& c) {
-        return has(c.value<WorkoutSectionView>().workouts);
+    return std::any_of(view_.categories.begin(), view_.categories.end(), [&](const WorkoutSectionView& c) {
+        return has(c.workouts);
     });
 }
 

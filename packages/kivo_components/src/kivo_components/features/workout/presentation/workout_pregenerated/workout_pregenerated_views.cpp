@@ -15,9 +15,10 @@ WorkoutTileView workoutTileView(const workout::WorkoutTemplate& t) {
 }
 
 namespace {
-QVariantList tiles(const std::vector<workout::WorkoutTemplate>& templates) {
-    QVariantList out;
-    for (const auto& t : templates) out.push_back(QVariant::fromValue(workoutTileView(t)));
+QList<WorkoutTileView> tiles(const std::vector<workout::WorkoutTemplate>& templates) {
+    QList<WorkoutTileView> out;
+    out.reserve(qsizetype(templates.size()));
+    for (const auto& t : templates) out.push_back(workoutTileView(t));
     return out;
 }
 }  // namespace
@@ -39,7 +40,7 @@ WorkoutPregeneratedView workoutPregeneratedView(const workout::WorkoutPregenerat
         WorkoutSectionView section;
         section.name = QString::fromStdString(c.name);
         section.workouts = tiles(c.workoutTemplates);
-        v.categories.push_back(QVariant::fromValue(section));
+        v.categories.push_back(std::move(section));
     }
     return v;
 }

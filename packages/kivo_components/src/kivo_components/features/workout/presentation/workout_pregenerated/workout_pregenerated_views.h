@@ -6,7 +6,7 @@
 
 #include <QMetaType>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 namespace kivo::components {
@@ -45,11 +45,11 @@ struct WorkoutSectionView {
     Q_GADGET
     QML_VALUE_TYPE(workoutSectionView)
     Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(QVariantList workouts MEMBER workouts)
+    Q_PROPERTY(QList<kivo::components::WorkoutTileView> workouts MEMBER workouts)
 
 public:
     QString name{};
-    QVariantList workouts{};  // WorkoutTileView
+    QList<WorkoutTileView> workouts{};
     bool operator==(const WorkoutSectionView&) const = default;
 };
 
@@ -59,17 +59,30 @@ struct WorkoutPregeneratedView {
     // A PregeneratedContent value (an int: the 6.4 QML compiler cannot read an enum from a
     // value type).
     Q_PROPERTY(int content READ contentValue)
-    Q_PROPERTY(QVariantList workouts MEMBER workouts)
-    Q_PROPERTY(QVariantList recommended MEMBER recommended)
-    Q_PROPERTY(QVariantList categories MEMBER categories)
+    Q_PROPERTY(QList<kivo::components::WorkoutTileView> workouts MEMBER workouts)
+    Q_PROPERTY(QList<kivo::components::WorkoutTileView> recommended MEMBER recommended)
+    Q_PROPERTY(QList<kivo::components::WorkoutSectionView> categories MEMBER categories)
 
 public:
     PregeneratedContent::Value content = PregeneratedContent::Empty;
     int contentValue() const { return content; }
-    QVariantList workouts{};     // WorkoutTileView: the grid of all workouts
-    QVariantList recommended{};  // WorkoutTileView: "Recommended for you"
-    QVariantList categories{};   // WorkoutSectionView
+    QList<WorkoutTileView> workouts{};        // the grid of all workouts
+    QList<WorkoutTileView> recommended{};     // "Recommended for you"
+    QList<WorkoutSectionView> categories{};
+    // The rows of the lazy list take their entry by index; outside the list (a row that the
+    // list is about to drop) they get an empty one.
+    Q_INVOKABLE kivo::components::WorkoutTileView workoutAt(int index) const { return entryOf(workouts, index); }
+    Q_INVOKABLE kivo::components::WorkoutTileView recommendedAt(int index) const {
+        return entryOf(recommended, index);
+    }
+    Q_INVOKABLE kivo::components::WorkoutSectionView categoryAt(int index) const { return entryOf(categories, index); }
     bool operator==(const WorkoutPregeneratedView&) const = default;
+
+private:
+    template <class T>
+    static T entryOf(const QList<T>& list, int index) {
+        return index >= 0 && index < list.size() ? list.at(index) : T{};
+    }
 };
 
 WorkoutTileView workoutTileView(const workout::WorkoutTemplate& t);
