@@ -2,6 +2,7 @@
 #include "kivo_api/models/assessments/assessment_models.h"
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/common_widgets/enums.h"
+#include "kivo_components/features/assessment_inputs/answer_record.h"
 #include "kivo_components/theme/kivo_theme.h"
 #include "platform/media/media_backend.h"
 #include "platform/record.h"
@@ -104,7 +105,7 @@ TEST_F(InputsTest, EveryControlShowsTheStoredAnswerItIsGiven) {
         QuickFixture f;
         ASSERT_TRUE(f.loadQml(kContent)) << f.errors().toStdString();
         f.root()->setProperty("selectedValue", QString::fromLatin1(k.stored));
-        f.root()->setProperty("assessment", kivo::platform::toVariant(assessmentOf(k.type, 5)));
+        f.root()->setProperty("assessment", QVariant::fromValue(kivo::components::AssessmentRecord(assessmentOf(k.type, 5))));
         f.settle(150ms);
         QQuickItem* control = f.find(QString::fromLatin1(k.control));
         ASSERT_TRUE(control);
@@ -123,7 +124,7 @@ TEST_F(InputsTest, EveryControlShowsTheStoredAnswerItIsGiven) {
 TEST_F(InputsTest, DiscreteSliderStartsAtTheFirstValueAndReportsOnlyOnRelease) {
     QuickFixture f;
     ASSERT_TRUE(f.loadQml(kContent)) << f.errors().toStdString();
-    f.root()->setProperty("assessment", kivo::platform::toVariant(assessmentOf(AssessmentType::discreteSlider, 5)));
+    f.root()->setProperty("assessment", QVariant::fromValue(kivo::components::AssessmentRecord(assessmentOf(AssessmentType::discreteSlider, 5))));
     f.settle(100ms);
     QQuickItem* control = f.find("discreteSliderValues");
     ASSERT_TRUE(control);
@@ -146,7 +147,7 @@ TEST_F(InputsTest, DiscreteSliderStartsAtTheFirstValueAndReportsOnlyOnRelease) {
 TEST_F(InputsTest, ANewIdentityGivesAFreshControl) {
     QuickFixture f;
     ASSERT_TRUE(f.loadQml(kContent)) << f.errors().toStdString();
-    f.root()->setProperty("assessment", kivo::platform::toVariant(assessmentOf(AssessmentType::discreteSlider, 5)));
+    f.root()->setProperty("assessment", QVariant::fromValue(kivo::components::AssessmentRecord(assessmentOf(AssessmentType::discreteSlider, 5))));
     f.settle(100ms);
     slide(f, f.find("customSliderControl"), 1, 3);
     ASSERT_EQ(f.find("discreteSliderValues")->property("currentSliderValue").toDouble(), 3);
@@ -163,7 +164,7 @@ TEST_F(InputsTest, ANewIdentityGivesAFreshControl) {
 TEST_F(InputsTest, ActionIsTheButtonTheSpinnerOrNothing) {
     QuickFixture f;
     ASSERT_TRUE(f.loadQml(kContent)) << f.errors().toStdString();
-    f.root()->setProperty("assessment", kivo::platform::toVariant(assessmentOf(AssessmentType::multipleChoice, 3)));
+    f.root()->setProperty("assessment", QVariant::fromValue(kivo::components::AssessmentRecord(assessmentOf(AssessmentType::multipleChoice, 3))));
     f.settle(100ms);
     QQuickItem* button = f.find("inputActionButton");
     QQuickItem* spinner = f.find("inputSpinner");
@@ -210,7 +211,7 @@ const char* kDropDown = R"(
 TEST_F(InputsTest, DropDownOpensOneAtATimeAndKeepsTheSelectionWhenClosed) {
     QuickFixture f;
     ASSERT_TRUE(f.loadQml(kDropDown)) << f.errors().toStdString();
-    f.root()->setProperty("values", kivo::platform::toVariant(values(3)));
+    f.root()->setProperty("values", QVariant::fromValue(kivo::components::AnswerValues{values(3)}));
     QQuickItem* drop = f.find("drop");
     f.settle(100ms);
     QQuickItem* list = f.find("dropDownList");
@@ -254,7 +255,7 @@ TEST_F(InputsTest, DropDownOpensOneAtATimeAndKeepsTheSelectionWhenClosed) {
 TEST_F(InputsTest, DropDownColoursFollowTheHostsActivatedColours) {
     QuickFixture f;
     ASSERT_TRUE(f.loadQml(kDropDown)) << f.errors().toStdString();
-    f.root()->setProperty("values", kivo::platform::toVariant(values(2)));
+    f.root()->setProperty("values", QVariant::fromValue(kivo::components::AnswerValues{values(2)}));
     f.settle(100ms);
     f.theme().applyHostTheme(QVariantMap{{"assessment_input_dropdown_activated", "#FF00FF00"},
                                                         {"assessment_input_dropdown_deactivated", "#FFFF0000"}},
@@ -303,7 +304,7 @@ TEST_F(InputsTest, MultipleChoiceColumnsAndARestoredSelection) {
     for (const auto& c : cases) {
         QuickFixture f;
         ASSERT_TRUE(f.loadQml(kChoice)) << f.errors().toStdString();
-        f.root()->setProperty("values", kivo::platform::toVariant(values(4)));
+        f.root()->setProperty("values", QVariant::fromValue(kivo::components::AnswerValues{values(4)}));
         f.root()->setProperty("given", c.given);
         f.root()->setProperty("video", c.video);
         f.find("loader")->setProperty("active", true);

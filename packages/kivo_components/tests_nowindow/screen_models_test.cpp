@@ -150,7 +150,8 @@ TEST_F(Models, SeriesBackLeaveAndTheCompletionDialog) {
     EXPECT_EQ(page->view().question, "Deep squat");
     EXPECT_EQ(page->view().identity, "11");
     EXPECT_FALSE(page->view().actionEnabled);
-    EXPECT_EQ(page->assessment().value(QStringLiteral("label")).toString(), "Deep squat");
+    ASSERT_TRUE(page->assessment().present());
+    EXPECT_EQ(page->assessment().get()->label, "Deep squat");
 
     page->addAnswer(QStringLiteral("a"));
     EXPECT_TRUE(page->view().actionEnabled);
@@ -208,6 +209,14 @@ TEST_F(Models, SeriesBackOnTheFirstQuestionAndLeaveCloseTheScreen) {
     EXPECT_EQ(nav.routeNames(), (QStringList{"directory", "health-score"}));
 }
 
+// A record of that id and type, as the screen models hand it to the answer screen.
+AssessmentRecord recordOf(std::int64_t id, kivo::api::AssessmentType type = kivo::api::AssessmentType::dropdown) {
+    Assessment a;
+    a.id = id;
+    a.assessmentType = type;
+    return AssessmentRecord(a);
+}
+
 TEST(AnswerControls, ControlByTypeAndWhenItIsMadeAfresh) {
     const struct {
         const char* type;
@@ -219,8 +228,15 @@ TEST(AnswerControls, ControlByTypeAndWhenItIsMadeAfresh) {
                  {"Multiple Choice", AnswerControl::None},
                  {"", AnswerControl::None}};
     for (const auto& t : types) EXPECT_EQ(answerControlOf(QString::fromLatin1(t.type)), t.control) << t.type;
+    using kivo::api::AssessmentType;
+    for (const auto& [type, control] : {std::pair{AssessmentType::dropdown, AnswerControl::DropDown},
+                                        std::pair{AssessmentType::videoSlider, AnswerControl::VideoSlider},
+                                        std::pair{AssessmentType::multipleChoice, AnswerControl::MultipleChoice},
+                                        std::pair{AssessmentType::discreteSlider, AnswerControl::DiscreteSlider}})
+        EXPECT_EQ(answerControlOf(recordOf(1, type)), control) << int(type);
+    EXPECT_EQ(answerControlOf(AssessmentRecord()), AnswerControl::None);
 
-    const AnswerControlShown loaded{.identity = "a", .assessment = {{"id", 1}}};
+    const AnswerControlShown loaded{.identity = "a", .assessment = recordOf(1)};
     const AnswerControlShown loading{.identity = "a"};
     EXPECT_TRUE(needsNewControl(std::nullopt, "a", false));
     EXPECT_FALSE(needsNewControl(loaded, "a", false));
@@ -232,14 +248,14 @@ TEST(AnswerControls, ControlByTypeAndWhenItIsMadeAfresh) {
 TEST(AnswerControls, TheSnapshotWaitsUntilTheChangeHasSettled) {
     AssessmentInputModel input;
     input.setIdentity(QStringLiteral("11"));
-    input.setAssessment({{"id", 11}, {"assessmentType", "dropdown"}});
+    input.setAssessment(recordOf(11, kivo::api::AssessmentType::dropdown));
     input.componentComplete();
     ASSERT_TRUE(input.hasShown());
     EXPECT_EQ(input.shown().control, AnswerControl::DropDown);
     QSignalSpy shown(&input, &AssessmentInputModel::shownChanged);
     // The next question arrives one binding at a time.
     input.setIdentity(QStringLiteral("13"));
-    input.setAssessment({{"id", 13}, {"assessmentType", "discreteSlider"}});
+    input.setAssessment(recordOf(13, kivo::api::AssessmentType::discreteSlider));
     input.setSelectedValue(QStringLiteral("2"));
     EXPECT_EQ(shown.count(), 0);
     ASSERT_TRUE(waitUntil([&] { return shown.count() == 1; }));
@@ -258,9 +274,9 @@ TEST(AnswerControls, TheSnapshotWaitsUntilTheChangeHasSettled) {
 // Back in a series the kept answer comes in as the control's starting value: every control
 // shows it (whatever order QML sets its properties in) and reports nothing for it.
 TEST(AnswerControls, EachControlShowsTheStoredAnswerItIsGiven) {
-    const QVariantList values{QVariantMap{{"id", 1}, {"value", "v1"}, {"description", "One"}},
-                              QVariantMap{{"id", 2}, {"value", "v2"}, {"description", "Two"}},
-                              QVariantMap{{"id", 3}, {"value", "v3"}, {"description", "Three"}}};
+    const AnswerValues values{{{.id = 1, .description = "One", .value = "v1"},
+                               {.id = 2, .description = "Two", .value = "v2"},
+                               {.id = 3, .description = "Three", .value = "v3"}}};
     for (bool valuesFirst : {true, false}) {
         SCOPED_TRACE(valuesFirst ? "values first" : "stored answer first");
         DiscreteSliderModel slider;
@@ -296,9 +312,9 @@ TEST(AnswerControls, EachControlShowsTheStoredAnswerItIsGiven) {
 }
 
 TEST(AnswerControls, WhatEachControlReports) {
-    const QVariantList values{QVariantMap{{"id", 1}, {"value", "v1"}, {"description", "One"}, {"assessmentValueImage", "i1"}},
-                              QVariantMap{{"id", 2}, {"value", "v2"}, {"description", "Two"}, {"assessmentValueImage", "i2"}},
-                              QVariantMap{{"id", 3}, {"value", "v3"}, {"description", "Three"}, {"assessmentValueImage", "i3"}}};
+    const AnswerValues values{{{.id = 1, .description = "One", .value = "v1", .assessmentValueImage = "i1"},
+                               {.id = 2, .description = "Two", .value = "v2", .assessmentValueImage = "i2"},
+                               {.id = 3, .description = "Three", .value = "v3", .assessmentValueImage = "i3"}}};
 
     DiscreteSliderModel slider;
     QSignalSpy sliderReports(&slider, &DiscreteSliderModel::answerReported);

@@ -6,7 +6,7 @@ import Kivo
 // kivoBlack at 50 %. Scrolls when it is higher than the space given.
 Flickable {
     id: root
-    property var instructions: []
+    property list<string> instructions
     property color indicatorColor: KivoTheme.colors.assessments
     readonly property real nodeSize: 24
     contentHeight: column.height
@@ -23,7 +23,7 @@ Flickable {
             Item {
                 id: row
                 required property int index
-                required property var modelData
+                required property string modelData
                 width: column.width
                 height: Math.max(label.implicitHeight + 32, root.nodeSize + 16)
                 readonly property real nodeY: Math.min(8, (height - root.nodeSize) / 2) + 8

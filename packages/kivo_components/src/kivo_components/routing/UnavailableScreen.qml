@@ -4,12 +4,12 @@ import Kivo
 // Drawn for a route whose screen is not part of this build.
 Rectangle {
     id: root
-    // The route arguments a screen of the table may receive.
-    property var assessmentId
-    property var serieId
-    property var reliefId
-    property var index
-    property var prescribedExerciseId
+    // The route arguments a screen of the table may receive (64-bit numbers arrive as text).
+    property string assessmentId
+    property string serieId
+    property string reliefId
+    property string index
+    property string prescribedExerciseId
     color: "white"
     objectName: "unavailableScreen"
 

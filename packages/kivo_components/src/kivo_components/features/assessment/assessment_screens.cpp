@@ -56,8 +56,8 @@ void AssessmentContentModel::bind() {
     if (!this->id()) return;
     const std::int64_t id = *this->id();
     watch(getAssessmentProvider(id), [this](const state::AsyncValue<api::Assessment>& value) {
-        const QVariantMap next =
-            value.dataOrNull() ? platform::toVariant(*value.dataOrNull()).toMap() : QVariantMap();
+        const AssessmentRecord next =
+            value.dataOrNull() ? AssessmentRecord(*value.dataOrNull()) : AssessmentRecord();
         if (next == assessment_) return;
         assessment_ = next;
         emit assessmentChanged();
@@ -98,7 +98,7 @@ void AssessmentContentModel::openInformation() {
 }
 
 void AssessmentContentModel::firstFrameShown() {
-    if (firstFrame_ || assessment_.isEmpty()) return;
+    if (firstFrame_ || !assessment_.present()) return;
     firstFrame_ = true;
     emit firstFrameSeen();
     if (!view_.hasVideo || !isBound()) return;

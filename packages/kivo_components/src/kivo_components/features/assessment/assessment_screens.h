@@ -17,6 +17,8 @@
 
 #include <QString>
 #include <QTimer>
+#include "kivo_components/features/assessment_inputs/answer_record.h"
+
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -79,8 +81,8 @@ class AssessmentContentModel : public kivo::components::AssessmentScreenModel {
     QML_ELEMENT
     Q_PROPERTY(bool hasCustomAction READ hasCustomAction WRITE setHasCustomAction NOTIFY hasCustomActionChanged)
     Q_PROPERTY(kivo::components::AssessmentContentView view READ view NOTIFY viewChanged)
-    // The assessment for the answer control (a record map, as the controls take it).
-    Q_PROPERTY(QVariantMap assessment READ assessment NOTIFY assessmentChanged)
+    // The assessment for the answer control (none until it is loaded).
+    Q_PROPERTY(kivo::components::AssessmentRecord assessment READ assessment NOTIFY assessmentChanged)
     // Until the first frame with the assessment loaded has been drawn.
     Q_PROPERTY(bool waitingForFirstFrame READ waitingForFirstFrame NOTIFY firstFrameSeen)
 
@@ -91,7 +93,7 @@ public:
     bool hasCustomAction() const { return hasCustomAction_; }
     void setHasCustomAction(bool has);
     const AssessmentContentView& view() const { return view_; }
-    QVariantMap assessment() const { return assessment_; }
+    AssessmentRecord assessment() const { return assessment_; }
 
     // The answer control reported a value.
     Q_INVOKABLE void addAnswer(const QString& value);
@@ -119,7 +121,7 @@ protected:
 private:
     bool hasCustomAction_ = false;
     AssessmentContentView view_;
-    QVariantMap assessment_;
+    AssessmentRecord assessment_;
     void openTimedInformation();
 
     QTimer infoTimer_;

@@ -5,7 +5,7 @@ import Kivo
 // type and a bottom action button.
 //
 //   AssessmentInputContent {
-//       assessment: state.currentAssessment      // the Assessment record (a map)
+//       assessment: content.assessment           // the screen model's assessmentRecord
 //       question: KivoText { width: parent ? parent.width : 0; ... }  // display element
 //       directions: KivoText { ... }             // optional (null: none)
 //       selectedValue: ""                        // a stored answer: every control shows it
@@ -27,7 +27,7 @@ import Kivo
 Rectangle {
     id: root
     objectName: "assessmentInputContent"
-    property var assessment: ({})
+    property assessmentRecord assessment
     property Item question: null
     property Item directions: null
     property string selectedValue

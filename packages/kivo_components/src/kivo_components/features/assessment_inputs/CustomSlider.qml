@@ -21,13 +21,13 @@ import Kivo
 Item {
     id: root
     objectName: "customSlider"
-    property var values: [0]
+    property list<real> values: [0]
     property real min: 0
     property real max: 1
     // Where the handle is now (follows a drag before it is released).
     readonly property real position: slider.value
     readonly property alias pressed: slider.pressed
-    readonly property var colors: KivoAnswers.sliderColors(KivoTheme.colors)
+    readonly property answerSliderColors colors: KivoAnswers.sliderColors(KivoTheme.colors)
     readonly property real handleSize: 40
     signal dragCompleted(int handleIndex, real lowerValue, real upperValue)
     // The user moved the handle to `value` (before letting go).

@@ -5,7 +5,7 @@ import Kivo
 // then a CustomSlider from 1 to the number of values.
 //
 //   DiscreteSliderValues {
-//       availableAssessmentValues: assessment.availableAssessmentValues   // list of maps
+//       availableAssessmentValues: assessment.availableAssessmentValues   // answerValues
 //       onValueChanged: (value) => ...     // the `value` of the value released on
 //   }
 //
@@ -15,7 +15,7 @@ import Kivo
 Column {
     id: root
     objectName: "discreteSliderValues"
-    property var availableAssessmentValues: []
+    property answerValues availableAssessmentValues
     // A stored answer: the handle starts at its value (nothing is reported for it).
     property string selectedValue
     readonly property real currentSliderValue: slider.sliderValue

@@ -5,7 +5,7 @@ import Kivo
 // most one open; opening a panel selects its value and reports it.
 //
 //   DropDownValues {
-//       availableAssessmentValues: assessment.availableAssessmentValues   // list of maps
+//       availableAssessmentValues: assessment.availableAssessmentValues   // answerValues
 //       onValueChanged: (value) => ...     // the `value` of the opened panel
 //   }
 //
@@ -16,7 +16,7 @@ import Kivo
 Item {
     id: root
     objectName: "dropDownValues"
-    property var availableAssessmentValues: []
+    property answerValues availableAssessmentValues
     // A stored answer, shown selected and open from the start (not reported again).
     property string initialValue
     readonly property string selectedValue: choice.selectedValue
@@ -38,7 +38,7 @@ Item {
     // until then: the list may still be drawing them).
     function _rebuild() {
         const made = []
-        const values = root.availableAssessmentValues || []
+        const values = root.availableAssessmentValues.items
         for (let i = 0; i < values.length; ++i)
             made.push(panelComponent.createObject(root, { modelData: values[i], index: i }))
         list.panels = made
@@ -52,7 +52,7 @@ Item {
             readonly property bool selected: index === DropDownModel.selectedIndex
             value: modelData.id
             canTapOnHeader: !selected
-            accessibleName: modelData.description ?? ""
+            accessibleName: modelData.description
             accessibleDescription: selected ? "Selected" : ""
             backgroundColor: KivoAnswers.dropDownBackground(selected, KivoTheme.colors)
             elevation: KivoTheme.hideDropShadow ? 0 : 3

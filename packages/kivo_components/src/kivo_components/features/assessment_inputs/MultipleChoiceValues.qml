@@ -6,7 +6,7 @@ import Kivo
 //
 //   MultipleChoiceValues {
 //       videoUrl: assessment.assessmentVideo
-//       availableAssessmentValues: assessment.availableAssessmentValues   // list of maps
+//       availableAssessmentValues: assessment.availableAssessmentValues   // answerValues
 //       selectedValue: "2"                 // optional: shown selected from the start
 //       onValueChanged: (value) => ...     // the `value` of the tapped button
 //   }
@@ -18,7 +18,7 @@ Column {
     id: root
     objectName: "multipleChoiceValues"
     property string videoUrl
-    property var availableAssessmentValues: []
+    property answerValues availableAssessmentValues
     property string selectedValue
     // The selection shown ("" for none); starts with selectedValue, taken once.
     readonly property string currentValue: choice.currentValue
@@ -62,13 +62,13 @@ Column {
         columnSpacing: choice.cellSpacing
 
         Repeater {
-            model: root.availableAssessmentValues || []
+            model: root.availableAssessmentValues.items
             Item {
                 id: cell
-                required property var modelData
+                required property answerValueView modelData
                 required property int index
                 readonly property bool selected: index === MultipleChoiceModel.selectedIndex
-                readonly property var style: KivoAnswers.choiceStyle(selected, KivoTheme.colors)
+                readonly property answerChoiceStyle style: KivoAnswers.choiceStyle(selected, KivoTheme.colors)
                 objectName: "choice" + index
                 width: MultipleChoiceModel.cellWidth
                 height: 80

@@ -15,6 +15,18 @@ AnswerControl::Value answerControlOf(const QString& typeName) {
     return AnswerControl::None;
 }
 
+AnswerControl::Value answerControlOf(const AssessmentRecord& record) {
+    const api::Assessment* a = record.get();
+    if (!a) return AnswerControl::None;
+    switch (a->assessmentType) {
+    case api::AssessmentType::dropdown: return AnswerControl::DropDown;
+    case api::AssessmentType::videoSlider: return AnswerControl::VideoSlider;
+    case api::AssessmentType::multipleChoice: return AnswerControl::MultipleChoice;
+    case api::AssessmentType::discreteSlider: return AnswerControl::DiscreteSlider;
+    }
+    return AnswerControl::None;
+}
+
 bool needsNewControl(const std::optional<AnswerControlShown>& shown, const QString& identity,
                      bool assessmentArrived) {
     if (!shown || !shown->hasAssessment()) return true;
@@ -43,7 +55,7 @@ int AnswerControlRows::rowCount(const QModelIndex& parent) const {
 QVariant AnswerControlRows::data(const QModelIndex& index, int role) const {
     if (!shown_ || index.row() != 0) return {};
     switch (role) {
-    case AvailableValuesRole: return shown_->availableAssessmentValues();
+    case AvailableValuesRole: return QVariant::fromValue(shown_->availableAssessmentValues());
     case VideoUrlRole: return shown_->videoUrl();
     case SelectedValueRole:
     case InitialValueRole: return shown_->selectedValue;
@@ -64,7 +76,7 @@ QHash<int, QByteArray> AnswerControlRows::roleNames() const {
 
 AssessmentInputModel::AssessmentInputModel(QObject* parent) : QObject(parent) {}
 
-void AssessmentInputModel::setAssessment(const QVariantMap& a) {
+void AssessmentInputModel::setAssessment(const AssessmentRecord& a) {
     if (a == assessment_) return;
     assessment_ = a;
     emit inputsChanged();
@@ -114,18 +126,17 @@ void AssessmentInputModel::show(bool assessmentArrived) {
         .identity = identity_,
         .assessment = assessment_,
         .selectedValue = selectedValue_,
-        .control = answerControlOf(assessment_.value(QStringLiteral("assessmentType")).toString())};
+        .control = answerControlOf(assessment_)};
     for (auto* rows : {&dropDown_, &videoSlider_, &multipleChoice_, &discreteSlider_}) rows->show(shown_);
     emit shownChanged();
 }
 
 // ---- DiscreteSliderModel ----
 
-void DiscreteSliderModel::setValues(const QVariantList& values) {
-    if (taken_ && !values_.isEmpty()) return;
+void DiscreteSliderModel::setValues(const AnswerValues& values) {
+    if (taken_ && !values_.values.empty()) return;
     taken_ = true;
     values_ = values;
-    parsed_ = availableValuesFromVariant(values);
     placeInitial();
     emit changed();
 }
@@ -140,8 +151,8 @@ void DiscreteSliderModel::setInitialValue(const QString& v) {
 void DiscreteSliderModel::placeInitial() {
     if (moved_ || initialValue_.isEmpty()) return;
     const std::string wanted = initialValue_.toStdString();
-    for (std::size_t i = 0; i < parsed_.size(); ++i) {
-        if (parsed_[i].value != wanted) continue;
+    for (std::size_t i = 0; i < values_.values.size(); ++i) {
+        if (values_.values[i].value != wanted) continue;
         sliderValue_ = qreal(i + 1);
         return;
     }
@@ -149,27 +160,26 @@ void DiscreteSliderModel::placeInitial() {
 
 QString DiscreteSliderModel::imageUrl() const {
     const int p = position();
-    return p < 0 ? QString() : QString::fromStdString(parsed_[std::size_t(p)].assessmentValueImage);
+    return p < 0 ? QString() : QString::fromStdString(values_.values[std::size_t(p)].assessmentValueImage);
 }
 
 QString DiscreteSliderModel::description() const {
     const int p = position();
-    return p < 0 ? QString() : QString::fromStdString(parsed_[std::size_t(p)].description);
+    return p < 0 ? QString() : QString::fromStdString(values_.values[std::size_t(p)].description);
 }
 
 void DiscreteSliderModel::release(qreal v) {
     moved_ = true;
     sliderValue_ = v;
     emit changed();
-    if (const auto answer = discreteAnswer(parsed_, v)) emit answerReported(QString::fromStdString(*answer));
+    if (const auto answer = discreteAnswer(values_.values, v)) emit answerReported(QString::fromStdString(*answer));
 }
 
 // ---- DropDownModel ----
 
-void DropDownModel::setValues(const QVariantList& values) {
+void DropDownModel::setValues(const AnswerValues& values) {
     if (values == values_) return;
     values_ = values;
-    parsed_ = availableValuesFromVariant(values);
     placeInitial();
     emit valuesChanged();
     emit selectionChanged();
@@ -185,7 +195,7 @@ void DropDownModel::setInitialValue(const QString& v) {
 void DropDownModel::placeInitial() {
     if (touched_ || initialValue_.isEmpty()) return;
     const std::string wanted = initialValue_.toStdString();
-    for (const auto& value : parsed_) {
+    for (const auto& value : values_.values) {
         if (value.value != wanted) continue;
         selection_ = DropDownSelection{.selectedId = value.id, .selectedValue = value.value, .report = {}};
         return;
@@ -194,14 +204,14 @@ void DropDownModel::placeInitial() {
 
 int DropDownModel::selectedIndex() const {
     if (!selection_.selectedId) return -1;
-    for (std::size_t i = 0; i < parsed_.size(); ++i)
-        if (parsed_[i].id == *selection_.selectedId) return int(i);
+    for (std::size_t i = 0; i < values_.values.size(); ++i)
+        if (values_.values[i].id == *selection_.selectedId) return int(i);
     return -1;
 }
 
 void DropDownModel::panelToggled(int index, bool isOpen) {
     touched_ = true;
-    const DropDownSelection next = dropDownExpansion(parsed_, index, isOpen, selection_);
+    const DropDownSelection next = dropDownExpansion(values_.values, index, isOpen, selection_);
     const bool moved = next.selectedId != selection_.selectedId;
     selection_ = next;
     if (moved) emit selectionChanged();
@@ -210,10 +220,9 @@ void DropDownModel::panelToggled(int index, bool isOpen) {
 
 // ---- MultipleChoiceModel ----
 
-void MultipleChoiceModel::setValues(const QVariantList& values) {
+void MultipleChoiceModel::setValues(const AnswerValues& values) {
     if (values == values_) return;
     values_ = values;
-    parsed_ = availableValuesFromVariant(values);
     emit changed();
 }
 
@@ -231,8 +240,8 @@ void MultipleChoiceModel::componentComplete() {
 
 int MultipleChoiceModel::selectedIndex() const {
     if (!current_) return -1;
-    for (std::size_t i = 0; i < parsed_.size(); ++i)
-        if (parsed_[i].value == *current_) return int(i);
+    for (std::size_t i = 0; i < values_.values.size(); ++i)
+        if (values_.values[i].value == *current_) return int(i);
     return -1;
 }
 
@@ -254,8 +263,8 @@ qreal MultipleChoiceModel::cellWidth() const {
 }
 
 void MultipleChoiceModel::choose(int index) {
-    if (index < 0 || index >= int(parsed_.size())) return;
-    current_ = parsed_[std::size_t(index)].value;
+    if (index < 0 || index >= int(values_.values.size())) return;
+    current_ = values_.values[std::size_t(index)].value;
     emit changed();
     emit answerReported(QString::fromStdString(*current_));
 }

@@ -10,6 +10,7 @@
 //   MultipleChoiceModel    MultipleChoiceValues.qml     selectedIndex, choose(index)
 
 #include "kivo_components/common_widgets/enums.h"
+#include "kivo_components/features/assessment_inputs/answer_record.h"
 #include "kivo_components/features/assessment_inputs/answer_rules.h"
 
 #include "state/qml_bridge.h"
@@ -18,8 +19,6 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -36,8 +35,10 @@ enum Value { None, DropDown, VideoSlider, MultipleChoice, DiscreteSlider };
 Q_ENUM_NS(Value)
 }  // namespace AnswerControl
 
-// From the assessment type's name as records reach QML ("dropdown", "videoSlider", ...).
+// From the assessment type's name ("dropdown", "videoSlider", ...).
 AnswerControl::Value answerControlOf(const QString& typeName);
+// The control of the record's type; None without a record.
+AnswerControl::Value answerControlOf(const AssessmentRecord& record);
 
 // What the control of the answer screen is made for: taken once per identity, when the
 // change has settled, so that a control never sees the next question's values in place.
@@ -45,25 +46,23 @@ struct AnswerControlShown {
     Q_GADGET
     QML_VALUE_TYPE(answerControlShown)
     Q_PROPERTY(QString identity MEMBER identity)
-    Q_PROPERTY(QVariantMap assessment MEMBER assessment)
+    Q_PROPERTY(kivo::components::AssessmentRecord assessment MEMBER assessment)
     Q_PROPERTY(QString selectedValue MEMBER selectedValue)
     // An AnswerControl value (an int, for the same reason as FormStatus in the views).
     Q_PROPERTY(int control READ controlValue)
     Q_PROPERTY(QString videoUrl READ videoUrl)
-    Q_PROPERTY(QVariantList availableAssessmentValues READ availableAssessmentValues)
+    Q_PROPERTY(kivo::components::AnswerValues availableAssessmentValues READ availableAssessmentValues)
 
 public:
     QString identity{};
-    QVariantMap assessment{};
+    AssessmentRecord assessment{};
     QString selectedValue{};
     AnswerControl::Value control = AnswerControl::None;
 
     int controlValue() const { return control; }
-    QString videoUrl() const { return assessment.value(QStringLiteral("assessmentVideo")).toString(); }
-    QVariantList availableAssessmentValues() const {
-        return assessment.value(QStringLiteral("availableAssessmentValues")).toList();
-    }
-    bool hasAssessment() const { return assessment.contains(QStringLiteral("id")); }
+    QString videoUrl() const { return assessment.assessmentVideo(); }
+    AnswerValues availableAssessmentValues() const { return assessment.availableAssessmentValues(); }
+    bool hasAssessment() const { return assessment.present(); }
     bool operator==(const AnswerControlShown&) const = default;
 };
 
@@ -104,7 +103,7 @@ class AssessmentInputModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QVariantMap assessment READ assessment WRITE setAssessment NOTIFY inputsChanged)
+    Q_PROPERTY(kivo::components::AssessmentRecord assessment READ assessment WRITE setAssessment NOTIFY inputsChanged)
     Q_PROPERTY(QString identity READ identity WRITE setIdentity NOTIFY inputsChanged)
     Q_PROPERTY(QString selectedValue READ selectedValue WRITE setSelectedValue NOTIFY inputsChanged)
     Q_PROPERTY(kivo::components::FormStatus::Value status READ status WRITE setStatus NOTIFY inputsChanged)
@@ -123,8 +122,8 @@ class AssessmentInputModel : public QObject, public QQmlParserStatus {
 public:
     explicit AssessmentInputModel(QObject* parent = nullptr);
 
-    QVariantMap assessment() const { return assessment_; }
-    void setAssessment(const QVariantMap& a);
+    AssessmentRecord assessment() const { return assessment_; }
+    void setAssessment(const AssessmentRecord& a);
     QString identity() const { return identity_; }
     void setIdentity(const QString& id);
     QString selectedValue() const { return selectedValue_; }
@@ -160,7 +159,7 @@ private:
     void showLater(bool assessmentArrived);
     void show(bool assessmentArrived);
 
-    QVariantMap assessment_;
+    AssessmentRecord assessment_;
     QString identity_;
     QString selectedValue_;
     FormStatus::Value status_ = FormStatus::Initial;
@@ -178,7 +177,7 @@ private:
 class DiscreteSliderModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
+    Q_PROPERTY(kivo::components::AnswerValues values READ values WRITE setValues NOTIFY changed)
     Q_PROPERTY(QString initialValue READ initialValue WRITE setInitialValue NOTIFY changed)
     Q_PROPERTY(qreal sliderValue READ sliderValue NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
@@ -190,15 +189,15 @@ class DiscreteSliderModel : public QObject {
 public:
     using QObject::QObject;
 
-    QVariantList values() const { return values_; }
+    AnswerValues values() const { return values_; }
     // Taken once (the control's pictures and descriptions are fixed when it is made).
-    void setValues(const QVariantList& values);
+    void setValues(const AnswerValues& values);
     // The stored answer the control shows from the start (the handle at its value's
     // position); reported only when the user releases the handle.
     QString initialValue() const { return initialValue_; }
     void setInitialValue(const QString& v);
     qreal sliderValue() const { return sliderValue_; }
-    int count() const { return int(parsed_.size()); }
+    int count() const { return int(values_.values.size()); }
     int position() const { return discretePosition(sliderValue_, count()).value_or(-1); }
     QString imageUrl() const;
     QString description() const;
@@ -211,8 +210,7 @@ signals:
     void answerReported(const QString& value);
 
 private:
-    QVariantList values_;
-    std::vector<api::AvailableAssessmentValue> parsed_;
+    AnswerValues values_;
     void placeInitial();
 
     QString initialValue_;
@@ -228,7 +226,7 @@ class DropDownModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     QML_ATTACHED(kivo::components::DropDownModel)
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY valuesChanged)
+    Q_PROPERTY(kivo::components::AnswerValues values READ values WRITE setValues NOTIFY valuesChanged)
     Q_PROPERTY(QString initialValue READ initialValue WRITE setInitialValue NOTIFY selectionChanged)
     // -1 before anything is chosen.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
@@ -238,8 +236,8 @@ class DropDownModel : public QObject, public QQmlParserStatus {
 public:
     using QObject::QObject;
 
-    QVariantList values() const { return values_; }
-    void setValues(const QVariantList& values);
+    AnswerValues values() const { return values_; }
+    void setValues(const AnswerValues& values);
     // The stored answer shown selected from the start (not reported again).
     QString initialValue() const { return initialValue_; }
     void setInitialValue(const QString& v);
@@ -259,8 +257,7 @@ signals:
     void answerReported(const QString& value);
 
 private:
-    QVariantList values_;
-    std::vector<api::AvailableAssessmentValue> parsed_;
+    AnswerValues values_;
     DropDownSelection selection_;
     QString initialValue_;
     bool touched_ = false;  // a panel was toggled: the initial value no longer applies
@@ -274,7 +271,7 @@ class MultipleChoiceModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     QML_ATTACHED(kivo::components::MultipleChoiceModel)
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
+    Q_PROPERTY(kivo::components::AnswerValues values READ values WRITE setValues NOTIFY changed)
     // Read once the element is complete; later changes do not move the selection.
     Q_PROPERTY(QString initialValue READ initialValue WRITE setInitialValue NOTIFY changed)
     // -1 when nothing (or a value of no button) is selected.
@@ -291,8 +288,8 @@ class MultipleChoiceModel : public QObject, public QQmlParserStatus {
 public:
     using QObject::QObject;
 
-    QVariantList values() const { return values_; }
-    void setValues(const QVariantList& values);
+    AnswerValues values() const { return values_; }
+    void setValues(const AnswerValues& values);
     QString initialValue() const { return initialValue_; }
     void setInitialValue(const QString& v);
     int selectedIndex() const;
@@ -320,8 +317,7 @@ signals:
     void answerReported(const QString& value);
 
 private:
-    QVariantList values_;
-    std::vector<api::AvailableAssessmentValue> parsed_;
+    AnswerValues values_;
     QString initialValue_;
     std::optional<std::string> current_;
     QString videoUrl_;

@@ -169,20 +169,6 @@ QColor dropDownBackground(bool selected, const AnswerPalette& p) {
     return p.assessmentInputDropdownDeactivated.value_or(p.kivoBeige);
 }
 
-std::vector<AvailableAssessmentValue> availableValuesFromVariant(const QVariantList& values) {
-    std::vector<AvailableAssessmentValue> out;
-    out.reserve(static_cast<std::size_t>(values.size()));
-    for (const QVariant& v : values) {
-        try {
-            out.push_back(state::fromVariant<AvailableAssessmentValue>(v));
-        } catch (const std::exception&) {
-            // A malformed entry keeps its place, so that indices still match the panels.
-            out.push_back({});
-        }
-    }
-    return out;
-}
-
 // ---- QML -----------------------------------------------------------------------------------
 
 QString KivoAnswers::actionView(FormStatus::Value status, bool hasAction) {
@@ -198,45 +184,18 @@ int KivoAnswers::discretePosition(qreal sliderValue, int count) {
     return kivo::components::discretePosition(sliderValue, count).value_or(-1);
 }
 
-QVariant KivoAnswers::discreteAnswer(const QVariantList& values, qreal v) {
-    return optionalText(kivo::components::discreteAnswer(availableValuesFromVariant(values), v));
-}
-
-QVariantMap KivoAnswers::dropDownExpansion(const QVariantList& values, int index, bool isOpen,
-                                                 const QVariant& selectedId,
-                                                 const QVariant& selectedValue) {
-    DropDownSelection current;
-    if (selectedId.isValid() && !selectedId.isNull()) current.selectedId = selectedId.toLongLong();
-    if (selectedValue.isValid() && !selectedValue.isNull())
-        current.selectedValue = selectedValue.toString().toStdString();
-    const DropDownSelection next =
-        kivo::components::dropDownExpansion(availableValuesFromVariant(values), index, isOpen, current);
-    QVariantMap out;
-    out.insert(QStringLiteral("selectedId"),
-               next.selectedId ? QVariant(static_cast<qint64>(*next.selectedId)) : QVariant());
-    out.insert(QStringLiteral("selectedValue"), optionalText(next.selectedValue));
-    out.insert(QStringLiteral("report"), optionalText(next.report));
-    return out;
-}
-
 QVariant KivoAnswers::initialChoice(const QVariant& selectedValue) {
     std::optional<std::string> s;
     if (selectedValue.isValid() && !selectedValue.isNull()) s = selectedValue.toString().toStdString();
     return optionalText(kivo::components::initialChoice(s));
 }
 
-QVariantMap KivoAnswers::sliderColors(const ThemeColors& colors) {
-    const SliderColors c = kivo::components::sliderColors(answerPaletteFrom(colors));
-    return {{QStringLiteral("track"), c.track}, {QStringLiteral("fill"), c.fill},
-            {QStringLiteral("handle"), c.handle}};
+SliderColors KivoAnswers::sliderColors(const ThemeColors& colors) {
+    return kivo::components::sliderColors(answerPaletteFrom(colors));
 }
 
-QVariantMap KivoAnswers::choiceStyle(bool selected, const ThemeColors& colors) {
-    const ChoiceStyle s = kivo::components::choiceStyle(selected, answerPaletteFrom(colors));
-    return {{QStringLiteral("background"), s.background},
-            {QStringLiteral("text"), s.text},
-            {QStringLiteral("borderWidth"), s.borderWidth},
-            {QStringLiteral("border"), s.border}};
+ChoiceStyle KivoAnswers::choiceStyle(bool selected, const ThemeColors& colors) {
+    return kivo::components::choiceStyle(selected, answerPaletteFrom(colors));
 }
 
 QColor KivoAnswers::dropDownBackground(bool selected, const ThemeColors& colors) {

@@ -137,6 +137,13 @@ AnswerPalette answerPaletteFrom(const QVariantMap& colors);
 AnswerPalette answerPaletteFrom(const ThemeColors& colors);
 
 struct SliderColors {
+    Q_GADGET
+    QML_VALUE_TYPE(answerSliderColors)
+    Q_PROPERTY(QColor track MEMBER track)
+    Q_PROPERTY(QColor fill MEMBER fill)
+    Q_PROPERTY(QColor handle MEMBER handle)
+
+public:
     QColor track;   // the rest of the track, and the gradient's start (bottom left)
     QColor fill;    // the gradient's end (top right)
     QColor handle;  // the handle's circle
@@ -146,6 +153,14 @@ struct SliderColors {
 SliderColors sliderColors(const AnswerPalette& p);
 
 struct ChoiceStyle {
+    Q_GADGET
+    QML_VALUE_TYPE(answerChoiceStyle)
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(QColor text MEMBER text)
+    Q_PROPERTY(int borderWidth MEMBER borderWidth)
+    Q_PROPERTY(QColor border MEMBER border)
+
+public:
     QColor background;
     QColor text;
     int borderWidth = 0;
@@ -175,25 +190,15 @@ public:
     Q_INVOKABLE static QString actionView(kivo::components::FormStatus::Value status, bool hasAction);
     // -1 when there are no values.
     Q_INVOKABLE static int discretePosition(qreal sliderValue, int count);
-    // The answer text, or undefined.
-    Q_INVOKABLE static QVariant discreteAnswer(const QVariantList& values, qreal v);
     Q_INVOKABLE static int videoSliderMax(qint64 durationMs) { return kivo::components::videoSliderMax(durationMs); }
     Q_INVOKABLE static QString videoSliderAnswer(qreal v) { return kivo::components::videoSliderAnswer(v); }
-    // {selectedId, selectedValue, report} (each undefined when absent).
-    Q_INVOKABLE static QVariantMap dropDownExpansion(const QVariantList& values, int index,
-                                                     bool isOpen, const QVariant& selectedId,
-                                                     const QVariant& selectedValue);
     // The starting selection, or undefined.
     Q_INVOKABLE static QVariant initialChoice(const QVariant& selectedValue);
     Q_INVOKABLE static int choiceColumns(const QString& videoUrl) { return kivo::components::choiceColumns(videoUrl); }
-    // {track, fill, handle}
-    Q_INVOKABLE static QVariantMap sliderColors(const kivo::components::ThemeColors& colors);
-    // {background, text, borderWidth, border}
-    Q_INVOKABLE static QVariantMap choiceStyle(bool selected, const kivo::components::ThemeColors& colors);
+    Q_INVOKABLE static kivo::components::SliderColors sliderColors(const kivo::components::ThemeColors& colors);
+    Q_INVOKABLE static kivo::components::ChoiceStyle choiceStyle(bool selected,
+                                                                 const kivo::components::ThemeColors& colors);
     Q_INVOKABLE static QColor dropDownBackground(bool selected, const kivo::components::ThemeColors& colors);
 };
-
-// Available values as QML hands them over (maps keyed by field name).
-std::vector<api::AvailableAssessmentValue> availableValuesFromVariant(const QVariantList& values);
 
 }  // namespace kivo::components

@@ -38,7 +38,7 @@ void SeriesScreenModel::setSerieId(const QString& id) {
 void AssessmentSeriesPageModel::bind() {
     if (!id()) return;
     watch(assessmentSeriesProvider(*id()), [this](const AssessmentSeriesState& s) {
-        const QVariantMap next = platform::toVariant(s.currentAssessment).toMap();
+        const AssessmentRecord next(s.currentAssessment);
         if (next != assessment_) {
             assessment_ = next;
             emit assessmentChanged();

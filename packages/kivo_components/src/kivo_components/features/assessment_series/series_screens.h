@@ -9,6 +9,8 @@
 #include "state/qml_screen.h"
 
 #include <QString>
+#include "kivo_components/features/assessment_inputs/answer_record.h"
+
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -88,14 +90,14 @@ class AssessmentSeriesPageModel : public kivo::components::SeriesScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(kivo::components::AssessmentSeriesView view READ view NOTIFY viewChanged)
-    // The current assessment for the answer control (a record map, as the controls take it).
-    Q_PROPERTY(QVariantMap assessment READ assessment NOTIFY assessmentChanged)
+    // The current assessment for the answer control.
+    Q_PROPERTY(kivo::components::AssessmentRecord assessment READ assessment NOTIFY assessmentChanged)
 
 public:
     using SeriesScreenModel::SeriesScreenModel;
 
     const AssessmentSeriesView& view() const { return view_; }
-    QVariantMap assessment() const { return assessment_; }
+    AssessmentRecord assessment() const { return assessment_; }
 
     Q_INVOKABLE void addAnswer(const QString& value);
     // "Continue" or "Complete".
@@ -114,7 +116,7 @@ protected:
 
 private:
     AssessmentSeriesView view_;
-    QVariantMap assessment_;
+    AssessmentRecord assessment_;
 };
 
 // Route "assessment-series-complete".

@@ -11,7 +11,7 @@ Item {
     property string prescribedExerciseId
     property string index
     // PrescriptionScreenView: the exercise and its cached video file.
-    property var exerciseData
+    property prescriptionScreenView exerciseData
     property bool hasCustomAction: false
     // The next exercise's video is in the file cache.
     readonly property bool nextVideoCached: player.nextVideoCached

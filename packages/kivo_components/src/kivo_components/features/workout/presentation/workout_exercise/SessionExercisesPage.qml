@@ -18,8 +18,8 @@ Item {
         model: [session.view]
         delegate: Loader {
             id: screen
-            required property var modelData
-            readonly property var page: modelData
+            required property workoutSessionPageView modelData
+            readonly property workoutSessionPageView page: modelData
             objectName: "sessionScreenLoader"
             width: root.width
             height: root.height
