@@ -6,6 +6,7 @@
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/features/assessment/assessment_holders.h"
 #include "kivo_components/features/assessment/assessment_providers.h"
+#include "kivo_components/features/assessment_inputs/answer_record.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/services/usage_data_manager.h"
@@ -410,9 +411,10 @@ Item {
     EXPECT_EQ(action->property("text").toString(), "Confirm Side");
     f.tap(action);
     ASSERT_TRUE(waitUntil([&] { return f.root()->property("received").isValid(); }));
-    const QVariantMap values = f.root()->property("received").toMap();
-    ASSERT_EQ(values.keys(), QStringList{"7"});
-    EXPECT_EQ(values.value(QStringLiteral("7")).toString(), QStringLiteral("1"));
+    const auto values = f.root()->property("received").value<AssessmentAnswers>().values;
+    ASSERT_EQ(values.size(), 1u);
+    ASSERT_TRUE(values.contains("7"));
+    EXPECT_EQ(values.at("7"), "1");
     waitForALaterRequest();
     EXPECT_TRUE(submissions().empty());
     EXPECT_EQ(container->read(assessmentInputProvider(7)).status, FormSubmissionStatus::initial);

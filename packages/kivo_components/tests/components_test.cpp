@@ -255,7 +255,7 @@ TEST_F(Components, ContainerShadowFollowsTheThemeUnlessGivenExplicitly) {
             RoundedContainer { x: 40; y: 40; width: 120; height: 80
                 Rectangle { objectName: "themed"; anchors.fill: parent; color: "transparent" } }
             RoundedContainer { x: 40; y: 200; width: 120; height: 80
-                boxShadow: ({ color: "#29000000", dx: 2, dy: 3, blur: 6, spread: 0 })
+                boxShadow: KivoTheme.shadow("#29000000", 2, 3, 6, 0)
                 Rectangle { objectName: "explicit"; anchors.fill: parent; color: "transparent" } }
         })")) << f.errors().toStdString();
     EXPECT_GT(shadowPixels(f, "themed"), 50);
@@ -286,7 +286,7 @@ TEST_F(Components, ShadowOfAnySizeMatchesTheWholeShapeBlurred) {
                 color: "white"
                 KivoShadow { objectName: "shadow"; x: 30; y: 40; width: %1; height: %2; radius: %3
                              followTheme: false
-                             shadow: ({ color: "#66000000", dx: %4, dy: %5, blur: %6, spread: 0 }) }
+                             shadow: KivoTheme.shadow("#66000000", %4, %5, %6, 0) }
             })").arg(c.width).arg(c.height).arg(c.radius).arg(c.dx).arg(c.dy).arg(c.blur)))
             << f.errors().toStdString();
         f.settle();

@@ -123,10 +123,11 @@ protected:
     std::unique_ptr<kivo::state::Container> c;
 };
 
-QVariantMap bilateral(const char* id, const char* left, const char* right) {
-    return {{QString::fromLatin1(id),
-             QVariantMap{{QStringLiteral("left_value"), left}, {QStringLiteral("right_value"), right}}}};
+AssessmentAnswers bilateral(const char* id, const char* left, const char* right) {
+    return {ordered_json{{id, {{"left_value", left}, {"right_value", right}}}}};
 }
+
+AssessmentAnswers answer(const char* id, const char* value) { return {ordered_json{{id, value}}}; }
 
 }  // namespace
 
@@ -148,7 +149,7 @@ TEST_F(Relief, ThreeResponsesShowAssessmentPlayerAndClosingPage) {
     flow->submitAnswers(bilateral("10", "2", "4"));
     EXPECT_EQ(flow->view().screen, ReliefScreenKind::Loading);
     ASSERT_TRUE(becomes(*flow, ReliefScreenKind::Prescription, "21"));
-    flow->submitAnswers({{QStringLiteral("10"), QStringLiteral("9")}});  // not an assessment page
+    flow->submitAnswers(answer("10", "9"));  // not an assessment page
     flow->next();
     ASSERT_TRUE(becomes(*flow, ReliefScreenKind::Success));
 
@@ -167,7 +168,7 @@ TEST_F(Relief, ClosingPageTryAnotherMoveRestartsAndLeaveForNowCloses) {
     start();
     auto flow = flowModel();
     ASSERT_TRUE(becomes(*flow, ReliefScreenKind::Assessment, "10"));
-    flow->submitAnswers({{QStringLiteral("10"), QStringLiteral("severe")}});
+    flow->submitAnswers(answer("10", "severe"));
     ASSERT_TRUE(becomes(*flow, ReliefScreenKind::Prescription, "21"));
     flow->next();
     ASSERT_TRUE(becomes(*flow, ReliefScreenKind::Success));
@@ -187,7 +188,7 @@ TEST_F(Relief, LeavingWhileAPageIsAskedForLosesNothing) {
     {
         auto flow = flowModel();
         ASSERT_TRUE(becomes(*flow, ReliefScreenKind::Assessment, "10"));
-        flow->submitAnswers({{QStringLiteral("10"), QStringLiteral("none")}});
+        flow->submitAnswers(answer("10", "none"));
         ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 2; }));  // the page's request is out
     }  // the flow page goes (back) while its request runs
     ASSERT_TRUE(waitUntil([&] {
@@ -207,7 +208,7 @@ TEST_F(Relief, AFailedRequestShowsTheErrorAndStays) {
     start();
     auto flow = flowModel();
     ASSERT_TRUE(becomes(*flow, ReliefScreenKind::Assessment, "10"));
-    flow->submitAnswers({{QStringLiteral("10"), QStringLiteral("none")}});
+    flow->submitAnswers(answer("10", "none"));
     ASSERT_TRUE(becomes(*flow, ReliefScreenKind::Error));
     flow.reset();
     auto again = flowModel();

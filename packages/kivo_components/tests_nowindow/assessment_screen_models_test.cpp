@@ -142,7 +142,7 @@ TEST_F(ScreenModels, ContentWithACustomActionHandsOverTheValuesAndOpensNothing) 
     content->addAnswer(QStringLiteral("2"));
     content->act();
     ASSERT_EQ(handed.count(), 1);
-    EXPECT_EQ(handed.at(0).at(0).toMap(), (QVariantMap{{QStringLiteral("10"), QStringLiteral("2")}}));
+    EXPECT_EQ(handed.at(0).at(0).value<AssessmentAnswers>().values, (kivo::platform::ordered_json{{"10", "2"}}));
     EXPECT_EQ(routes(), QStringList{"assessment"});
     EXPECT_EQ(submissions(), 0);
 }

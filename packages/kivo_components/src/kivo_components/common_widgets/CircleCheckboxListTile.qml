@@ -30,7 +30,7 @@ Item {
         KivoShadow {
             anchors.fill: parent
             radius: 12.5
-            shadow: ({ color: "#14000000", dx: 0, dy: 3, blur: 6, spread: 0 })
+            shadow: KivoTheme.shadow("#14000000", 0, 3, 6, 0)
         }
         Rectangle {
             anchors.fill: parent

@@ -21,8 +21,8 @@ Item {
     KivoShadow {
         anchors.fill: card
         radius: 20
-        shadow: root.isExpanded ? ({ color: "#29000000", dx: 4, dy: 6, blur: 12, spread: 0 })
-                                : ({ color: "#29000000", dx: 2, dy: 3, blur: 6, spread: 0 })
+        shadow: root.isExpanded ? KivoTheme.shadow("#29000000", 4, 6, 12, 0)
+                                : KivoTheme.shadow("#29000000", 2, 3, 6, 0)
     }
     Rectangle {
         id: card

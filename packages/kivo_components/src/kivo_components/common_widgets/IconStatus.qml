@@ -13,7 +13,7 @@ Item {
     KivoShadow {
         anchors.fill: circle
         radius: root.size / 2
-        shadow: ({ color: "#29000000", dx: 0, dy: 3, blur: 6, spread: 0 })
+        shadow: KivoTheme.shadow("#29000000", 0, 3, 6, 0)
     }
     Rectangle {
         id: circle

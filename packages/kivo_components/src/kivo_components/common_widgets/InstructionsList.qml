@@ -41,7 +41,7 @@ Flickable {
                     x: 0; y: row.nodeY
                     width: root.nodeSize; height: root.nodeSize
                     radius: root.nodeSize / 2
-                    shadow: ({ color: "#29000000", dx: 0, dy: 2, blur: 4, spread: 0 })
+                    shadow: KivoTheme.shadow("#29000000", 0, 2, 4, 0)
                 }
                 Rectangle {
                     objectName: "instructionNode"

@@ -50,9 +50,9 @@ Column {
                 anchors.fill: card
                 radius: 10
                 shadow: panelItem.panel.elevation > 0
-                        ? ({ color: "#33000000", dx: 0, dy: panelItem.panel.elevation / 2,
-                             blur: panelItem.panel.elevation * 1.5, spread: 0 })
-                        : null
+                        ? KivoTheme.shadow("#33000000", 0, panelItem.panel.elevation / 2,
+                                           panelItem.panel.elevation * 1.5, 0)
+                        : KivoTheme.noShadow
             }
             Rectangle {
                 id: card

@@ -17,9 +17,8 @@ Item {
         radius: face.radius
         followTheme: false
         shadow: KivoTheme.buttonElevation > 0 && root.enabled
-                ? ({ color: "#3D000000", dx: 0, dy: KivoTheme.buttonElevation / 2,
-                     blur: KivoTheme.buttonElevation * 1.5, spread: 0 })
-                : null
+                ? KivoTheme.shadow("#3D000000", 0, KivoTheme.buttonElevation / 2, KivoTheme.buttonElevation * 1.5, 0)
+                : KivoTheme.noShadow
     }
     Rectangle {
         id: face

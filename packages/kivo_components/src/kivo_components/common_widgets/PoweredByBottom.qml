@@ -14,7 +14,7 @@ Rectangle {
     KivoShadow {
         anchors.fill: parent
         z: -1
-        shadow: root.showShadow ? ({ color: "#29000000", dx: 0, dy: -2, blur: 6, spread: 0 }) : null
+        shadow: root.showShadow ? KivoTheme.shadow("#29000000", 0, -2, 6, 0) : KivoTheme.noShadow
     }
     Row {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -24,7 +24,7 @@ Item {
         anchors.fill: circle
         radius: root.size / 2
         followTheme: false
-        shadow: root.hideShadow ? null : ({ color: "#14000000", dx: 0, dy: 3, blur: 6, spread: 0 })
+        shadow: root.hideShadow ? KivoTheme.noShadow : KivoTheme.shadow("#14000000", 0, 3, 6, 0)
     }
     Rectangle {
         id: circle

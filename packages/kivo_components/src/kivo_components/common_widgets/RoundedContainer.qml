@@ -2,14 +2,14 @@ import QtQuick
 import Kivo
 
 // A card: `color` (white) with `borderRadius` (20) and the 16 % black shadow (2, 3, blur 6)
-// subject to hideDropShadow; an explicit boxShadow ({color, dx, dy, blur, spread}) is drawn
+// subject to hideDropShadow; an explicit boxShadow (KivoTheme.shadow(...)) is drawn
 // whatever the theme says. With interactive true the card ripples and emits tapped().
 Item {
     id: root
     default property alias content: body.data
     property real borderRadius: KivoTheme.mediumRadius
     property color color: "white"
-    property var boxShadow: undefined
+    property boxShadow boxShadow: KivoTheme.noShadow
     property bool interactive: false
     // An interactive card is one button for a screen reader: its name and description.
     property string accessibleName
@@ -24,9 +24,8 @@ Item {
         objectName: "roundedContainerShadow"
         anchors.fill: card
         radius: root.borderRadius
-        followTheme: root.boxShadow === undefined
-        shadow: root.boxShadow === undefined ? ({ color: "#29000000", dx: 2, dy: 3, blur: 6, spread: 0 })
-                                             : root.boxShadow
+        followTheme: !root.boxShadow.shown
+        shadow: root.boxShadow.shown ? root.boxShadow : KivoTheme.shadow("#29000000", 2, 3, 6, 0)
     }
     Rectangle {
         id: card

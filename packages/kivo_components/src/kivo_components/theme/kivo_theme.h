@@ -7,6 +7,7 @@
 // notifies them all). QML that runs without a module (the gallery, component tests without a
 // container) gets a theme of its engine's own, with the defaults.
 
+#include "kivo_components/common_widgets/box_shadow.h"
 #include "kivo_components/theme/app_theme.h"
 #include "kivo_components/theme/theme_values.h"
 
@@ -57,6 +58,8 @@ class KivoTheme : public QObject {
     Q_PROPERTY(qreal smallRadius READ smallRadius CONSTANT)
     Q_PROPERTY(qreal mediumRadius READ mediumRadius CONSTANT)
     Q_PROPERTY(qreal bigRadius READ bigRadius CONSTANT)
+    // No shadow (what KivoShadow draws nothing for).
+    Q_PROPERTY(kivo::components::BoxShadow noShadow READ noShadow CONSTANT)
     // Host keys whose values were unusable in the last applyHostTheme (they took defaults).
     Q_PROPERTY(QStringList faultyKeys READ faultyKeys NOTIFY changed)
 
@@ -87,6 +90,12 @@ public:
     // An optional colour of `colors` when the host set it, else the fallback:
     // KivoTheme.colorOr(KivoTheme.colors.assessmentLabelMedium, KivoTheme.colors.assessments).
     Q_INVOKABLE static QColor colorOr(const QVariant& optionalColor, const QColor& fallback);
+    // A shadow for KivoShadow: its colour, offset, blur radius and spread.
+    Q_INVOKABLE static kivo::components::BoxShadow shadow(const QColor& color, qreal dx, qreal dy, qreal blur,
+                                                          qreal spread = 0) {
+        return BoxShadow{color, dx, dy, blur, spread};
+    }
+    static BoxShadow noShadow() { return {}; }
     // A font with another weight (keeps the binding on `fonts`).
     Q_INVOKABLE static QFont withWeight(const QFont& font, int weight);
 

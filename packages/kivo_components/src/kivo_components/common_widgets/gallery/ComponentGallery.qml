@@ -132,7 +132,7 @@ Rectangle {
                     RoundedContainer { width: 100; height: 80
                         KivoText { anchors.centerIn: parent; text: "default" } }
                     RoundedContainer { width: 100; height: 80
-                        boxShadow: ({ color: "#40F05449", dx: 0, dy: 4, blur: 10, spread: 0 })
+                        boxShadow: KivoTheme.shadow("#40F05449", 0, 4, 10, 0)
                         KivoText { anchors.centerIn: parent; text: "boxShadow" } }
                     RoundedContainer { width: 100; height: 80; interactive: true; borderRadius: 10
                         color: KivoTheme.colors.prescriptionsLight

@@ -14,7 +14,7 @@ Item {
     // A 64-bit id as decimal text.
     property string assessmentId
     property alias hasCustomAction: content.hasCustomAction
-    signal customAction(var values)
+    signal customAction(assessmentAnswers values)
 
     AssessmentContentModel {
         id: content

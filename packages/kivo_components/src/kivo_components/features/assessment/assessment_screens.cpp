@@ -85,7 +85,7 @@ void AssessmentContentModel::act() {
     if (!id() || !view_.isValid || view_.status == FormSubmissionStatus::success) return;
     if (!mayAct()) return;
     if (hasCustomAction_) {
-        emit customActionRequested(platform::toVariant(view_.mapValues).toMap());
+        emit customActionRequested(AssessmentAnswers{view_.mapValues});
         return;
     }
     if (auto input = notifier(assessmentInputProvider(*id()).notifier())) input->confirmAnswer();

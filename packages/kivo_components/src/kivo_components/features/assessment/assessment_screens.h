@@ -19,7 +19,6 @@
 #include <QTimer>
 #include "kivo_components/features/assessment_inputs/answer_record.h"
 
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -113,7 +112,7 @@ signals:
     void viewChanged();
     void assessmentChanged();
     void firstFrameSeen();
-    void customActionRequested(const QVariantMap& values);
+    void customActionRequested(const kivo::components::AssessmentAnswers& values);
 
 protected:
     void bind() override;

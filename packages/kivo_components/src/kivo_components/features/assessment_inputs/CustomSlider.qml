@@ -38,7 +38,7 @@ Item {
     implicitWidth: 300
     implicitHeight: handleSize + 8
 
-    readonly property var _shadow: ({ color: "#29000000", dx: 0, dy: 3, blur: 6, spread: 0 })
+    readonly property boxShadow _shadow: KivoTheme.shadow("#29000000", 0, 3, 6, 0)
 
     Basic.Slider {
         id: slider

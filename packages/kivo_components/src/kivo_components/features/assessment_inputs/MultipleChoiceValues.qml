@@ -76,7 +76,7 @@ Column {
                 KivoShadow {
                     anchors.fill: face
                     radius: face.radius
-                    shadow: ({ color: "#33000000", dx: 0, dy: 0.5, blur: 1.5, spread: 0 })
+                    shadow: KivoTheme.shadow("#33000000", 0, 0.5, 1.5, 0)
                 }
                 Rectangle {
                     id: face

@@ -5,6 +5,7 @@
 // take it, and the values of the control, as they are.
 
 #include "kivo_api/models/assessments/assessment_models.h"
+#include "platform/record.h"
 
 #include <QList>
 #include <QMetaType>
@@ -85,6 +86,17 @@ public:
 
 private:
     std::shared_ptr<const api::Assessment> assessment_;
+};
+
+// The answers of an answer screen as its custom action hands them on (the relief flow takes
+// them as they are): {id: answer} or {id: {left_value, right_value}}.
+struct AssessmentAnswers {
+    Q_GADGET
+    QML_VALUE_TYPE(assessmentAnswers)
+
+public:
+    platform::ordered_json values = platform::ordered_json::object();
+    bool operator==(const AssessmentAnswers&) const = default;
 };
 
 }  // namespace kivo::components

@@ -85,7 +85,7 @@ KivoScaffold {
                         KivoShadow {
                             anchors.fill: parent
                             radius: width / 2
-                            shadow: ({ color: "#29000000", dx: 0, dy: 3, blur: 6, spread: 0 })
+                            shadow: KivoTheme.shadow("#29000000", 0, 3, 6, 0)
                         }
                         Rectangle {
                             anchors.fill: parent

@@ -91,7 +91,7 @@ Rectangle {
         height: 104
         KivoShadow {
             anchors.fill: parent
-            shadow: ({ color: "#29000000", dx: 0, dy: 2, blur: 6, spread: 0 })
+            shadow: KivoTheme.shadow("#29000000", 0, 2, 6, 0)
         }
         Rectangle {
             anchors.fill: parent

@@ -8,7 +8,7 @@ Item {
     objectName: "reliefAssessment"
     property string reliefId
     property string assessmentId
-    signal answered(var values)
+    signal answered(assessmentAnswers values)
 
     ReliefPageLoadModel {
         id: load

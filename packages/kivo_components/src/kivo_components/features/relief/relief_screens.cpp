@@ -61,10 +61,10 @@ void ReliefFlowPageModel::bind() {
     });
 }
 
-void ReliefFlowPageModel::submitAnswers(const QVariantMap& values) {
+void ReliefFlowPageModel::submitAnswers(const AssessmentAnswers& values) {
     if (!id_ || view_.screen != ReliefScreenKind::Assessment || !mayAct()) return;
     if (auto flow = notifier(reliefFlowControllerProvider(*id_).notifier()))
-        flow->fetchNextPage(state::fromVariant<platform::ordered_json>(QVariant(values)));
+        flow->fetchNextPage(values.values);
 }
 
 void ReliefFlowPageModel::next() {

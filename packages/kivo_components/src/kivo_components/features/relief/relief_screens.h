@@ -12,12 +12,12 @@
 // The flow's holder is kept alive: leaving the flow page keeps where it stands, and a request
 // that runs while the page goes still lands in it. Ids are decimal text in QML.
 
+#include "kivo_components/features/assessment_inputs/answer_record.h"
 #include "kivo_components/features/relief/relief_views.h"
 
 #include "state/qml_screen.h"
 
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -67,7 +67,7 @@ public:
     const ReliefFlowPageView& view() const { return view_; }
 
     // The assessment page's answers ({"<id>": answer} or {"<id>": {left_value, right_value}}).
-    Q_INVOKABLE void submitAnswers(const QVariantMap& values);
+    Q_INVOKABLE void submitAnswers(const kivo::components::AssessmentAnswers& values);
     // The player's next control and its countdown's end.
     Q_INVOKABLE void next();
     // "TRY ANOTHER MOVE": the flow again from its first node, answers kept.

@@ -14,7 +14,7 @@ Item {
     KivoShadow {
         anchors.fill: card
         radius: card.radius
-        shadow: ({ color: "#29000000", dx: 2, dy: 3, blur: 6, spread: 0 })
+        shadow: KivoTheme.shadow("#29000000", 2, 3, 6, 0)
     }
     Rectangle {
         id: card

@@ -19,7 +19,7 @@ Item {
     KivoShadow {
         anchors.fill: face
         radius: face.radius
-        shadow: ({ color: "#1F000000", dx: 0, dy: 2, blur: 6, spread: 0 })
+        shadow: KivoTheme.shadow("#1F000000", 0, 2, 6, 0)
     }
     Rectangle {
         id: face
