@@ -4,7 +4,6 @@
 #include "kivo_components/exercise/exercise_screens.h"
 
 #include "exercise/exercise_machine.h"
-#include "kivo_components/features/assessment/assessment_screens.h"
 #include "kivo_components/features/prescriptions/prescriptions_providers.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
