@@ -7,38 +7,26 @@
 
 namespace kivo::health_score {
 
-namespace {
-
-template <typename T, typename Convert>
-QCoro::Task<T> envelopeCall(EnvelopeClientSource source, std::string path,
-                            api::QueryParameters query, std::string defaultErrorText,
-                            Convert convert) {
-    return api::envelopeGetFrom<T>(std::move(source), std::move(path), std::move(query),
-                                   std::move(defaultErrorText), std::move(convert));
-}
-
-}  // namespace
-
 std::int64_t readHealthScore(const ordered_json& result) {
     api::json::requireObject(result);
     return api::json::readInt(result, "movement_health_score", 0);
 }
 
 QCoro::Task<std::int64_t> HealthScoreRepository::getUserHealthScore(std::string userId) const {
-    return envelopeCall<std::int64_t>(client_, "/api/v1/movement_health/score",
-                                      {{"user_id", std::move(userId)}}, "Error getUserHealthScore",
-                                      readHealthScore);
+    return api::envelopeGetFrom<std::int64_t>(client_, "/api/v1/movement_health/score",
+                                              {{"user_id", std::move(userId)}},
+                                              "Error getUserHealthScore", readHealthScore);
 }
 
 QCoro::Task<std::vector<UserBodyFlag>> HealthScoreRepository::getUserBodyFlags(
     std::string userId) const {
-    return envelopeCall<std::vector<UserBodyFlag>>(
+    return api::envelopeGetFrom<std::vector<UserBodyFlag>>(
         client_, "/api/v1/body_segments/user_body_flags", {{"user_id", std::move(userId)}},
-        "Error getUserBodyFlags",
-        [](const ordered_json& result) {
+        "Error getUserBodyFlags", [](const ordered_json& result) {
             if (result.is_array() && result.size() > kMaxBodyFlags)
                 throw api::JsonReadError("Too many body flags: " + std::to_string(result.size()) +
-                                         ", at most " + std::to_string(kMaxBodyFlags) + " are shown");
+                                         ", at most " + std::to_string(kMaxBodyFlags) +
+                                         " are shown");
             return api::json::readArray<UserBodyFlag>(result);
         });
 }

@@ -9,6 +9,8 @@
 
 #include "kivo_components/features/health_score/health_score_models.h"
 
+#include "kivo_api/envelope_client.h"
+
 #include "state/container.h"
 
 #include <QCoro/QCoroTask>
@@ -18,10 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace kivo::api {
-class EnvelopeClient;
-}
 
 namespace kivo::health_score {
 
@@ -38,9 +36,8 @@ public:
     virtual QCoro::Task<std::vector<UserBodyFlag>> getUserBodyFlags(std::string userId) const = 0;
 };
 
-// Where an operation takes its client from when it starts. May throw; the operation then
-// fails like any other.
-using EnvelopeClientSource = std::function<std::shared_ptr<const api::EnvelopeClient>()>;
+// Each operation takes its client from the source as it starts (api::envelopeGetFrom).
+using api::EnvelopeClientSource;
 
 class HealthScoreRepository final : public IHealthScoreRepository {
 public:
