@@ -76,6 +76,7 @@ void slide(QuickFixture& f, QQuickItem* control, double from, double to) {
 const char* kContent = R"(
     import QtQuick
     import Kivo
+    import Kivo.Assessments
     AssessmentInputContent {
         property var reports: []
         question: KivoText { width: parent ? parent.width : 0; role: "displaySmall"; text: "Deep squat"; horizontalAlignment: Text.AlignHCenter }
@@ -198,6 +199,7 @@ TEST_F(InputsTest, SpacingsFollowTheWindowHeight) {
 const char* kDropDown = R"(
     import QtQuick
     import Kivo
+    import Kivo.Assessments
     Item {
         property var reports: []
         property alias values: drop.availableAssessmentValues
@@ -276,6 +278,7 @@ TEST_F(InputsTest, DropDownColoursFollowTheHostsActivatedColours) {
 const char* kChoice = R"(
     import QtQuick
     import Kivo
+    import Kivo.Assessments
     Item {
         property var reports: []
         property var values: []
@@ -375,6 +378,7 @@ TEST_F(InputsTest, VideoSliderRunsToTheWholeSecondsAndShowsTheChosenFrame) {
     const QString qml = QStringLiteral(R"(
         import QtQuick
         import Kivo
+        import Kivo.Assessments
         Item {
             property var reports: []
             VideoSliderValues {
@@ -452,6 +456,7 @@ TEST_F(InputsTest, VideoSliderFollowsTheDragAndShowsAStoredAnswer) {
         return QStringLiteral(R"(
         import QtQuick
         import Kivo
+        import Kivo.Assessments
         Item {
             property var reports: []
             VideoSliderValues {
@@ -512,6 +517,7 @@ TEST_F(InputsTest, VideoSliderWithAVideoThatCannotPlayShowsTheEmptyVideo) {
     ASSERT_TRUE(f.loadQml(QStringLiteral(R"(
         import QtQuick
         import Kivo
+        import Kivo.Assessments
         Item { VideoSliderValues { objectName: "v"; width: 342; videoUrl: "%1" } })")
                               .arg(QString::fromStdString(server.baseUrl() + "/media/missing.mp4"))))
         << f.errors().toStdString();
