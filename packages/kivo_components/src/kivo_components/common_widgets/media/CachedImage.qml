@@ -19,10 +19,13 @@ Item {
         imageStatus: picture.status
     }
 
-    EmptyImage {
+    // Made only for an empty URL (most pictures never need it).
+    Loader {
         anchors.fill: parent
-        radius: root.radius > 0 ? root.radius : KivoTheme.smallRadius
-        visible: cache.view === MediaView.Empty
+        active: cache.view === MediaView.Empty
+        sourceComponent: EmptyImage {
+            radius: root.radius > 0 ? root.radius : KivoTheme.smallRadius
+        }
     }
     Image {
         id: picture
@@ -39,10 +42,19 @@ Item {
         smooth: true
         visible: cache.view === MediaView.Image
     }
-    LoadingFadingCircle {
+    // The spinner is made only while the picture loads: a list scrolling through cached
+    // pictures otherwise makes its twelve dots and their animation for every card.
+    Item {
         objectName: "cachedImageLoading"
         anchors.centerIn: parent
+        width: spinner.item ? spinner.item.implicitWidth : 0
+        height: spinner.item ? spinner.item.implicitHeight : 0
         visible: cache.view === MediaView.Loading
+        Loader {
+            id: spinner
+            active: parent.visible
+            sourceComponent: LoadingFadingCircle {}
+        }
     }
     // The error icon: a filled circle with an exclamation mark.
     Rectangle {
