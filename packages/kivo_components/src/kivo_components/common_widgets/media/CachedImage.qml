@@ -19,13 +19,12 @@ Item {
         imageStatus: picture.status
     }
 
-    // Made only for an empty URL (most pictures never need it).
+    // The placeholder and the error icon are made only when shown: a list's rows would
+    // otherwise each make them (a text fitted to the box, a picture) to keep them hidden.
     Loader {
         anchors.fill: parent
         active: cache.view === MediaView.Empty
-        sourceComponent: EmptyImage {
-            radius: root.radius > 0 ? root.radius : KivoTheme.smallRadius
-        }
+        sourceComponent: EmptyImage { radius: root.radius > 0 ? root.radius : KivoTheme.smallRadius }
     }
     Image {
         id: picture
@@ -42,30 +41,23 @@ Item {
         smooth: true
         visible: cache.view === MediaView.Image
     }
-    // The spinner is made only while the picture loads: a list scrolling through cached
-    // pictures otherwise makes its twelve dots and their animation for every card.
-    Item {
+    LoadingFadingCircle {
         objectName: "cachedImageLoading"
         anchors.centerIn: parent
-        width: spinner.item ? spinner.item.implicitWidth : 0
-        height: spinner.item ? spinner.item.implicitHeight : 0
         visible: cache.view === MediaView.Loading
-        Loader {
-            id: spinner
-            active: parent.visible
-            sourceComponent: LoadingFadingCircle {}
-        }
     }
     // The error icon: a filled circle with an exclamation mark.
-    Rectangle {
-        objectName: "cachedImageError"
+    Loader {
         anchors.centerIn: parent
-        visible: cache.view === MediaView.Error
-        width: 24
-        height: 24
-        radius: 12
-        color: "#DD000000"
-        Rectangle { x: 10.5; y: 5; width: 3; height: 9; radius: 1; color: "white" }
-        Rectangle { x: 10.5; y: 16; width: 3; height: 3; radius: 1; color: "white" }
+        active: cache.view === MediaView.Error
+        sourceComponent: Rectangle {
+            objectName: "cachedImageError"
+            width: 24
+            height: 24
+            radius: 12
+            color: "#DD000000"
+            Rectangle { x: 10.5; y: 5; width: 3; height: 9; radius: 1; color: "white" }
+            Rectangle { x: 10.5; y: 16; width: 3; height: 3; radius: 1; color: "white" }
+        }
     }
 }

@@ -4,8 +4,7 @@
 #include "kivo_components/exercise/exercise_screens.h"
 
 #include "exercise/exercise_machine.h"
-#include "kivo_components/features/assessment/assessment_screens.h"
-#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/clock_provider.h"
