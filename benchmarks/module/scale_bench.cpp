@@ -164,7 +164,9 @@ std::vector<Screen> screens() {
                                   {"status", kStatus[i % 3]}});
              out.emplace_back("/api/v1/body_segments/user_body_flags", envelope(std::move(flags)).dump());
              return true;
-         }},
+         },
+         // An answer of more than 1,000 flags is refused (health_score_repository.h).
+         {10, 100, 1000}},
         {"session-builder", {{"startingPage", "session-builder"}},
          [](Backend& b, int n, Answers& out, json&) {
              json real = json::parse(b.get("/api/v1/workout_templates/attributes"), nullptr, false);
