@@ -5,7 +5,7 @@
 
 #include "media_fixture.h"
 
-#include "kivo_components/exercise/exercise_screens.h"
+#include "kivo_components/exercise_player/exercise_screens.h"
 #include "kivo_components/features/prescription/prescription_screens.h"
 #include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
 #include "kivo_components/keys/module_keys_manager.h"

@@ -1,7 +1,7 @@
 #include "kivo_components/features/prescription/prescription_screens.h"
 
 #include "kivo_components/common_widgets/media/media_holders.h"
-#include "kivo_components/exercise/exercise_screens.h"
+#include "kivo_components/exercise_player/exercise_screens.h"
 
 #include "exercise/exercise_machine.h"
 #include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
