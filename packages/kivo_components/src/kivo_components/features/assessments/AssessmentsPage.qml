@@ -10,25 +10,11 @@ Item {
 
     AssessmentsPageModel { id: list }
 
-    Loader {
-        id: content
+    ScreenStates {
         objectName: "assessmentsPageView"
         anchors.fill: parent
-        sourceComponent: list.display === AsyncDisplay.Error ? errorView
-                       : list.display === AsyncDisplay.Data ? listView
-                       : loadingView
-    }
-
-    Component {
-        id: loadingView
-        AssessmentsLoadingList {}
-    }
-    Component {
-        id: errorView
-        ErrorScreen {}
-    }
-    Component {
-        id: listView
-        AssessmentsContentList {}
+        display: list.display
+        loading: AssessmentsLoadingList {}
+        content: AssessmentsContentList {}
     }
 }
