@@ -456,13 +456,13 @@ TEST_F(Components, GoBackOrCloseDecidesWhenCalled) {
 }
 
 // A decision taken by the caller (a control decides when built) is followed, whatever the
-// navigator holds now.
+// navigator holds now: back on the first page pops nothing and does not close either.
 TEST_F(Components, GoBackOrCloseFollowsTheCallersDecision) {
     struct Case {
         bool back, pages;
         int pops, closes;
     };
-    const Case cases[] = {{true, true, 1, 0}, {true, false, 1, 0}, {false, true, 0, 1}, {false, false, 0, 1}};
+    const Case cases[] = {{true, true, 1, 0}, {true, false, 0, 0}, {false, true, 0, 1}, {false, false, 0, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "back " << k.back << ", pages " << k.pages);
         kivo::test::FakeNavigator nav;
