@@ -3,13 +3,10 @@
 // the user's body segments, two envelope GETs. A failure of any kind reaches the caller as
 // api::Exception whose message is the caught failure's text form (so an unsuccessful
 // envelope without a message arrives as "Exception: Error getUserHealthScore").
-//
-// healthScoreRepositoryProvider (plain, auto-dispose) holds the repository; each operation
-// takes the envelope client of its moment (envelopeClientProvider), so it follows new keys.
 
-#include "kivo_components/features/health_score/health_score_models.h"
+#include "health_score_repository/user_body_flag.h"
 
-#include "state/container.h"
+#include "kivo_api/envelope_client.h"
 
 #include <QCoro/QCoroTask>
 
@@ -18,10 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace kivo::api {
-class EnvelopeClient;
-}
 
 namespace kivo::health_score {
 
@@ -38,9 +31,8 @@ public:
     virtual QCoro::Task<std::vector<UserBodyFlag>> getUserBodyFlags(std::string userId) const = 0;
 };
 
-// Where an operation takes its client from when it starts. May throw; the operation then
-// fails like any other.
-using EnvelopeClientSource = std::function<std::shared_ptr<const api::EnvelopeClient>()>;
+// Each operation takes its client from the source as it starts (api::envelopeGetFrom).
+using api::EnvelopeClientSource;
 
 class HealthScoreRepository final : public IHealthScoreRepository {
 public:
@@ -57,14 +49,3 @@ private:
 std::int64_t readHealthScore(const ordered_json& result);
 
 }  // namespace kivo::health_score
-
-namespace kivo::components {
-
-using HealthScoreRepositoryPtr = std::shared_ptr<const health_score::IHealthScoreRepository>;
-
-HealthScoreRepositoryPtr buildHealthScoreRepository(state::Ref& ref);
-
-inline const state::Provider<HealthScoreRepositoryPtr> healthScoreRepositoryProvider{
-    "healthScoreRepositoryProvider", buildHealthScoreRepository};
-
-}  // namespace kivo::components

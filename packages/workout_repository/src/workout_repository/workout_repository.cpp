@@ -1,20 +1,12 @@
-#include "kivo_components/features/workout/data/workout_repository.h"
+#include "workout_repository/workout_repository.h"
 
-#include "kivo_components/features/workout/domain/workout_limits.h"
+#include "workout_repository/workout_limits.h"
 
 #include "kivo_api/envelope_client.h"
 
 namespace kivo::workout {
 
 namespace {
-
-template <typename T, typename Convert>
-QCoro::Task<T> envelopeCall(EnvelopeClientSource source, std::string path,
-                            api::QueryParameters query, std::string defaultErrorText,
-                            Convert convert) {
-    return api::envelopeGetFrom<T>(std::move(source), std::move(path), std::move(query),
-                                   std::move(defaultErrorText), std::move(convert));
-}
 
 // A workout beyond the limits of what a session plays is refused like an unreadable one.
 Workout readWorkout(const ordered_json& result) {
@@ -26,13 +18,13 @@ Workout readWorkout(const ordered_json& result) {
 }  // namespace
 
 QCoro::Task<std::vector<Equipment>> WorkoutRepository::fetchEquipment() const {
-    return envelopeCall<std::vector<Equipment>>(
+    return api::envelopeGetFrom<std::vector<Equipment>>(
         client_, "/api/v1/exercises/equipment", {}, "Error fetchEquipment",
         [](const ordered_json& result) { return api::json::readArray<Equipment>(result); });
 }
 
 QCoro::Task<TemplateAttributes> WorkoutRepository::fetchTemplateAttributes() const {
-    return envelopeCall<TemplateAttributes>(
+    return api::envelopeGetFrom<TemplateAttributes>(
         client_, "/api/v1/workout_templates/attributes", {}, "Error fetchTemplateAttributes",
         [](const ordered_json& result) { return TemplateAttributes::fromJson(result); });
 }
@@ -41,7 +33,7 @@ QCoro::Task<std::vector<WorkoutTemplate>> WorkoutRepository::getPregeneratedWork
     std::string userId, std::optional<std::string> tags) const {
     api::QueryParameters query{{"user_id", std::move(userId)}};
     if (tags) query.emplace_back("tags", std::move(*tags));
-    return envelopeCall<std::vector<WorkoutTemplate>>(
+    return api::envelopeGetFrom<std::vector<WorkoutTemplate>>(
         client_, "/api/v1/workout_templates/list", std::move(query),
         "Error getPregeneratedWorkouts",
         [](const ordered_json& result) { return api::json::readArray<WorkoutTemplate>(result); });
@@ -49,15 +41,15 @@ QCoro::Task<std::vector<WorkoutTemplate>> WorkoutRepository::getPregeneratedWork
 
 QCoro::Task<Workout> WorkoutRepository::getWorkout(std::string userId,
                                                    std::int64_t templateId) const {
-    return envelopeCall<Workout>(
+    return api::envelopeGetFrom<Workout>(
         client_, "/api/v1/workout_templates/" + std::to_string(templateId) + "/generate_workout",
         {{"user_id", std::move(userId)}}, "Error getWorkout", readWorkout);
 }
 
 QCoro::Task<Workout> WorkoutRepository::getWorkoutFromAttributes(TextMap query) const {
-    return envelopeCall<Workout>(client_,
-                                 "/api/v1/workout_templates/generate_workout_from_attributes",
-                                 std::move(query), "Error getWorkoutFromAttributes", readWorkout);
+    return api::envelopeGetFrom<Workout>(
+        client_, "/api/v1/workout_templates/generate_workout_from_attributes", std::move(query),
+        "Error getWorkoutFromAttributes", readWorkout);
 }
 
 }  // namespace kivo::workout

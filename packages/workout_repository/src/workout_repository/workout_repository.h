@@ -8,9 +8,9 @@
 // Default texts: "Error fetchEquipment", "Error fetchTemplateAttributes",
 // "Error getPregeneratedWorkouts", "Error getWorkout", "Error getWorkoutFromAttributes".
 
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 
-#include "kivo_api/http.h"
+#include "kivo_api/envelope_client.h"
 
 #include <QCoro/QCoroTask>
 
@@ -21,10 +21,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace kivo::api {
-class EnvelopeClient;
-}
 
 namespace kivo::workout {
 
@@ -46,9 +42,8 @@ public:
     virtual QCoro::Task<Workout> getWorkoutFromAttributes(TextMap query) const = 0;
 };
 
-// Where each operation takes its client from, at its start (the configured envelope client
-// of that moment). May throw; the operation then fails like any other.
-using EnvelopeClientSource = std::function<std::shared_ptr<const api::EnvelopeClient>()>;
+// Each operation takes its client from the source as it starts (api::envelopeGetFrom).
+using api::EnvelopeClientSource;
 
 class WorkoutRepository final : public IWorkoutRepository {
 public:
