@@ -2,7 +2,7 @@
 // failure, the sections with their flat numbering, the placeholder picture, the empty list,
 // and the tap that opens the player. Screenshots go to <build>/screenshots/.
 
-#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
 #include "kivo_components/features/prescriptions/prescriptions_screens.h"
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/keys/module_keys_manager.h"
