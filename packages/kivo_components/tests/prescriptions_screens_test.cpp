@@ -16,6 +16,7 @@
 #include "support/text_fit.h"
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "test_cores.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -62,7 +63,7 @@ public:
     }
     void pass() {
         std::unique_lock l(m_);
-        cv_.wait_for(l, std::chrono::seconds(20), [this] { return open_; });
+        cv_.wait_for(l, kivo::test::scaled(std::chrono::seconds(20)), [this] { return open_; });
     }
 
 private:

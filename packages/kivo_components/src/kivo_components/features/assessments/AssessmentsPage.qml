@@ -8,8 +8,6 @@ Item {
     id: root
     objectName: "assessmentsPage"
 
-    AssessmentsPageModel { id: list }
-
     ScreenStates {
         objectName: "assessmentsPageView"
         anchors.fill: parent
@@ -17,4 +15,8 @@ Item {
         loading: AssessmentsLoadingList {}
         content: AssessmentsContentList {}
     }
+
+    // Declared after the view: the page's objects complete last to first, so the model asks
+    // for the catalogue before the skeleton is made, and the request runs while it is.
+    AssessmentsPageModel { id: list }
 }
