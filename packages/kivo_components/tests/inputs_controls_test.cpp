@@ -8,6 +8,7 @@
 #include "state/qml_bridge.h"
 #include "support/quick_fixture.h"
 #include "test_server.h"
+#include "test_cores.h"
 
 #include <QFile>
 #include <QProcess>
@@ -74,6 +75,7 @@ void slide(QuickFixture& f, QQuickItem* control, double from, double to) {
 const char* kContent = R"(
     import QtQuick
     import Kivo
+    import Kivo.Assessments
     AssessmentInputContent {
         property var reports: []
         question: KivoText { width: parent ? parent.width : 0; role: "displaySmall"; text: "Deep squat"; horizontalAlignment: Text.AlignHCenter }
@@ -196,6 +198,7 @@ TEST_F(InputsTest, SpacingsFollowTheWindowHeight) {
 const char* kDropDown = R"(
     import QtQuick
     import Kivo
+    import Kivo.Assessments
     Item {
         property var reports: []
         property alias values: drop.availableAssessmentValues
@@ -274,6 +277,7 @@ TEST_F(InputsTest, DropDownColoursFollowTheHostsActivatedColours) {
 const char* kChoice = R"(
     import QtQuick
     import Kivo
+    import Kivo.Assessments
     Item {
         property var reports: []
         property var values: []
@@ -355,7 +359,7 @@ private:
                                 "format=rgb24,geq=r='T*18':g='60':b='200-T*12',format=yuv420p",
                                 "-c:v", "libx264", "-g", "25", "-movflags", "+faststart",
                                 dir_.filePath("clip.mp4")});
-        ok_ = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+        ok_ = ffmpeg.waitForFinished(kivo::test::scaledMs(60000)) && ffmpeg.exitCode() == 0;
     }
     QTemporaryDir dir_;
     bool ok_ = false;
@@ -373,6 +377,7 @@ TEST_F(InputsTest, VideoSliderRunsToTheWholeSecondsAndShowsTheChosenFrame) {
     const QString qml = QStringLiteral(R"(
         import QtQuick
         import Kivo
+        import Kivo.Assessments
         Item {
             property var reports: []
             VideoSliderValues {
@@ -450,6 +455,7 @@ TEST_F(InputsTest, VideoSliderFollowsTheDragAndShowsAStoredAnswer) {
         return QStringLiteral(R"(
         import QtQuick
         import Kivo
+        import Kivo.Assessments
         Item {
             property var reports: []
             VideoSliderValues {
@@ -510,6 +516,7 @@ TEST_F(InputsTest, VideoSliderWithAVideoThatCannotPlayShowsTheEmptyVideo) {
     ASSERT_TRUE(f.loadQml(QStringLiteral(R"(
         import QtQuick
         import Kivo
+        import Kivo.Assessments
         Item { VideoSliderValues { objectName: "v"; width: 342; videoUrl: "%1" } })")
                               .arg(QString::fromStdString(server.baseUrl() + "/media/missing.mp4"))))
         << f.errors().toStdString();

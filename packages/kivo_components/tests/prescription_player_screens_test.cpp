@@ -3,7 +3,7 @@
 
 #include "media_fixture.h"
 
-#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
@@ -68,7 +68,7 @@ protected:
         });
         kivo::state::setContextContainer(f.engine().rootContext(), c.get());
     }
-    void load(const QString& qml) { ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\n" + qml)) << f.errors().toStdString(); }
+    void load(const QString& qml) { ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\nimport Kivo.Prescriptions\n" + qml)) << f.errors().toStdString(); }
     bool visible(const QString& objectName) {
         QQuickItem* item = f.find(objectName);
         return item && item->isVisible();
