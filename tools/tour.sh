@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Screenshots of every screen and state of the module into a contact sheet.
 #   tools/tour.sh BUILD [--config FILE] [--short] [--script FILE] [--out DIR] [--contract MODE]
+#                 [--large-text] [--scenes a,b]
 #     --config FILE   a host's own configuration: its theme, fonts and texts on every screen
 #                     (the walk keeps the demo backend's apiBaseUrl, apiKey and userId)
 #     --short         the few screens the tests check (kivo_module/tour/tour_short.json)
 #     --script FILE   another tour script (default kivo_module/tour/tour.json)
 #     --out DIR       the pictures' folder (default BUILD/tour, BUILD/tour-short with --short)
+#     --large-text    every text style at 1.5 times its size (a host's large-text theme), and
+#                     every resting screen must draw its texts whole (a scene fails otherwise)
+#     --scenes LIST   only these scenes
 #     --contract MODE proxy (default): the module reaches the demo backend through the backend
 #                     contract's validating proxy, and a violation fails the tour; mock: every
 #                     answer comes from docs/openapi.yaml's examples (tools/contract/tour_mock.json
@@ -25,14 +29,18 @@ OUT=""
 CONFIG=""
 SHORT=0
 CONTRACT=proxy
+LARGE=0
+SCENES=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --config) [ $# -ge 2 ] || die "--config needs a file"; CONFIG="$(realpath "$2")"; shift 2 ;;
         --script) [ $# -ge 2 ] || die "--script needs a file"; SCRIPT="$(realpath "$2")"; shift 2 ;;
         --out) [ $# -ge 2 ] || die "--out needs a folder"; OUT="$2"; shift 2 ;;
         --short) SHORT=1; shift ;;
+        --large-text) LARGE=1; shift ;;
+        --scenes) [ $# -ge 2 ] || die "--scenes needs a list"; SCENES="$2"; shift 2 ;;
         --contract) [ $# -ge 2 ] || die "--contract needs proxy, mock or off"; CONTRACT="$2"; shift 2 ;;
-        -h|--help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown option: $1" ;;
     esac
 done
@@ -57,6 +65,8 @@ fi
 
 args=(--tour "$SCRIPT" --tour-out "$OUT" --tour-backend "$API" --cache-dir "$WORK/cache")
 [ -z "$CONFIG" ] || args+=(--config "$CONFIG")
+[ "$LARGE" = 0 ] || args+=(--tour-large-text)
+[ -z "$SCENES" ] || args+=(--tour-scenes "$SCENES")
 export QT_QUICK_CONTROLS_STYLE=Basic
 rc=0
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
