@@ -188,6 +188,22 @@ def audit(nodes, truth):
             a, b = controls[i][0], controls[j][0]
             if overlap(a.rect, b.rect) > 0.8:
                 defects.append(("same-spot", a.label(), "on the spot of " + b.label()))
+    # Reading order: a screen reader reads the elements in the tree's order, a person sees
+    # them top to bottom. What is read first (the app bar's Back, or the title) is drawn at
+    # the top, and nothing read before the page's heading is drawn below it.
+    in_reach = [n for n, _ in shown if (n.role in ACTIONABLE or n.role == "heading") and n.rect
+                and n.rect[2] > 0 and n.rect[3] > 0 and n.rect[1] + n.rect[3] > 0]
+    if in_reach:
+        first = in_reach[0]
+        above = [n for n in in_reach[1:] if n.rect[1] + n.rect[3] <= first.rect[1]]
+        if above:
+            defects.append(("reading-order", first.label(), "read first, drawn below " + above[0].label()))
+        heading = next((n for n in in_reach if n.role == "heading"), None)
+        if heading is not None:
+            for n in in_reach[:in_reach.index(heading)]:
+                if n.rect[1] >= heading.rect[1] + heading.rect[3]:
+                    defects.append(("reading-order", n.label(), "read before the heading " + heading.label() +
+                                    ", drawn below it"))
     # The page's heading may be scrolled out of view (a list scrolled down): it counts while
     # it is in reach, i.e. not hidden for any other reason.
     headings = []
@@ -377,7 +393,7 @@ def main():
             print("    %-15s %s: %s" % (kind, element, detail))
         if defects and scene not in pending:
             bad += len(defects)
-    print("%d defects outside the pending scenes; kivo-host exit %d" % (bad, rc))
+    print("%d defects%s; kivo-host exit %d" % (bad, " outside the pending scenes" if pending else "", rc))
     for s in failed_scenes:
         print("scene failed: " + s)
     if rc != 0 and not failed_scenes:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of every screen and state of the module into a contact sheet.
 #   tools/tour.sh BUILD [--config FILE] [--short] [--script FILE] [--out DIR] [--contract MODE]
-#                 [--large-text] [--scenes a,b]
+#                 [--large-text] [--scenes a,b] [--except a,b]
 #     --config FILE   a host's own configuration: its theme, fonts and texts on every screen
 #                     (the walk keeps the demo backend's apiBaseUrl, apiKey and userId)
 #     --short         the few screens the tests check (kivo_module/tour/tour_short.json)
@@ -10,6 +10,7 @@
 #     --large-text    every text style at 1.5 times its size (a host's large-text theme), and
 #                     every resting screen must draw its texts whole (a scene fails otherwise)
 #     --scenes LIST   only these scenes
+#     --except LIST   every scene but these
 #     --contract MODE proxy (default): the module reaches the demo backend through the backend
 #                     contract's validating proxy, and a violation fails the tour; mock: every
 #                     answer comes from docs/openapi.yaml's examples (tools/contract/tour_mock.json
@@ -31,6 +32,7 @@ SHORT=0
 CONTRACT=proxy
 LARGE=0
 SCENES=""
+EXCEPT=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --config) [ $# -ge 2 ] || die "--config needs a file"; CONFIG="$(realpath "$2")"; shift 2 ;;
@@ -39,8 +41,9 @@ while [ $# -gt 0 ]; do
         --short) SHORT=1; shift ;;
         --large-text) LARGE=1; shift ;;
         --scenes) [ $# -ge 2 ] || die "--scenes needs a list"; SCENES="$2"; shift 2 ;;
+        --except) [ $# -ge 2 ] || die "--except needs a list"; EXCEPT="$2"; shift 2 ;;
         --contract) [ $# -ge 2 ] || die "--contract needs proxy, mock or off"; CONTRACT="$2"; shift 2 ;;
-        -h|--help) sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown option: $1" ;;
     esac
 done
@@ -49,6 +52,15 @@ if [ "$CONTRACT" = mock ] && [ "$SCRIPT" = "$ROOT/kivo_module/tour/tour.json" ];
     [ -n "$OUT" ] || OUT="$BUILD/tour-mock"
 elif [ "$SHORT" = 1 ] && [ "$SCRIPT" = "$ROOT/kivo_module/tour/tour.json" ]; then
     SCRIPT="$ROOT/kivo_module/tour/tour_short.json"
+fi
+if [ -n "$EXCEPT" ]; then
+    SCENES="$(/usr/bin/python3 - "$SCRIPT" "$EXCEPT" "$SCENES" <<'PY'
+import json, sys
+script, skip, only = sys.argv[1], sys.argv[2].split(","), sys.argv[3]
+names = [s["name"] for s in json.load(open(script))["scenes"]]
+print(",".join(n for n in names if n not in skip and (not only or n in only.split(","))))
+PY
+)"
 fi
 [ -n "$OUT" ] || { [ "$SHORT" = 1 ] && OUT="$BUILD/tour-short" || OUT="$BUILD/tour"; }
 mkdir -p "$OUT"

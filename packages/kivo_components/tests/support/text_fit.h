@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
@@ -30,23 +31,36 @@ inline QVariantMap largeTextStyles() {
     return styles;
 }
 
-// The texts (QML Text) under `root` that are drawn: visible, opaque, not empty.
+// The texts (QML Text) under `root` that are drawn: visible, opaque, not empty, and in
+// sight: not on a route another route covers, not behind an open popup (a modal dialog in
+// the window's overlay), where they may well lie under what covers them.
 inline QList<QQuickItem*> drawnTexts(QQuickItem* root) {
+    QQuickItem* popup = nullptr;
+    if (QQuickWindow* window = root->window())
+        for (QQuickItem* child : window->contentItem()->childItems())
+            if (child->inherits("QQuickOverlay"))
+                for (QQuickItem* item : child->childItems())
+                    if (item->inherits("QQuickPopupItem") && item->isVisible() && item->opacity() > 0.01) popup = item;
     QList<QQuickItem*> out;
-    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    std::function<void(QQuickItem*, bool)> walk = [&](QQuickItem* item, bool inPopup) {
         if (!item->isVisible() || item->opacity() <= 0) return;
-        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty())
+        if (item->objectName().startsWith(QLatin1String("route-")) && item->property("kivoRouteId").isValid() &&
+            !item->property("isTop").toBool())
+            return;
+        inPopup = inPopup || item == popup;
+        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty() &&
+            (!popup || inPopup))
             out.push_back(item);
-        for (QQuickItem* child : item->childItems()) walk(child);
+        for (QQuickItem* child : item->childItems()) walk(child, inPopup);
     };
-    walk(root);
+    walk(root, false);
     return out;
 }
 
 // One line per fault, naming the text; empty when every text is whole.
 inline QStringList textFaults(QQuickItem* root) {
     QStringList faults;
-    const QList<QQuickItem*> texts = drawnTexts(root);
+    QList<QQuickItem*> texts = drawnTexts(root);
     auto box = [](QQuickItem* t) {
         // The painted lines: as wide as the widest (placed as the text is aligned; a word
         // may run over the item's width), as high as all of them.
@@ -68,6 +82,18 @@ inline QStringList textFaults(QQuickItem* root) {
     auto nameOf = [](QQuickItem* t) {
         return QStringLiteral("\"%1\" (%2)").arg(t->property("text").toString().replace('\n', ' '), t->objectName());
     };
+    // The part of a text's lines that its clipping boxes and the window let show; a text
+    // clipped away whole (a closed band) is not drawn at all.
+    auto shownPart = [&](QQuickItem* t) {
+        QRectF shown = box(t);
+        for (QQuickItem* up = t->parentItem(); up; up = up->parentItem())
+            if (up->clip() || !up->parentItem()) shown &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+        return shown;
+    };
+    QList<QQuickItem*> seen;
+    for (QQuickItem* t : texts)
+        if (!shownPart(t).isEmpty()) seen.push_back(t);
+    texts = seen;
     for (QQuickItem* t : texts) {
         const QString text = t->property("text").toString();
         const QString name = nameOf(t);
@@ -147,15 +173,12 @@ inline QStringList textFaults(QQuickItem* root) {
         // header's last line): only the topmost panel under each line's spot counts.
         // A list at rest is laid out as designed: its texts keep off the edges of what stays
         // put too. Only the part of the lines that shows counts.
-        QRectF shown = lines;
+        const QRectF shown = shownPart(t).adjusted(0.5, 0.5, -0.5, -0.5);
         bool atRest = true;
-        for (QQuickItem* up = t->parentItem(); up; up = up->parentItem()) {
+        for (QQuickItem* up = t->parentItem(); up; up = up->parentItem())
             if (up->inherits("QQuickFlickable"))
                 atRest = atRest && qAbs(up->property("contentY").toReal() - up->property("originY").toReal()) < 0.5 &&
                          qAbs(up->property("contentX").toReal() - up->property("originX").toReal()) < 0.5;
-            if (up->clip() || !up->parentItem())
-                shown &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
-        }
         for (auto under = std::make_reverse_iterator(at); under != painted.rend() && !shown.isEmpty(); ++under) {
             QQuickItem* panel = *under;
             if (!solid(panel) || (layer(panel) != layer(t) && !(atRest && layer(panel) == nullptr))) continue;
