@@ -2,6 +2,7 @@
 // stdio channel, the module opens the assessment list, and the list's requests reach the
 // backend.
 #include "e2e_processes.h"
+#include "test_cores.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -34,7 +35,7 @@ std::string header(const json& request, const std::string& name) {
 // Polls the backend's log until pred holds for its /api/ requests (or the time is up).
 json waitForApiRequests(const DemoBackend& backend, const std::function<bool(const json&)>& pred,
                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + kivo::test::scaled(timeout);
     json requests = json::array();
     while (std::chrono::steady_clock::now() < deadline) {
         if (auto log = backend.log()) {

@@ -3,6 +3,8 @@
 // line, its request log read over HTTP), optionally behind the backend contract's validating
 // proxy, and kivo-host speaking the stdio line protocol.
 
+#include "test_cores.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -27,9 +29,9 @@ using json = nlohmann::ordered_json;
 inline void stop(QProcess& p, int graceMs = 5000) {
     if (p.state() == QProcess::NotRunning) return;
     p.terminate();
-    if (!p.waitForFinished(graceMs)) {
+    if (!p.waitForFinished(kivo::test::scaledMs(graceMs))) {
         p.kill();
-        p.waitForFinished(2000);
+        p.waitForFinished(kivo::test::scaledMs(2000));
     }
 }
 
@@ -38,7 +40,7 @@ inline void stop(QProcess& p, int graceMs = 5000) {
 inline bool readListeningLine(QProcess& process, QString* url, int* port, QString* why, int timeoutMs) {
     QByteArray first;
     while (!first.contains('\n')) {
-        if (!process.waitForReadyRead(timeoutMs)) {
+        if (!process.waitForReadyRead(kivo::test::scaledMs(timeoutMs))) {
             *why = "printed no address";
             return false;
         }
@@ -64,7 +66,7 @@ public:
     bool start(const QString& upstream) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral(KIVO_PYTHON), {QStringLiteral(KIVO_CONTRACT_PROXY), "proxy", upstream, "--quiet"});
-        if (!process_.waitForStarted(5000)) return fail("did not start: " + process_.errorString());
+        if (!process_.waitForStarted(kivo::test::scaledMs(5000))) return fail("did not start: " + process_.errorString());
         // Prism's start takes a Node.js process and the document's parse: slow on a loaded machine.
         QString why;
         if (!readListeningLine(process_, &baseUrl_, &port_, &why, 60000)) return fail(why);
@@ -90,7 +92,7 @@ public:
 private:
     std::optional<std::string> get(const std::string& path) const {
         httplib::Client client("127.0.0.1", port_);
-        client.set_connection_timeout(std::chrono::seconds(5));
+        client.set_connection_timeout(kivo::test::scaled(std::chrono::seconds(5)));
         auto res = client.Get(path.c_str());
         if (!res || res->status != 200) return std::nullopt;
         return res->body;
@@ -129,7 +131,7 @@ public:
     // A request to a control endpoint; true on status 200.
     bool post(const std::string& path, const json& body, const std::string& method = "POST") const {
         httplib::Client client("127.0.0.1", port_);
-        client.set_connection_timeout(std::chrono::seconds(2));
+        client.set_connection_timeout(kivo::test::scaled(std::chrono::seconds(2)));
         const auto res = method == "DELETE" ? client.Delete(path.c_str())
                                             : client.Post(path.c_str(), body.dump(), "application/json");
         return res && res->status == 200;
@@ -143,7 +145,7 @@ private:
             args << "--media-dir" << QStringLiteral(KIVO_DEMO_MEDIA_DIR);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral(KIVO_DEMO_BACKEND_BIN), args);
-        if (!process_.waitForStarted(5000)) return fail("did not start: " + process_.errorString());
+        if (!process_.waitForStarted(kivo::test::scaledMs(5000))) return fail("did not start: " + process_.errorString());
         QString why;
         if (!readListeningLine(process_, &baseUrl_, &port_, &why, 10000)) return fail(why);
         return true;
@@ -176,7 +178,7 @@ public:
     // The request log (GET /__control/log); nullopt when it cannot be read.
     std::optional<json> log() const {
         httplib::Client client("127.0.0.1", port_);
-        client.set_connection_timeout(std::chrono::seconds(2));
+        client.set_connection_timeout(kivo::test::scaled(std::chrono::seconds(2)));
         auto res = client.Get("/__control/log");
         if (!res || res->status != 200) return std::nullopt;
         const json body = json::parse(res->body, nullptr, false);
@@ -211,24 +213,24 @@ public:
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral(KIVO_HOST_BIN),
                        {"--channel", "stdio", "--cache-dir", home_.path() + "/media"});
-        return process_.waitForStarted(5000);
+        return process_.waitForStarted(kivo::test::scaledMs(5000));
     }
     ~Host() {
         if (process_.state() != QProcess::NotRunning) {
             process_.closeWriteChannel();  // the host ends when its input closes
-            if (!process_.waitForFinished(5000)) stop(process_);
+            if (!process_.waitForFinished(kivo::test::scaledMs(5000))) stop(process_);
         }
     }
 
     void send(const std::string& line) {
         process_.write(QByteArray::fromStdString(line + "\n"));
-        process_.waitForBytesWritten(2000);
+        process_.waitForBytesWritten(kivo::test::scaledMs(2000));
     }
     void send(const json& message) { send(message.dump()); }
 
     // The next line the host writes, or nullopt after the timeout.
     std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        const auto deadline = std::chrono::steady_clock::now() + kivo::test::scaled(timeout);
         while (!process_.canReadLine()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());

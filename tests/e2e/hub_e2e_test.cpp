@@ -3,6 +3,7 @@
 // scripts (its taps are the tour runner's) in its own window. A feature whose screen is not
 // in this build draws the route table's stand-in screen, whose "GO BACK" returns instead.
 #include "e2e_processes.h"
+#include "test_cores.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ json runTour(const DemoBackend& backend, const json& scenes, int* exitCode, QStr
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly)) return nullptr;
     file.write(QByteArray::fromStdString(
-        json{{"title", "hub e2e"}, {"defaults", {{"timeoutMs", 15000}, {"settleMs", 100}}}, {"scenes", scenes}}.dump()));
+        json{{"title", "hub e2e"}, {"defaults", {{"timeoutMs", kivo::test::scaledMs(15000)}, {"settleMs", 100}}}, {"scenes", scenes}}.dump()));
     file.close();
     QProcess host;
     auto env = QProcessEnvironment::systemEnvironment();
@@ -47,7 +48,7 @@ json runTour(const DemoBackend& backend, const json& scenes, int* exitCode, QStr
     const QString out = dir.filePath(QStringLiteral("out"));
     host.start(QStringLiteral(KIVO_HOST_BIN), {"--tour", script, "--tour-out", out, "--tour-backend",
                                                backend.baseUrl(), "--cache-dir", dir.filePath(QStringLiteral("media"))});
-    if (!host.waitForFinished(100000)) kivo::e2e::stop(host);
+    if (!host.waitForFinished(kivo::test::scaledMs(100000))) kivo::e2e::stop(host);
     *exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
     *output = QString::fromUtf8(host.readAll());
     QFile manifest(out + QStringLiteral("/manifest.json"));

@@ -3,6 +3,7 @@
 // fetched while an exercise plays, and a relief flow to its closing page and round again.
 // What the module sent is read from the backend's request log.
 #include "e2e_processes.h"
+#include "test_cores.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ protected:
                    {"--tour", QStringLiteral(KIVO_E2E_WALKS) + "/" + script, "--tour-out",
                     home.path() + "/out", "--tour-backend", backend.baseUrl(), "--cache-dir",
                     home.path() + "/media"});
-        if (!host.waitForFinished(100000)) {
+        if (!host.waitForFinished(kivo::test::scaledMs(100000))) {
             kivo::e2e::stop(host);
             return -1;
         }

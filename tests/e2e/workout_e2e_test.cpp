@@ -3,6 +3,7 @@
 // place; the combination the backend cannot serve shows the not-found page. kivo-host walks
 // a small tour script (its taps are the tour runner's) in its own window.
 #include "e2e_processes.h"
+#include "test_cores.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ int runTour(const DemoBackend& backend, const json& scenes, QString* output) {
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly)) return -1;
     file.write(QByteArray::fromStdString(
-        json{{"title", "workout e2e"}, {"defaults", {{"timeoutMs", 15000}, {"settleMs", 100}}}, {"scenes", scenes}}
+        json{{"title", "workout e2e"}, {"defaults", {{"timeoutMs", kivo::test::scaledMs(15000)}, {"settleMs", 100}}}, {"scenes", scenes}}
             .dump()));
     file.close();
     QProcess host;
@@ -33,7 +34,7 @@ int runTour(const DemoBackend& backend, const json& scenes, QString* output) {
     host.start(QStringLiteral(KIVO_HOST_BIN),
                {"--tour", script, "--tour-out", dir.filePath(QStringLiteral("out")), "--tour-backend",
                 backend.baseUrl(), "--cache-dir", dir.filePath(QStringLiteral("media"))});
-    if (!host.waitForFinished(100000)) {
+    if (!host.waitForFinished(kivo::test::scaledMs(100000))) {
         kivo::e2e::stop(host);
         return -2;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Builders of the backend's wire JSON for test servers: the envelope and the assessment
-// records, keys in the backend's order. Values a test does not care about get plain defaults;
+// Builders of the backend's wire JSON for test servers: the envelopes, the assessment records
+// and the body segment flags, keys in the backend's order. Values a test does not care about get plain defaults;
 // a test adds or overrides keys on the result (`a["assessment_question"] = "..."`).
 
 #include <nlohmann/json.hpp>
@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kivo::test::wire {
 
@@ -71,6 +73,20 @@ inline ordered_json category(std::int64_t id, const std::string& name, std::int6
 inline ordered_json userValue(std::int64_t assessmentId, const std::string& userId, const std::string& value = "1") {
     return {{"id", 100 + assessmentId}, {"user_id", userId},        {"kivo_user_id", 1},
             {"partner_id", 1},          {"assessment_id", assessmentId}, {"value", value}};
+}
+
+// {"success": true, "result": <result>}, as the envelope client's endpoints answer.
+inline std::string successEnvelope(const ordered_json& result) {
+    return ordered_json{{"success", true}, {"result", result}}.dump();
+}
+
+// The user's body segment flags from (label, status) pairs, segment ids 1, 2, ... in order.
+inline ordered_json bodyFlags(const std::vector<std::pair<std::string, std::string>>& flags) {
+    ordered_json out = ordered_json::array();
+    std::int64_t id = 1;
+    for (const auto& [label, status] : flags)
+        out.push_back({{"body_segment_id", id++}, {"status", status}, {"label", label}});
+    return out;
 }
 
 }  // namespace kivo::test::wire

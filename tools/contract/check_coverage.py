@@ -16,7 +16,8 @@ from pathlib import Path
 
 import yaml
 
-SOURCES = ["packages/kivo_api/src", "packages/kivo_components/src"]
+SOURCES = ["packages/kivo_api/src", "packages/health_score_repository/src",
+           "packages/workout_repository/src", "packages/kivo_components/src"]
 
 # A request: the method's call or an envelope call, then its first argument up to the next
 # top-level comma or closing parenthesis. The envelope client only sends GET.

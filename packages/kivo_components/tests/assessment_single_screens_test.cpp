@@ -16,6 +16,7 @@
 #include "state/qml_bridge.h"
 
 #include "support/quick_fixture.h"
+#include "request_gate.h"
 #include "test_server.h"
 #include "test_files.h"
 
@@ -81,9 +82,15 @@ protected:
                             return a;
                         }()}}.dump());
         server.getFixed("/api/v1/assessments/9", 500, "down", "text/plain");
-        server.postFixed("/api/v1/assessment_values", 200, "");
+        server.post("/api/v1/assessment_values", [this](const auto&, auto& res) {
+            submission.pass();
+            res.set_content("", "application/json");
+        });
         server.postFixed("/api/v1/events", 200, R"({"result":{}})");
     }
+
+    // A held submission goes before the server stops (it waits for its handlers).
+    void TearDown() override { submission.open(); }
 
     void start(const std::string& startingPage, std::vector<kivo::state::Override> extra = {}) {
         ModuleKeys keys;
@@ -163,6 +170,9 @@ protected:
             AssessmentCategories{AssessmentCategory{.id = 1, .name = "Mobility", .assessmentInfos = entries}})};
     }
 
+    // Submissions pass at once unless a test closes it (declared before the server, so
+    // that it outlives the server's threads).
+    kivo::test::RequestGate submission{true};
     kivo::test::TestServer server;
     QTemporaryDir cacheDir;
     kivo::platform::Navigator nav;
@@ -437,10 +447,13 @@ TEST_F(SingleAssessmentScreen, ContinueCountsAStartAndReplacesTheAssessment) {
     EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("assessmentHeading")) == "Question "; }));
 }
 
-// Six taps 40 ms apart on "Confirm": the first submits, the rest land on the spinner or on the
-// completion dialog while it enters, so none reaches "Continue" or "See All Assessments" that
-// appear under the finger. The later event waited for is the dialog having entered.
+// Six fast taps on "Confirm": the first submits, three land on the spinner while the
+// submission is held at the server, two on the completion dialog while it enters, so none
+// reaches "Continue" or "See All Assessments" that appear under the finger. Each tap is made
+// in the state it is meant for (a tap after the dialog entered is a real tap on it, however
+// fast the finger was meant to be). The later event waited for is the dialog having entered.
 TEST_F(SingleAssessmentScreen, FastTapsOnConfirmEndOnTheCompletionDialog) {
+    submission.close();
     start("assessments", listOf783());
     auto list = container->listen(assessmentsProvider, [](const auto&, const auto&) {});
     nav.push(*makeRoute(QStringLiteral("assessments"), {}));
@@ -458,10 +471,21 @@ TEST_F(SingleAssessmentScreen, FastTapsOnConfirmEndOnTheCompletionDialog) {
     f.tap(slider);
     ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
     const QPoint p = f.centreOf(action).toPoint();
-    for (int i = 0; i < 6; ++i) {
+    const auto fastTap = [&] {
         QTest::mouseClick(&f.view(), Qt::LeftButton, Qt::NoModifier, p);
         kivo::test::spin(std::chrono::milliseconds(40));
-    }
+    };
+    fastTap();
+    ASSERT_TRUE(waitUntil([&] { return submission.waiting() == 1; }));
+    for (int i = 0; i < 3; ++i) fastTap();
+    EXPECT_EQ(routes(), QStringList({"assessments", "assessment"}));
+    submission.open();
+    // Seen at the first check after its push: it enters until 250 ms after its first frame.
+    ASSERT_TRUE(waitUntil([&] { return routes().endsWith("assessment-complete"); }))
+        << routes().join(',').toStdString();
+    int tapsWhileEntering = 0;
+    for (int i = 0; i < 2 && f.inputHeld(); ++i, ++tapsWhileEntering) fastTap();
+    EXPECT_GE(tapsWhileEntering, 1);
     ASSERT_TRUE(waitUntil([&] { return routes().endsWith("assessment-complete") && !f.inputHeld(); }))
         << routes().join(',').toStdString();
     ASSERT_TRUE(visibleItem(QStringLiteral("nextAssessmentContinue")));

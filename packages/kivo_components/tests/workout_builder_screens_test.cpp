@@ -7,7 +7,7 @@
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 
-#include "../tests_unit/workout_holder_fixture.h"
+#include "support/workout_holder_fixture.h"
 #include "support/quick_fixture.h"
 #include "support/text_fit.h"
 

@@ -16,7 +16,7 @@
 #include "platform/media/media_backend.h"
 #include "platform/timing/manual_clock.h"
 
-#include "../tests_unit/workout_holder_fixture.h"
+#include "support/workout_holder_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -17,7 +17,7 @@
 
 #include "silent_server.h"
 
-#include "../tests_unit/workout_holder_fixture.h"
+#include "support/workout_holder_fixture.h"
 #include "support/quick_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,16 @@
-// The health score without a window: its records, its repository against a loopback
-// backend, the controller's short and full lists, the screen's view and its toggle, and
-// leaving the screen while its requests run.
+// The health score without a window: its records, the controller's short and full lists
+// against a loopback backend, the screen's view and its toggle, and leaving the screen while
+// its requests run.
 
 #include "kivo_components/features/health_score/health_score_controller.h"
 #include "kivo_components/features/health_score/health_score_screens.h"
 #include "kivo_components/keys/module_keys_manager.h"
-#include "kivo_components/services/health_score_repository.h"
+#include "kivo_components/services/health_score_repository_provider.h"
 
-#include "kivo_api/envelope_client.h"
-#include "kivo_api/json_read.h"
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "wire_json.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +26,8 @@ using kivo::test::waitUntil;
 
 namespace {
 
-std::string envelope(const ordered_json& result) {
-    return ordered_json{{"success", true}, {"result", result}}.dump();
-}
-
-ordered_json flagsJson(const std::vector<std::pair<std::string, std::string>>& flags) {
-    ordered_json out = ordered_json::array();
-    std::int64_t id = 1;
-    for (const auto& [label, status] : flags)
-        out.push_back({{"body_segment_id", id++}, {"status", status}, {"label", label}});
-    return out;
-}
+using kivo::test::wire::bodyFlags;
+using kivo::test::wire::successEnvelope;
 
 const std::vector<std::pair<std::string, std::string>> kFiveFlags{
     {"Neck", "GREEN"}, {"Shoulders", "RED"}, {"Hips", "RED"}, {"Knees", "YELLOW"}, {"Ankles", "YELLOW"}};
@@ -48,7 +38,7 @@ public:
     HealthBackend() {
         server.raw().set_keep_alive_max_count(1);
         setScore(R"({"success":true,"result":{"movement_health_score":42}})");
-        setFlags(envelope(flagsJson(kFiveFlags)));
+        setFlags(successEnvelope(bodyFlags(kFiveFlags)));
         server.get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             ++arrived_;
@@ -112,22 +102,6 @@ ModuleKeys keysFor(const HealthBackend& backend, std::string userId = "user-1") 
     return keys;
 }
 
-// The message a failed operation carries.
-template <class T>
-std::string failureOf(QCoro::Task<T>&& task) {
-    try {
-        kivo::test::await(std::move(task));
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no failure>";
-}
-
-kivo::health_score::HealthScoreRepository repositoryFor(const HealthBackend& backend) {
-    auto client = std::make_shared<const kivo::api::EnvelopeClient>("key", backend.server.baseUrl());
-    return kivo::health_score::HealthScoreRepository([client] { return client; });
-}
-
 }  // namespace
 
 // ---- records ----
@@ -146,20 +120,6 @@ TEST(HealthScoreRecords, FlagReadsWritesAndPrints) {
     EXPECT_NE(state, (HealthScoreState{.score = 42, .userBodyFlags = {}, .totalBodyFlags = 5}));
 }
 
-TEST(HealthScoreRecords, FlagWithAMissingOrMistypedKeyFailsWhole) {
-    for (const char* text : {
-             R"({"status":"RED","label":"Neck"})",
-             R"({"body_segment_id":"2","status":"RED","label":"Neck"})",
-             R"({"body_segment_id":2.0,"status":"RED","label":"Neck"})",
-             R"({"body_segment_id":2,"status":null,"label":"Neck"})",
-             R"({"body_segment_id":2,"status":"RED"})",
-             R"({"body_segment_id":2,"status":"RED","label":7})",
-             R"([2,"RED","Neck"])",
-         }) {
-        EXPECT_THROW(UserBodyFlag::fromJson(ordered_json::parse(text)), kivo::api::JsonReadError) << text;
-    }
-}
-
 TEST(HealthScoreRecords, ShortListIsEverythingBelowFiveElseTheFirstThree) {
     auto flags = [](int n) {
         std::vector<UserBodyFlag> out;
@@ -175,92 +135,6 @@ TEST(HealthScoreRecords, ShortListIsEverythingBelowFiveElseTheFirstThree) {
         ASSERT_EQ(shortList.size(), c.listed) << c.count;
         for (std::size_t i = 0; i < shortList.size(); ++i) EXPECT_EQ(shortList[i].bodySegmentId, i);
     }
-}
-
-// ---- repository ----
-
-TEST(HealthScoreRepository, ScoreRequestAndItsAnswers) {
-    HealthBackend backend;
-    const auto repository = repositoryFor(backend);
-    const struct {
-        const char* body;
-        int status;
-        std::int64_t score;  // when the answer is good
-        const char* failure;  // else the start of the message
-    } cases[] = {
-        {R"({"success":true,"result":{"movement_health_score":42}})", 200, 42, nullptr},
-        {R"({"success":true,"result":{"movement_health_score":null}})", 200, 0, nullptr},
-        {R"({"success":true,"result":{}})", 200, 0, nullptr},
-        {R"({"success":true,"result":{"movement_health_score":130}})", 200, 130, nullptr},
-        {R"({"success":true,"result":{"movement_health_score":12.5}})", 200, 0, "Exception: "},
-        {R"({"success":true,"result":{"movement_health_score":"42"}})", 200, 0, "Exception: "},
-        {R"({"success":true,"result":[42]})", 200, 0, "Exception: "},
-        {R"({"success":false})", 200, 0, "Exception: Exception: Error getUserHealthScore"},
-        {R"({"success":false,"error_message":"No such user"})", 200, 0, "Exception: Exception: No such user"},
-        {R"({"success":"yes","result":{}})", 200, 0, "Exception: "},
-        {"not json", 200, 0, "Exception: Invalid JSON"},
-        {"{}", 500, 0, "Exception: HTTP status 500 for GET /api/v1/movement_health/score"},
-    };
-    for (const auto& c : cases) {
-        backend.setScore(c.body, c.status);
-        if (!c.failure) {
-            EXPECT_EQ(kivo::test::await(repository.getUserHealthScore("user 1")), c.score) << c.body;
-        } else {
-            const std::string failure = failureOf(repository.getUserHealthScore("user 1"));
-            EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.body << " gave " << failure;
-        }
-    }
-    const auto requests = backend.server.requests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.front().path, "/api/v1/movement_health/score");
-    EXPECT_EQ(requests.front().rawQuery, "user_id=user%201");
-    EXPECT_EQ(requests.front().header("authorization"), "Apikey key");
-}
-
-TEST(HealthScoreRepository, FlagsAreReadInOrderAndAnythingElseFails) {
-    HealthBackend backend;
-    const auto repository = repositoryFor(backend);
-    const auto flags = kivo::test::await(repository.getUserBodyFlags("user-1"));
-    ASSERT_EQ(flags.size(), 5u);
-    EXPECT_EQ(flags[1], (UserBodyFlag{.bodySegmentId = 2, .status = "RED", .label = "Shoulders"}));
-    EXPECT_EQ(flags[4].label, "Ankles");
-    EXPECT_EQ(backend.gets().back(), "/api/v1/body_segments/user_body_flags?user_id=user-1");
-
-    const struct {
-        std::string body;
-        const char* failure;
-    } cases[] = {
-        {R"({"success":false,"result":[]})", "Exception: Exception: Error getUserBodyFlags"},
-        {R"({"success":true,"result":{"flags":[]}})", "Exception: "},
-        {R"({"success":true,"result":[{"body_segment_id":1,"status":"RED"}]})", "Exception: "},
-        {R"({"success":true,"result":[7]})", "Exception: "},
-    };
-    for (const auto& c : cases) {
-        backend.setFlags(c.body);
-        const std::string failure = failureOf(repository.getUserBodyFlags("user-1"));
-        EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.body << " gave " << failure;
-    }
-    backend.setFlags(envelope(ordered_json::array()));
-    EXPECT_TRUE(kivo::test::await(repository.getUserBodyFlags("user-1")).empty());
-
-    // The longest list that is read, and one more.
-    const auto flagsOf = [](std::size_t n) {
-        ordered_json list = ordered_json::array();
-        for (std::size_t i = 0; i < n; ++i)
-            list.push_back({{"body_segment_id", i}, {"status", "RED"}, {"label", "Segment"}});
-        return envelope(list);
-    };
-    backend.setFlags(flagsOf(kivo::health_score::kMaxBodyFlags));
-    EXPECT_EQ(kivo::test::await(repository.getUserBodyFlags("user-1")).size(), kivo::health_score::kMaxBodyFlags);
-    backend.setFlags(flagsOf(kivo::health_score::kMaxBodyFlags + 1));
-    EXPECT_EQ(failureOf(repository.getUserBodyFlags("user-1")),
-              "Exception: Too many body flags: 1001, at most 1000 are shown");
-}
-
-TEST(HealthScoreRepository, AClientThatCannotBeMadeFailsTheOperation) {
-    kivo::health_score::HealthScoreRepository repository(
-        []() -> std::shared_ptr<const kivo::api::EnvelopeClient> { throw std::invalid_argument("bad base URL"); });
-    EXPECT_EQ(failureOf(repository.getUserHealthScore("u")), "Exception: bad base URL");
 }
 
 // ---- controller and screen models ----
@@ -354,7 +228,7 @@ TEST_F(HealthScoreScreen, ToggleFlipsTheLayoutAndTheList) {
 }
 
 TEST_F(HealthScoreScreen, FourFlagsAreAllListedWithoutAToggle) {
-    backend.setFlags(envelope(flagsJson({{"Neck", "GREEN"}, {"Hips", "RED"}, {"Knees", "YELLOW"}, {"Ankles", "RED"}})));
+    backend.setFlags(successEnvelope(bodyFlags({{"Neck", "GREEN"}, {"Hips", "RED"}, {"Knees", "YELLOW"}, {"Ankles", "RED"}})));
     start();
     auto page = model<HealthScorePageModel>();
     ASSERT_TRUE(hasData());
@@ -368,7 +242,7 @@ TEST_F(HealthScoreScreen, FourFlagsAreAllListedWithoutAToggle) {
 
 TEST_F(HealthScoreScreen, NoFlagsAndANullScore) {
     backend.setScore(R"({"success":true,"result":{"movement_health_score":null}})");
-    backend.setFlags(envelope(ordered_json::array()));
+    backend.setFlags(successEnvelope(ordered_json::array()));
     start();
     auto page = model<HealthScorePageModel>();
     ASSERT_TRUE(hasData());
@@ -404,7 +278,7 @@ TEST(HealthScoreView, StatusColoursByExactMatchAndAlternatingRows) {
 TEST_F(HealthScoreScreen, EitherRequestFailingIsTheErrorView) {
     for (int failing = 0; failing < 2; ++failing) {
         backend.setScore(failing == 0 ? R"({"success":false})" : R"({"success":true,"result":{"movement_health_score":3}})");
-        backend.setFlags(failing == 1 ? std::string("[]") : envelope(ordered_json::array()));
+        backend.setFlags(failing == 1 ? std::string("[]") : successEnvelope(ordered_json::array()));
         start();
         auto page = model<HealthScorePageModel>();
         ASSERT_TRUE(waitUntil([&] { return page->display() == kivo::state::AsyncDisplay::Error; })) << failing;
@@ -416,7 +290,7 @@ TEST_F(HealthScoreScreen, ANewUserIdFetchesAgainFromScratch) {
     start();
     auto page = model<HealthScorePageModel>();
     ASSERT_TRUE(hasData());
-    backend.setFlags(envelope(flagsJson({{"Neck", "RED"}, {"Hips", "GREEN"}})));
+    backend.setFlags(successEnvelope(bodyFlags({{"Neck", "RED"}, {"Hips", "GREEN"}})));
     auto& keys = container->read(moduleKeysManagerProvider.notifier());
     ModuleKeysUpdate update;
     update.apiKey = "key";

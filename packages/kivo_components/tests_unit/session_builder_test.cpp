@@ -5,7 +5,7 @@
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_input_controller.h"
 #include "kivo_components/features/workout/presentation/workout_buildr/session_builder_rules.h"
 
-#include "workout_holder_fixture.h"
+#include "support/workout_holder_fixture.h"
 
 #include "kivo_api/envelope_client.h"
 

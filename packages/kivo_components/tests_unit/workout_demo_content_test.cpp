@@ -7,7 +7,7 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session.h"
 #include "kivo_components/services/workout_repository_provider.h"
 
-#include "workout_holder_fixture.h"
+#include "support/workout_holder_fixture.h"
 
 #include "demo_backend/server.h"
 #include "kivo_api/envelope_client.h"

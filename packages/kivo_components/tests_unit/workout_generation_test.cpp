@@ -6,7 +6,7 @@
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_input_controller.h"
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 
-#include "workout_holder_fixture.h"
+#include "support/workout_holder_fixture.h"
 
 #include "platform/timing/manual_clock.h"
 

@@ -2,7 +2,7 @@
 // the three displays shows, the two requests against a loopback backend, the tap that
 // selects a session and opens its generation, and leaving the screen while it loads.
 
-#include "kivo_components/features/workout/domain/workout_limits.h"
+#include "workout_repository/workout_limits.h"
 #include "kivo_components/features/workout/presentation/workout_pregenerated/workout_pregenerated_controller.h"
 #include "kivo_components/features/workout/presentation/workout_pregenerated/workout_pregenerated_screens.h"
 #include "kivo_components/keys/module_keys_manager.h"

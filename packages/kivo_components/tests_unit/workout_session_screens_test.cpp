@@ -17,7 +17,7 @@
 #include "platform/timing/manual_clock.h"
 
 #include "media_bytes.h"
-#include "workout_holder_fixture.h"
+#include "support/workout_holder_fixture.h"
 
 #include <QTemporaryDir>
 

@@ -2,12 +2,12 @@
 // goes through, the moves back, blocks known by name, the transition table, the completion
 // counted after it is published, and sessions that cannot start.
 
-#include "kivo_components/features/workout/domain/workout_limits.h"
+#include "workout_repository/workout_limits.h"
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 #include "kivo_components/services/usage_data_manager.h"
 
-#include "workout_holder_fixture.h"
+#include "support/workout_holder_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -24,8 +24,10 @@ Item {
     }
     readonly property real _dot: size * 0.15
     readonly property string _dotUrl: KivoTheme.iconUrl("assets/fading_circle_dot.svg", color)
+    // The dots exist while the spinner is shown: a hidden one (a list row's picture that
+    // is not loading) costs one item, not thirteen.
     Repeater {
-        model: 12
+        model: root.visible ? 12 : 0
         Image {
             required property int index
             readonly property real angle: index * 30 * Math.PI / 180

@@ -2,7 +2,7 @@
 // The workouts' repository, kept for the module's life. Each operation takes the envelope
 // client of its moment (envelopeClientProvider), so it follows new module keys.
 
-#include "kivo_components/features/workout/data/workout_repository.h"
+#include "workout_repository/workout_repository.h"
 
 #include "state/container.h"
 

@@ -24,6 +24,7 @@ public:
     enum class Stage { idle, loading, done };
     Stage stage = Stage::idle;
     bool available = false;
+    QMediaDevices* devices = nullptr;  // see sharedMediaDevices()
 
     void start() {
         stage = Stage::loading;
@@ -57,6 +58,7 @@ private:
             // The audio device list is made on first use and unguarded: made on two player
             // threads at once it was freed twice. Made here, before any player thread exists.
             QMediaDevices::audioOutputs();
+            devices = new QMediaDevices(this);
         } catch (...) {
             available = false;
         }
@@ -89,6 +91,8 @@ QCoro::Task<bool> prepareMediaBackend() {
 }
 
 bool mediaBackendPrepared() { return loader().stage == BackendLoader::Stage::done; }
+
+QMediaDevices* sharedMediaDevices() { return loader().devices; }
 
 void whenMediaBackendPrepared(QObject* context, std::function<void(bool available)> done) {
     BackendLoader& l = loader();

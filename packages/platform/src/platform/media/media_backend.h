@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QMediaDevices;
+
 namespace kivo::platform {
 
 // The backend the module is tested on ("ffmpeg" or "gstreamer").
@@ -28,6 +30,12 @@ QCoro::Task<bool> prepareMediaBackend();
 
 // True once prepareMediaBackend() has finished (successfully or not).
 bool mediaBackendPrepared();
+
+// The process's one QMediaDevices, made on the GUI thread when the backend was prepared
+// (null before). Every QMediaDevices enters itself in a list of the backend that nothing
+// guards, on construction and destruction: players on threads of their own listen to this
+// one for device changes instead of making their own.
+QMediaDevices* sharedMediaDevices();
 
 // Calls `done` with prepareMediaBackend()'s answer once someone has prepared the backend (at
 // once when that already happened), on the GUI thread, unless `context` is gone by then.

@@ -47,12 +47,13 @@ public:
     void setUp() {
         player_ = new QMediaPlayer(this);
         audio_ = new QAudioOutput(this);
-        devices_ = new QMediaDevices(this);
         sink_ = new QVideoSink(this);
         // The ffmpeg backend of Qt 6.4 crashes writing to an audio output when the machine
         // has no audio device; without one the video plays silently instead.
         attachAudioIfPossible();
-        connect(devices_, &QMediaDevices::audioOutputsChanged, this, &PlayerCore::attachAudioIfPossible);
+        // The process's shared device list, never one of this thread (see sharedMediaDevices()).
+        if (QMediaDevices* devices = sharedMediaDevices())
+            connect(devices, &QMediaDevices::audioOutputsChanged, this, &PlayerCore::attachAudioIfPossible);
         player_->setVideoOutput(sink_);
         connect(player_, &QMediaPlayer::mediaStatusChanged, this, &PlayerCore::report);
         connect(player_, &QMediaPlayer::errorOccurred, this, &PlayerCore::report);
@@ -116,7 +117,6 @@ private:
 
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* audio_ = nullptr;
-    QMediaDevices* devices_ = nullptr;
     QVideoSink* sink_ = nullptr;
     quint64 command_ = 0;
 };

@@ -19,10 +19,12 @@ Item {
         imageStatus: picture.status
     }
 
-    EmptyImage {
+    // The placeholder and the error icon are made only when shown: a list's rows would
+    // otherwise each make them (a text fitted to the box, a picture) to keep them hidden.
+    Loader {
         anchors.fill: parent
-        radius: root.radius > 0 ? root.radius : KivoTheme.smallRadius
-        visible: cache.view === MediaView.Empty
+        active: cache.view === MediaView.Empty
+        sourceComponent: EmptyImage { radius: root.radius > 0 ? root.radius : KivoTheme.smallRadius }
     }
     Image {
         id: picture
@@ -45,15 +47,17 @@ Item {
         visible: cache.view === MediaView.Loading
     }
     // The error icon: a filled circle with an exclamation mark.
-    Rectangle {
-        objectName: "cachedImageError"
+    Loader {
         anchors.centerIn: parent
-        visible: cache.view === MediaView.Error
-        width: 24
-        height: 24
-        radius: 12
-        color: "#DD000000"
-        Rectangle { x: 10.5; y: 5; width: 3; height: 9; radius: 1; color: "white" }
-        Rectangle { x: 10.5; y: 16; width: 3; height: 3; radius: 1; color: "white" }
+        active: cache.view === MediaView.Error
+        sourceComponent: Rectangle {
+            objectName: "cachedImageError"
+            width: 24
+            height: 24
+            radius: 12
+            color: "#DD000000"
+            Rectangle { x: 10.5; y: 5; width: 3; height: 9; radius: 1; color: "white" }
+            Rectangle { x: 10.5; y: 16; width: 3; height: 3; radius: 1; color: "white" }
+        }
     }
 }

@@ -40,8 +40,10 @@ KivoScaffold {
         }
         footer: Item { width: parent ? parent.width : 0; height: 24 }
 
-        // A heading or an entry, made from its own file: the row's data reaches it through
-        // Binding, its tap through AssessmentsPageModel.
+        // A heading or an entry, made from its own file with the row's data and width (its
+        // texts are then laid out once, not again for each value that arrives after it is
+        // made); later data (a reused row, a refresh) reaches it through Binding, its tap
+        // through AssessmentsPageModel.
         delegate: Loader {
             id: row
             required property int index
@@ -53,7 +55,17 @@ KivoScaffold {
             objectName: (isHeading ? "assessmentsHeading-" : "assessmentsEntry-") + index
             x: 24
             width: ListView.view.width - 48
-            source: isHeading ? "AssessmentsHeading.qml" : "AssessmentsEntry.qml"
+            readonly property string rowFile: isHeading ? "AssessmentsHeading.qml" : "AssessmentsEntry.qml"
+            property string madeFrom
+            function make() {
+                if (madeFrom === rowFile) return
+                madeFrom = rowFile
+                setSource(rowFile, isHeading ? { width: width, title: title, first: index === 0 }
+                                             : { width: width, title: title, description: description,
+                                                 imageUrl: imageUrl, isComplete: isComplete })
+            }
+            Component.onCompleted: make()
+            onRowFileChanged: if (madeFrom) make()
 
             Binding { target: row.item; property: "title"; value: row.title; when: row.item !== null }
             Binding { target: row.item; property: "first"; value: row.index === 0; when: row.item !== null && row.isHeading }

@@ -1,7 +1,7 @@
 #include "kivo_components/features/health_score/health_score_controller.h"
 
 #include "kivo_components/keys/module_keys_manager.h"
-#include "kivo_components/services/health_score_repository.h"
+#include "kivo_components/services/health_score_repository_provider.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "kivo_components/features/workout/presentation/session_overview/session_overview_views.h"
 
-#include "kivo_components/features/workout/domain/workout_limits.h"
+#include "workout_repository/workout_limits.h"
 
 #include "kivo_components/utils/text_helpers.h"
 

@@ -2,7 +2,7 @@
 // What the session overview shows (QML reads model.view.<property>), a pure function of the
 // generated workout and its exercise count.
 
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 
 #include <QMetaType>
 #include <QString>

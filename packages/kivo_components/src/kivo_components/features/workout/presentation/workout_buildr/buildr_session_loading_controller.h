@@ -7,7 +7,7 @@
 // The wait is a holder (workoutGenerationWaitProvider) so that tests replace it. Leaving the
 // generation during the wait ends it there: no request is sent and the answers stay.
 
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 
 #include "kivo_components/services/clock_provider.h"
 

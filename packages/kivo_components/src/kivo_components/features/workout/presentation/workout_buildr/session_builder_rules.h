@@ -3,8 +3,8 @@
 // questions, toggling an answer, the maps sent to the generation, whether building is
 // allowed, which panels open, and the answer buttons' sizes.
 
-#include "kivo_components/features/workout/data/workout_repository.h"
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_repository.h"
+#include "workout_repository/workout_models.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // the position in it, with the moves as plain functions (WorkoutSessionController applies
 // them) and the session's transition table (which call a screen event makes).
 
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_state.h"
 
 #include <boost/describe.hpp>

@@ -1,7 +1,7 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
-#include "kivo_components/features/workout/domain/workout_limits.h"
+#include "workout_repository/workout_limits.h"
 #include "kivo_components/services/usage_data_manager.h"
 
 namespace kivo::components {

@@ -3,7 +3,7 @@
 // screen, exercise screen, completion screen) with their data. Text form
 // "WorkoutSessionState.<kind>(<field>: <value>, ...)".
 
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 
 #include <boost/describe.hpp>
 

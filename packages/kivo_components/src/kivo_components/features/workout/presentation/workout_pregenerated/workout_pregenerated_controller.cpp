@@ -1,6 +1,6 @@
 #include "kivo_components/features/workout/presentation/workout_pregenerated/workout_pregenerated_controller.h"
 
-#include "kivo_components/features/workout/domain/workout_limits.h"
+#include "workout_repository/workout_limits.h"
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/services/workout_repository_provider.h"
 #include "kivo_components/utils/text_helpers.h"

@@ -4,7 +4,7 @@
 // "recommended", then for all of them, and groups them by the workout categories the host
 // configured (a template joins every category that shares one of its tags, exactly).
 
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 
 #include "platform/record.h"
 #include "state/container.h"

@@ -1,6 +1,6 @@
 #include "kivo_components/features/workout/presentation/workout_pregenerated/workout_pregenerated_views.h"
 
-#include "kivo_components/features/workout/domain/workout_limits.h"
+#include "workout_repository/workout_limits.h"
 
 namespace kivo::components {
 

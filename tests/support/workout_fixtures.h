@@ -1,7 +1,7 @@
 #pragma once
 // Small workouts for the workout tests.
 
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 
 #include <initializer_list>
 #include <string>

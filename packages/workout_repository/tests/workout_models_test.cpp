@@ -1,7 +1,7 @@
 // The workout wire records: what reads, what fails (and names the key), what the writers
 // write back, in which key order, and the date-time texts.
 
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 
 #include "case_names.h"
 

@@ -1,4 +1,4 @@
-#include "kivo_components/features/workout/domain/workout_limits.h"
+#include "workout_repository/workout_limits.h"
 
 namespace kivo::workout {
 

@@ -3,15 +3,10 @@
 // the user's body segments, two envelope GETs. A failure of any kind reaches the caller as
 // api::Exception whose message is the caught failure's text form (so an unsuccessful
 // envelope without a message arrives as "Exception: Error getUserHealthScore").
-//
-// healthScoreRepositoryProvider (plain, auto-dispose) holds the repository; each operation
-// takes the envelope client of its moment (envelopeClientProvider), so it follows new keys.
 
-#include "kivo_components/features/health_score/health_score_models.h"
+#include "health_score_repository/user_body_flag.h"
 
 #include "kivo_api/envelope_client.h"
-
-#include "state/container.h"
 
 #include <QCoro/QCoroTask>
 
@@ -54,14 +49,3 @@ private:
 std::int64_t readHealthScore(const ordered_json& result);
 
 }  // namespace kivo::health_score
-
-namespace kivo::components {
-
-using HealthScoreRepositoryPtr = std::shared_ptr<const health_score::IHealthScoreRepository>;
-
-HealthScoreRepositoryPtr buildHealthScoreRepository(state::Ref& ref);
-
-inline const state::Provider<HealthScoreRepositoryPtr> healthScoreRepositoryProvider{
-    "healthScoreRepositoryProvider", buildHealthScoreRepository};
-
-}  // namespace kivo::components

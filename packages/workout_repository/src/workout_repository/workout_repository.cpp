@@ -1,6 +1,6 @@
-#include "kivo_components/features/workout/data/workout_repository.h"
+#include "workout_repository/workout_repository.h"
 
-#include "kivo_components/features/workout/domain/workout_limits.h"
+#include "workout_repository/workout_limits.h"
 
 #include "kivo_api/envelope_client.h"
 

@@ -1,4 +1,4 @@
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 
 #include <charconv>
 #include <cmath>

@@ -4,7 +4,7 @@
 // expansion as a whole, before anything is copied. Real workouts have a handful of blocks,
 // under ten exercises each and a few rounds; the limits leave ample room above that.
 
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 
 #include <cstdint>
 #include <stdexcept>

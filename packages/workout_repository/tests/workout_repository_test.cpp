@@ -1,7 +1,7 @@
 // The workout repository against a real HTTP server on 127.0.0.1: paths, queries in order
 // and percent-encoded, the records read, and the texts its failures carry.
 
-#include "kivo_components/features/workout/data/workout_repository.h"
+#include "workout_repository/workout_repository.h"
 
 #include "workout_fixtures.h"
 

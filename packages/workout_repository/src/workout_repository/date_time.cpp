@@ -1,4 +1,4 @@
-#include "kivo_components/features/workout/domain/date_time.h"
+#include "workout_repository/date_time.h"
 
 #include <chrono>
 #include <cstdio>

@@ -8,7 +8,7 @@
 // Default texts: "Error fetchEquipment", "Error fetchTemplateAttributes",
 // "Error getPregeneratedWorkouts", "Error getWorkout", "Error getWorkoutFromAttributes".
 
-#include "kivo_components/features/workout/domain/workout_models.h"
+#include "workout_repository/workout_models.h"
 
 #include "kivo_api/envelope_client.h"
 

@@ -8,7 +8,7 @@
 // This ExerciseCue is the workout's (five fields with time stamps); the prescriptions have
 // their own record of that name in another namespace.
 
-#include "kivo_components/features/workout/domain/date_time.h"
+#include "workout_repository/date_time.h"
 
 #include "kivo_api/json_read.h"
 #include "platform/record.h"

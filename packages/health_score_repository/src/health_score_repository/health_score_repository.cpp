@@ -1,6 +1,4 @@
-#include "kivo_components/services/health_score_repository.h"
-
-#include "kivo_components/services/api_client_providers.h"
+#include "health_score_repository/health_score_repository.h"
 
 #include "kivo_api/envelope_client.h"
 #include "kivo_api/json_read.h"
@@ -32,16 +30,3 @@ QCoro::Task<std::vector<UserBodyFlag>> HealthScoreRepository::getUserBodyFlags(
 }
 
 }  // namespace kivo::health_score
-
-namespace kivo::components {
-
-HealthScoreRepositoryPtr buildHealthScoreRepository(state::Ref& ref) {
-    // Reading needs only the container: once it is gone, read throws and the operation
-    // fails like any other.
-    return std::make_shared<const health_score::HealthScoreRepository>(
-        [ref]() -> std::shared_ptr<const api::EnvelopeClient> {
-            return ref.read(envelopeClientProvider);
-        });
-}
-
-}  // namespace kivo::components
