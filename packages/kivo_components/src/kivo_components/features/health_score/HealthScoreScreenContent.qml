@@ -14,7 +14,7 @@ StackScaffold {
     backgroundColor: KivoTheme.colors.healthScoreLight
     foregroundColor: KivoTheme.colors.healthScoreBackground ?? "white"
     // Under the header's title (content starts 72 down), however large its text.
-    sheetTop: Math.max(200, 72 + (scroll.headerItem ? scroll.headerItem.headerHeight : 0) + 4)
+    sheetTop: Math.max(200, 72 + (scroll.headerItem ? scroll.headerItem.headerHeight : 0))
 
     HealthScoreContentModel {
         id: content
