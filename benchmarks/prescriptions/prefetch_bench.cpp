@@ -13,8 +13,8 @@
 // Counters: next_video_ms (prefetched), next_video_ref_ms (streamed), next_video_ratio;
 //           session_video_ms, session_video_ref_ms, session_video_ratio.
 #include "kivo_components/common_widgets/media/media_holders.h"
-#include "kivo_components/exercise/exercise_screens.h"
-#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/exercise_player/exercise_screens.h"
+#include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
 #include "kivo_components/features/workout/presentation/session_overview/session_overview_views.h"
 #include "kivo_components/services/workout_repository_provider.h"
 #include "kivo_components/keys/module_keys_manager.h"

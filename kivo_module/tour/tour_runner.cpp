@@ -13,6 +13,8 @@
 
 #include "platform/network.h"
 
+#include "test_cores.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -134,6 +136,8 @@ int TourRunner::run() {
         timeoutMs_ = d->value("timeoutMs", timeoutMs_);
         settleMs_ = d->value("settleMs", settleMs_);
     }
+    // A script's limits are for a quiet machine; a loaded one or one of few cores gets longer.
+    timeoutMs_ = kivo::test::scaledMs(timeoutMs_);
     if (!QDir().mkpath(options_.outputDir)) {
         std::fprintf(stderr, "tour: cannot create %s\n", qPrintable(options_.outputDir));
         return 2;
@@ -201,7 +205,7 @@ void TourRunner::runScene(const json& scene, Scene& result) {
 
 void TourRunner::runStep(const json& step, Scene& result) {
     if (!step.is_object() || step.empty()) fail(QStringLiteral("a step is an object"));
-    const int timeout = step.value("timeoutMs", timeoutMs_);
+    const int timeout = step.contains("timeoutMs") ? kivo::test::scaledMs(step.value("timeoutMs", 0)) : timeoutMs_;
     if (auto it = step.find("config"); it != step.end()) {
         sendConfig(*it, step.value("fresh", true));
     } else if (auto it = step.find("waitFor"); it != step.end()) {
@@ -252,7 +256,7 @@ void TourRunner::runStep(const json& step, Scene& result) {
             askAuditor({{"shot", result.shots.last().name.toStdString()},
                         {"scene", result.name.toStdString()},
                         {"truth", path.toStdString()}},
-                       std::max(timeout, 60000));
+                       std::max(timeout, kivo::test::scaledMs(60000)));
         }
     } else if (auto it = step.find("a11y"); it != step.end()) {
         if (!options_.audit) fail(QStringLiteral("an a11y step needs the accessibility auditor (--tour-audit)"));

@@ -37,7 +37,7 @@ json runTour(const DemoBackend& backend, const json& scenes, int* exitCode, QStr
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly)) return nullptr;
     file.write(QByteArray::fromStdString(
-        json{{"title", "hub e2e"}, {"defaults", {{"timeoutMs", kivo::test::scaledMs(15000)}, {"settleMs", 100}}}, {"scenes", scenes}}.dump()));
+        json{{"title", "hub e2e"}, {"defaults", {{"timeoutMs", 15000}, {"settleMs", 100}}}, {"scenes", scenes}}.dump()));
     file.close();
     QProcess host;
     auto env = QProcessEnvironment::systemEnvironment();

@@ -22,7 +22,7 @@ int runTour(const DemoBackend& backend, const json& scenes, QString* output) {
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly)) return -1;
     file.write(QByteArray::fromStdString(
-        json{{"title", "workout e2e"}, {"defaults", {{"timeoutMs", kivo::test::scaledMs(15000)}, {"settleMs", 100}}}, {"scenes", scenes}}
+        json{{"title", "workout e2e"}, {"defaults", {{"timeoutMs", 15000}, {"settleMs", 100}}}, {"scenes", scenes}}
             .dump()));
     file.close();
     QProcess host;

@@ -197,7 +197,8 @@ TEST_F(Components, DialogClosedByItsButtonCompletesWithFalseAndIgnoresTheBackdro
     f.settle();
     auto* dialog = f.findObject<QObject>("dialog");
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(dialog->property("opened").toBool());
+    // Opened once its fade in has run (on frames: late on a loaded machine).
+    EXPECT_TRUE(kivo::test::waitUntil([&] { return dialog->property("opened").toBool(); }));
     QQuickItem* card = f.find("kivoDialogCard");
     QQuickItem* close = f.find("kivoDialogClose");
     ASSERT_TRUE(card && close);
@@ -229,7 +230,7 @@ TEST_F(Components, DialogCloseActionReplacesClosing) {
             KivoDialog { id: d; objectName: "dialog"; closeAction: function() { actions++ } }
             Component.onCompleted: d.open()
         })")) << f.errors().toStdString();
-    f.settle();
+    ASSERT_TRUE(kivo::test::waitUntil([&] { return f.findObject<QObject>("dialog")->property("opened").toBool(); }));
     f.tap(f.find("kivoDialogClose"));
     f.settle(std::chrono::milliseconds(500));
     EXPECT_EQ(f.root()->property("actions").toInt(), 1);

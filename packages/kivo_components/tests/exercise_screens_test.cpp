@@ -5,7 +5,7 @@
 
 #include "media_fixture.h"
 
-#include "kivo_components/exercise/exercise_screens.h"
+#include "kivo_components/exercise_player/exercise_screens.h"
 #include "kivo_components/services/keep_screen_on_provider.h"
 #include "kivo_components/services/platform_services_provider.h"
 

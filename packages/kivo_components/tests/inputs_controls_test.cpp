@@ -8,6 +8,7 @@
 #include "state/qml_bridge.h"
 #include "support/quick_fixture.h"
 #include "test_server.h"
+#include "test_cores.h"
 
 #include <QFile>
 #include <QProcess>
@@ -355,7 +356,7 @@ private:
                                 "format=rgb24,geq=r='T*18':g='60':b='200-T*12',format=yuv420p",
                                 "-c:v", "libx264", "-g", "25", "-movflags", "+faststart",
                                 dir_.filePath("clip.mp4")});
-        ok_ = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+        ok_ = ffmpeg.waitForFinished(kivo::test::scaledMs(60000)) && ffmpeg.exitCode() == 0;
     }
     QTemporaryDir dir_;
     bool ok_ = false;

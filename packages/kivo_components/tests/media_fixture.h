@@ -7,6 +7,7 @@
 #include "state/qml_bridge.h"
 #include "support/quick_fixture.h"
 #include "test_server.h"
+#include "test_cores.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -43,7 +44,7 @@ private:
                       "testsrc=size=64x64:rate=10", "-t", "2", "-c:v", "libx264", "-pix_fmt",
                       "yuv420p", "-movflags", "+faststart", path});
         QFile f(path);
-        ok_ = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 &&
+        ok_ = ffmpeg.waitForFinished(kivo::test::scaledMs(60000)) && ffmpeg.exitCode() == 0 &&
               f.open(QIODevice::ReadOnly);
         if (ok_) clip_ = f.readAll().toStdString();
 

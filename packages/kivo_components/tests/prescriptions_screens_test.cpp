@@ -2,7 +2,7 @@
 // failure, the sections with their flat numbering, the placeholder picture, the empty list,
 // and the tap that opens the player. Screenshots go to <build>/screenshots/.
 
-#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
 #include "kivo_components/features/prescriptions/prescriptions_screens.h"
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/keys/module_keys_manager.h"
@@ -16,6 +16,7 @@
 #include "support/text_fit.h"
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "test_cores.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -62,7 +63,7 @@ public:
     }
     void pass() {
         std::unique_lock l(m_);
-        cv_.wait_for(l, std::chrono::seconds(20), [this] { return open_; });
+        cv_.wait_for(l, kivo::test::scaled(std::chrono::seconds(20)), [this] { return open_; });
     }
 
 private:

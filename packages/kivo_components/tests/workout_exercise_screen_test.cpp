@@ -5,7 +5,7 @@
 
 #include "media_fixture.h"
 
-#include "kivo_components/exercise/exercise_screens.h"
+#include "kivo_components/exercise_player/exercise_screens.h"
 #include "kivo_components/features/workout/presentation/workout_buildr/buildr_session_loading_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/session_services.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_screens.h"

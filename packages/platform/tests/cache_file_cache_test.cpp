@@ -6,6 +6,7 @@
 #include "qt_test_helpers.h"
 #include "test_server.h"
 #include "test_files.h"
+#include "test_cores.h"
 
 #include <QDir>
 #include <QFile>
@@ -439,13 +440,13 @@ TEST_F(FileCacheTest, SurvivesAKilledProcessInTheMiddleOfADownload) {
     QProcess helper;
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     helper.start(QStringLiteral(KIVO_CACHE_DOWNLOAD_HELPER), {dir(), u.toString()});
-    ASSERT_TRUE(helper.waitForStarted());
+    ASSERT_TRUE(helper.waitForStarted(kivo::test::scaledMs(30000)));
     // The helper has been writing for a while now. Its temporary file need not have a name
     // yet (Qt may create it unnamed), so the amount served is what tells.
     ASSERT_TRUE(waitUntil([&] { return *slow.sent > 200000; }));
     ASSERT_EQ(helper.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(helper.processId()), SIGKILL);
-    ASSERT_TRUE(helper.waitForFinished());
+    ASSERT_TRUE(helper.waitForFinished(kivo::test::scaledMs(30000)));
     EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit);
     *slow.stop = true;
 

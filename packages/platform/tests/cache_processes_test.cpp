@@ -133,7 +133,7 @@ TEST(FileCacheProcesses, ManyAtOnceOnOneFolderLoseNothing) {
         }
         int failures = 0;
         for (auto& helper : helpers) {
-            ASSERT_TRUE(helper->waitForFinished(60000)) << "a helper hung";
+            ASSERT_TRUE(helper->waitForFinished(kivo::test::scaledMs(60000))) << "a helper hung";
             if (helper->exitStatus() != QProcess::NormalExit || helper->exitCode() != 0) {
                 ++failures;
                 ADD_FAILURE() << "helper failed: " << helper->readAllStandardError().toStdString();
@@ -326,7 +326,7 @@ TEST(FileCacheProcesses, APortalPageInOneProcessIsNotCachedForTheNext) {
     const auto run = [&] {
         QProcess helper;
         helper.start(QStringLiteral(KIVO_CACHE_DOWNLOAD_HELPER), {dir.path(), url});
-        EXPECT_TRUE(helper.waitForFinished(60000)) << "the helper hung";
+        EXPECT_TRUE(helper.waitForFinished(kivo::test::scaledMs(60000))) << "the helper hung";
         return helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
     };
     EXPECT_EQ(run(), 1);
@@ -364,7 +364,7 @@ TEST(FileCacheProcesses, ADownloadNeedsNoMoreMemoryThanItsBody) {
         ::setrlimit(RLIMIT_AS, &as);
     });
     helper.start(QStringLiteral(KIVO_CACHE_DOWNLOAD_HELPER), args);
-    ASSERT_TRUE(helper.waitForFinished(60000)) << "the helper hung";
+    ASSERT_TRUE(helper.waitForFinished(kivo::test::scaledMs(60000))) << "the helper hung";
     EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit) << helper.readAllStandardError().toStdString();
     EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
     EXPECT_EQ(readIndex(dir.path()).size(), 4u);

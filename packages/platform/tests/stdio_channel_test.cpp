@@ -2,6 +2,7 @@
 #include "platform/json_limits.h"
 
 #include "qt_test_helpers.h"
+#include "test_cores.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -446,7 +447,7 @@ TEST(StdioChannelProcess, TalksToAModuleInAnotherProcess) {
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=StdioChannelProcess.TalksToAModuleInAnotherProcess")});
-    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(child.waitForStarted(kivo::test::scaledMs(5000)));
 
     // Only the protocol's lines start with '{'; the child's test runner prints the rest.
     QByteArray buffer;

@@ -4,6 +4,7 @@
 #include "qt_test_helpers.h"
 #include "silent_server.h"
 #include "test_server.h"
+#include "test_cores.h"
 
 #include <QFile>
 #include <QProcess>
@@ -57,13 +58,13 @@ private:
                       "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
                       "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", "-movflags",
                       "+faststart", path()});
-        ok_ = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 && QFile::exists(path());
+        ok_ = ffmpeg.waitForFinished(kivo::test::scaledMs(60000)) && ffmpeg.exitCode() == 0 && QFile::exists(path());
         QProcess silent;
         silent.start("ffmpeg",
                      {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                       QStringLiteral("testsrc=size=%1x%2:rate=10:duration=2").arg(kWidth).arg(kHeight),
                       "-c:v", "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart", silentPath()});
-        ok_ = ok_ && silent.waitForFinished(60000) && silent.exitCode() == 0 && QFile::exists(silentPath());
+        ok_ = ok_ && silent.waitForFinished(kivo::test::scaledMs(60000)) && silent.exitCode() == 0 && QFile::exists(silentPath());
     }
     QTemporaryDir dir_;
     bool ok_ = false;

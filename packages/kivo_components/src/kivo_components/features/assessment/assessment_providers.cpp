@@ -183,13 +183,6 @@ std::optional<std::int64_t> buildNextAssessmentId(state::Ref& ref, const std::in
     return nextAssessmentId(*categories, assessmentId);
 }
 
-QCoro::Task<api::Assessment> fetchAssessment(state::Ref ref, const std::int64_t& assessmentId) {
-    const std::int64_t id = assessmentId;
-    const auto repository = ref.read(assessmentsRepositoryProvider);
-    auto assessment = co_await repository->getAssessment(id);
-    co_return assessment;
-}
-
 bool countsAsStartedWhenOpened(const ModuleKeys& keys, std::int64_t assessmentId, int stackDepth) {
     return keys.startingPage == "assessment" && keys.assessmentId == assessmentId && stackDepth == 1;
 }

@@ -3,7 +3,7 @@
 // per side for a bilateral test) and their submission, what its screens show, and the next
 // assessment of the list. Every family is keyed by the assessment id.
 //
-//   getAssessmentProvider(id)           async: the assessment
+//   getAssessmentProvider(id)           async: the assessment (assessment_common)
 //   assessmentInputProvider(id)         notifier AssessmentInput: answers and submission, for
 //                                       the assessment getAssessmentProvider(id) holds
 //   assessmentContentViewProvider(id)   the answer screen's texts, derived from the answers
@@ -16,6 +16,7 @@
 // invalidated and the submitted assessment counted, though nobody shows the result.
 
 #include "kivo_components/common_widgets/enums.h"
+#include "kivo_components/features/assessment_common/assessment_by_id.h"
 #include "kivo_components/features/assessment/assessment_views.h"
 #include "kivo_components/keys/module_keys.h"
 
@@ -106,11 +107,6 @@ std::optional<std::int64_t> nextAssessmentId(
 // Layout sizes of the information sheet, by screen height.
 int infoSheetVideoSize(double screenHeight);
 int infoSheetCuesHeight(double screenHeight);
-
-QCoro::Task<api::Assessment> fetchAssessment(state::Ref ref, const std::int64_t& assessmentId);
-
-inline const state::FutureProviderFamily<std::int64_t, api::Assessment> getAssessmentProvider{
-    "getAssessmentProvider", fetchAssessment};
 
 inline const state::NotifierProviderFamily<AssessmentInput, std::int64_t> assessmentInputProvider{
     "assessmentInputProvider"};

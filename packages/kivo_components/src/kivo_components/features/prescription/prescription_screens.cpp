@@ -1,11 +1,10 @@
 #include "kivo_components/features/prescription/prescription_screens.h"
 
 #include "kivo_components/common_widgets/media/media_holders.h"
-#include "kivo_components/exercise/exercise_screens.h"
+#include "kivo_components/exercise_player/exercise_screens.h"
 
 #include "exercise/exercise_machine.h"
-#include "kivo_components/features/assessment/assessment_screens.h"
-#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"
 #include "kivo_components/services/clock_provider.h"

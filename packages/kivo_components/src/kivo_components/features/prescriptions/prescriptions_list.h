@@ -3,7 +3,7 @@
 // its place in the flat sequence (numbered from 0 across all segments, in list order), which
 // is the index the player is opened with.
 
-#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
 
 #include "platform/record.h"
 

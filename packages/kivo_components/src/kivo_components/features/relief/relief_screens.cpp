@@ -1,8 +1,7 @@
 #include "kivo_components/features/relief/relief_screens.h"
 
-#include "kivo_components/features/assessment/assessment_providers.h"
-#include "kivo_components/features/assessment/assessment_screens.h"
-#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/features/assessment_common/assessment_by_id.h"
+#include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
 #include "kivo_components/features/relief/relief_providers.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/routing/routes.h"

@@ -1,6 +1,6 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_screens.h"
 
-#include "kivo_components/exercise/exercise_screens.h"
+#include "kivo_components/exercise_player/exercise_screens.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/services/keep_screen_on_provider.h"

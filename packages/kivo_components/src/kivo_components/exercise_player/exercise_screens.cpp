@@ -1,4 +1,4 @@
-#include "kivo_components/exercise/exercise_screens.h"
+#include "kivo_components/exercise_player/exercise_screens.h"
 
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/services/keep_screen_on_provider.h"

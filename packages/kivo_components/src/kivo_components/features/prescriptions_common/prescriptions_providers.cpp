@@ -1,4 +1,4 @@
-#include "kivo_components/features/prescriptions/prescriptions_providers.h"
+#include "kivo_components/features/prescriptions_common/prescriptions_providers.h"
 
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/keys/module_keys_manager.h"

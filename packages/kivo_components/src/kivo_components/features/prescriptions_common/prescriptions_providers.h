@@ -1,5 +1,6 @@
 #pragma once
-// The holders of the prescriptions list and of the steps between its exercises.
+// The holders of the prescriptions list and of the steps between its exercises, shared by the
+// list, the player and the relief flow's exercise page.
 //
 //   prescriptionsProvider                    the user's segments with exercises; watches only
 //                                            the user id

@@ -10,7 +10,7 @@
 // starts its ExerciseSession when bound: the session creates the video controller, the
 // countdown and the audio player, and goes with the model.
 
-#include "kivo_components/exercise/exercise_views.h"
+#include "kivo_components/exercise_player/exercise_views.h"
 
 #include "exercise/exercise_session.h"
 
