@@ -1,5 +1,6 @@
 // The shared components in a real window: frames, dialog, shadows, icons, back/close.
 #include "kivo_components/common_widgets/shadow_painter.h"
+#include "kivo_components/kivo_components.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/theme/kivo_theme.h"
 #include "kivo_components/routing/kivo_shell.h"
@@ -13,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-Q_IMPORT_QML_PLUGIN(KivoPlugin)
+KIVO_IMPORT_QML_MODULES
 
 using kivo::components::CloseModule;
 using kivo::components::closeModuleProvider;

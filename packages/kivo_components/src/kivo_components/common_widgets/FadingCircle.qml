@@ -9,7 +9,17 @@ Item {
     property color color: "#F05449"
     property real size: 50
     property int duration: 1200
+    // Milliseconds the spinner is shown before its dots are drawn: a wait shorter than that
+    // (a cached picture decoding) makes and draws none of them.
+    property int dotsDelay: 0
     property real _phase: 0
+    property bool _waited: dotsDelay <= 0
+    onVisibleChanged: if (!visible && dotsDelay > 0) _waited = false
+    Timer {
+        interval: root.dotsDelay
+        running: root.visible && !root._waited
+        onTriggered: root._waited = true
+    }
     implicitWidth: size
     implicitHeight: size
     // A busy indicator for a screen reader.
@@ -27,7 +37,7 @@ Item {
     // The dots exist while the spinner is shown: a hidden one (a list row's picture that
     // is not loading) costs one item, not thirteen.
     Repeater {
-        model: root.visible ? 12 : 0
+        model: root.visible && root._waited ? 12 : 0
         Image {
             required property int index
             readonly property real angle: index * 30 * Math.PI / 180

@@ -45,6 +45,8 @@ Item {
         objectName: "cachedImageLoading"
         anchors.centerIn: parent
         visible: cache.view === MediaView.Loading
+        // A picture from the cache decodes within a few frames: no dots flash meanwhile.
+        dotsDelay: 150
     }
     // The error icon: a filled circle with an exclamation mark.
     Loader {

@@ -8,8 +8,6 @@ Item {
     id: root
     objectName: "assessmentsPage"
 
-    AssessmentsPageModel { id: list }
-
     Loader {
         id: content
         objectName: "assessmentsPageView"
@@ -18,6 +16,10 @@ Item {
                        : list.display === AsyncDisplay.Data ? listView
                        : loadingView
     }
+
+    // Declared after the view: the page's objects complete last to first, so the model asks
+    // for the catalogue before the skeleton is made, and the request runs while it is.
+    AssessmentsPageModel { id: list }
 
     Component {
         id: loadingView

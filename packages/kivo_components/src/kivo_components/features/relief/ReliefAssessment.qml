@@ -1,5 +1,6 @@
 import QtQuick
 import Kivo
+import Kivo.Assessments
 
 // An assessment page of the flow: the assessment screen, whose action hands its answers to
 // the flow (answered) instead of submitting them.

@@ -1,5 +1,6 @@
 import QtQuick
 import Kivo
+import Kivo.Prescriptions
 
 // A prescription page of the flow: the player without an index (no previous step); its next
 // control and its countdown's end go on with the flow (next).
