@@ -457,6 +457,27 @@ TEST_F(Components, GoBackOrCloseDecidesWhenCalled) {
     EXPECT_EQ(nav.pops, 1);
 }
 
+// A decision taken by the caller (a control decides when built) is followed, whatever the
+// navigator holds now: back on the first page pops nothing and does not close either.
+TEST_F(Components, GoBackOrCloseFollowsTheCallersDecision) {
+    struct Case {
+        bool back, pages;
+        int pops, closes;
+    };
+    const Case cases[] = {{true, true, 1, 0}, {true, false, 0, 0}, {false, true, 0, 1}, {false, false, 0, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "back " << k.back << ", pages " << k.pages);
+        kivo::test::FakeNavigator nav;
+        int closes = 0;
+        useModule(&nav, [&] { ++closes; });
+        nav.setPages(k.pages);
+        module->read(kivo::components::kivoShellProvider)->goBackOrClose(k.back);
+        EXPECT_EQ(nav.pops, k.pops);
+        EXPECT_EQ(closes, k.closes);
+        module.reset();
+    }
+}
+
 namespace {
 QQuickItem* itemWithText(QQuickItem* item, const QString& text) {
     if (item->property("text").toString() == text) return item;

@@ -39,6 +39,8 @@ KivoScaffold {
         boundsBehavior: Flickable.DragAndOvershootBounds
         spacing: 36
         model: root.isEmpty ? [] : root.sections
+        // Sections scrolled out are handed the next data (their rows keep their cards).
+        reuseItems: true
 
         header: Column {
             readonly property real textsHeight: texts.height
@@ -114,6 +116,7 @@ KivoScaffold {
                 leftMargin: 24
                 rightMargin: 24
                 clip: true
+                reuseItems: true
                 model: section.modelData.items
                 delegate: PrescribedExeciseItem {
                     required property var modelData

@@ -17,20 +17,12 @@ Item {
         pageId: root.prescribedExerciseId
     }
 
-    PrescriptionLoading {
+    ScreenStates {
         anchors.fill: parent
-        visible: load.display === AsyncDisplay.Loading
-    }
-    Loader {
-        anchors.fill: parent
-        active: load.display === AsyncDisplay.Error
-        sourceComponent: ErrorScreen {}
-    }
-    Loader {
-        objectName: "reliefPrescriptionPlayer"
-        anchors.fill: parent
-        active: load.display === AsyncDisplay.Data
-        sourceComponent: PrescriptionScreen {
+        display: load.display
+        contentName: "reliefPrescriptionPlayer"
+        loading: PrescriptionLoading {}
+        content: PrescriptionScreen {
             prescribedExerciseId: root.prescribedExerciseId
             index: ""
             hasCustomAction: true
