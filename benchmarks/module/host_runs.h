@@ -2,6 +2,8 @@
 // What the module's benchmarks share: running kivo-host or the minimal program as a process
 // and reading the "kivo-measure" line it prints, the demo backend as a process, medians and
 // the counters tools/bench.sh reads.
+#include "bench_programs.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>

@@ -7,10 +7,10 @@
 //                 to its frame (goal <= 1.5)
 //   peak_memory   VmHWM once the list is drawn (goal <= 1.3)
 //   rows_made     rows made by the first frame (no goal: how lazily the list builds)
-// and, at 10,000 items, the longest gap between frames scrolling the list end to end, one
-// viewport a frame (goal <= 50 ms), against the longest gap of as many frames (50 to 300) of
-// the same screen standing still, each repainted (the machine's own). Counters: see
-// tools/bench.sh.
+// and, at 10,000 items (or the screen's largest), the longest gap between frames scrolling the
+// list end to end, one viewport a frame (goal <= 50 ms), against the longest gap of as many
+// frames (50 to 300) of the same screen standing still, each repainted (the machine's own).
+// Counters: see tools/bench.sh.
 #include "host_runs.h"
 
 #include <QCoreApplication>
@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -150,7 +151,10 @@ std::vector<Screen> screens() {
              body["workout_blocks"] = std::move(blocks);
              out.emplace_back("/api/v1/workout_templates/301/generate_workout", real.dump());
              return true;
-         }},
+         },
+         // A workout that expands to more than 1,000 exercises is refused (workout_limits.h):
+         // 1,000 (blocks of one round) is the largest overview there is.
+         {10, 100, 1000}},
         {"health-score", {{"startingPage", "movement-health-dashboard"}},
          [](Backend&, int n, Answers& out, json&) {
              static const char* const kStatus[] = {"RED", "GREEN", "YELLOW"};
@@ -160,7 +164,9 @@ std::vector<Screen> screens() {
                                   {"status", kStatus[i % 3]}});
              out.emplace_back("/api/v1/body_segments/user_body_flags", envelope(std::move(flags)).dump());
              return true;
-         }},
+         },
+         // An answer of more than 1,000 flags is refused (health_score_repository.h).
+         {10, 100, 1000}},
         {"session-builder", {{"startingPage", "session-builder"}},
          [](Backend& b, int n, Answers& out, json&) {
              json real = json::parse(b.get("/api/v1/workout_templates/attributes"), nullptr, false);
@@ -374,7 +380,7 @@ int main(int argc, char** argv) {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BM_ScaleScroll/") + s.name).c_str(), BM_ScaleScroll, s)
-            ->Arg(10000)
+            ->Arg(std::min(10000, s.sizes.back()))
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

@@ -28,7 +28,7 @@
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(KivoPlugin)
+KIVO_IMPORT_QML_MODULES
 Q_IMPORT_QML_PLUGIN(Kivo_ModulePlugin)
 
 namespace kivo::module {

@@ -386,6 +386,7 @@ TEST_F(SingleAssessmentScreen, CustomActionGetsTheLeftAnswerAlone) {
     ASSERT_TRUE(f.loadQml(QStringLiteral(R"(
 import QtQuick
 import Kivo
+import Kivo.Assessments
 Item {
     id: root
     property var received: undefined

@@ -148,8 +148,8 @@ protected:
     }
 
     bool loadPage() {
-        const bool ok = f.loadUrl(QUrl(QStringLiteral(
-            "qrc:/Kivo/src/kivo_components/features/assessments/AssessmentsPage.qml")));
+        const bool ok = f.loadUrl(QUrl(kivo::components::qmlUrl(
+            QStringLiteral("features/assessments/AssessmentsPage.qml"))));
         if (!ok) ADD_FAILURE() << f.errors().toStdString();
         return ok;
     }

@@ -1,5 +1,6 @@
 // The shared components in a real window: frames, dialog, shadows, icons, back/close.
 #include "kivo_components/common_widgets/shadow_painter.h"
+#include "kivo_components/kivo_components.h"
 #include "kivo_components/routing/navigation_holders.h"
 #include "kivo_components/theme/kivo_theme.h"
 #include "kivo_components/routing/kivo_shell.h"
@@ -13,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-Q_IMPORT_QML_PLUGIN(KivoPlugin)
+KIVO_IMPORT_QML_MODULES
 
 using kivo::components::CloseModule;
 using kivo::components::closeModuleProvider;
@@ -454,6 +455,27 @@ TEST_F(Components, GoBackOrCloseDecidesWhenCalled) {
     shell->goBackOrClose();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(nav.pops, 1);
+}
+
+// A decision taken by the caller (a control decides when built) is followed, whatever the
+// navigator holds now: back on the first page pops nothing and does not close either.
+TEST_F(Components, GoBackOrCloseFollowsTheCallersDecision) {
+    struct Case {
+        bool back, pages;
+        int pops, closes;
+    };
+    const Case cases[] = {{true, true, 1, 0}, {true, false, 0, 0}, {false, true, 0, 1}, {false, false, 0, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "back " << k.back << ", pages " << k.pages);
+        kivo::test::FakeNavigator nav;
+        int closes = 0;
+        useModule(&nav, [&] { ++closes; });
+        nav.setPages(k.pages);
+        module->read(kivo::components::kivoShellProvider)->goBackOrClose(k.back);
+        EXPECT_EQ(nav.pops, k.pops);
+        EXPECT_EQ(closes, k.closes);
+        module.reset();
+    }
 }
 
 namespace {

@@ -75,6 +75,7 @@ void slide(QuickFixture& f, QQuickItem* control, double from, double to) {
 const char* kContent = R"(
     import QtQuick
     import Kivo
+    import Kivo.Assessments
     AssessmentInputContent {
         property var reports: []
         question: KivoText { width: parent ? parent.width : 0; role: "displaySmall"; text: "Deep squat"; horizontalAlignment: Text.AlignHCenter }
@@ -197,6 +198,7 @@ TEST_F(InputsTest, SpacingsFollowTheWindowHeight) {
 const char* kDropDown = R"(
     import QtQuick
     import Kivo
+    import Kivo.Assessments
     Item {
         property var reports: []
         property alias values: drop.availableAssessmentValues
@@ -275,6 +277,7 @@ TEST_F(InputsTest, DropDownColoursFollowTheHostsActivatedColours) {
 const char* kChoice = R"(
     import QtQuick
     import Kivo
+    import Kivo.Assessments
     Item {
         property var reports: []
         property var values: []
@@ -374,6 +377,7 @@ TEST_F(InputsTest, VideoSliderRunsToTheWholeSecondsAndShowsTheChosenFrame) {
     const QString qml = QStringLiteral(R"(
         import QtQuick
         import Kivo
+        import Kivo.Assessments
         Item {
             property var reports: []
             VideoSliderValues {
@@ -451,6 +455,7 @@ TEST_F(InputsTest, VideoSliderFollowsTheDragAndShowsAStoredAnswer) {
         return QStringLiteral(R"(
         import QtQuick
         import Kivo
+        import Kivo.Assessments
         Item {
             property var reports: []
             VideoSliderValues {
@@ -511,6 +516,7 @@ TEST_F(InputsTest, VideoSliderWithAVideoThatCannotPlayShowsTheEmptyVideo) {
     ASSERT_TRUE(f.loadQml(QStringLiteral(R"(
         import QtQuick
         import Kivo
+        import Kivo.Assessments
         Item { VideoSliderValues { objectName: "v"; width: 342; videoUrl: "%1" } })")
                               .arg(QString::fromStdString(server.baseUrl() + "/media/missing.mp4"))))
         << f.errors().toStdString();

@@ -68,7 +68,7 @@ protected:
         });
         kivo::state::setContextContainer(f.engine().rootContext(), c.get());
     }
-    void load(const QString& qml) { ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\n" + qml)) << f.errors().toStdString(); }
+    void load(const QString& qml) { ASSERT_TRUE(f.loadQml("import QtQuick\nimport Kivo\nimport Kivo.Prescriptions\n" + qml)) << f.errors().toStdString(); }
     bool visible(const QString& objectName) {
         QQuickItem* item = f.find(objectName);
         return item && item->isVisible();

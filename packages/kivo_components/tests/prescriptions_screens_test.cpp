@@ -137,8 +137,8 @@ protected:
         });
         kivo::state::setContextContainer(f.engine().rootContext(), c.get());
         nav.push(prescriptionsRoute());
-        ASSERT_TRUE(f.loadUrl(QUrl(QStringLiteral(
-            "qrc:/Kivo/src/kivo_components/features/prescriptions/PrescriptionsPage.qml"))))
+        ASSERT_TRUE(f.loadUrl(QUrl(kivo::components::qmlUrl(
+            QStringLiteral("features/prescriptions/PrescriptionsPage.qml")))))
             << f.errors().toStdString();
     }
 

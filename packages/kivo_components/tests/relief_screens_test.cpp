@@ -221,7 +221,7 @@ class ReliefScreens : public Relief {
 protected:
     void show(const char* file, const QVariantMap& properties) {
         kivo::state::setContextContainer(f.engine().rootContext(), c.get());
-        QString qml = QStringLiteral("import QtQuick\nimport Kivo\n%1 {").arg(QString::fromLatin1(file));
+        QString qml = QStringLiteral("import QtQuick\nimport Kivo\nimport Kivo.Relief\n%1 {").arg(QString::fromLatin1(file));
         for (auto it = properties.begin(); it != properties.end(); ++it)
             qml += QStringLiteral(" %1: \"%2\";").arg(it.key(), it.value().toString());
         qml += QStringLiteral(" }");

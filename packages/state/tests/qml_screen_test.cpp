@@ -205,3 +205,72 @@ TEST(ScreenModel, RouteIdIsFoundUpTheParents) {
     model.setParent(nullptr);
     EXPECT_EQ(routeIdOf(&model), 0u);
 }
+
+// What an id's text gives: decimal whole numbers within 64 bits (surrounding spaces and a
+// sign allowed, as QString::toLongLong reads them), nothing else.
+TEST(ScreenModel, ParseIdTakesOnlyWholeDecimalNumbersWithin64Bits) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> id;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"0", 0},
+        {"9007199254740993", 9007199254740993LL},  // above 2^53: no JavaScript number holds it
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"-3", -3},
+        {"+3", 3},
+        {" 42 ", 42},
+        {"007", 7},
+        {"9223372036854775808", std::nullopt},  // one past the largest
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"7x", std::nullopt},
+        {"x7", std::nullopt},
+        {"4 2", std::nullopt},
+        {"1.0", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1,000", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(parseId(QString::fromLatin1(k.text)), k.id);
+    }
+    EXPECT_EQ(parseId(QString()), std::nullopt);
+}
+
+namespace screen {
+// A screen over one id: what it bound with.
+class IdScreen : public IdScreenModel {
+public:
+    using IdScreenModel::id;
+    std::vector<std::optional<std::int64_t>> bound;
+
+protected:
+    void bind() override { bound.push_back(id()); }
+};
+}  // namespace screen
+
+// New text is parsed once, announced once and binds the screen again; the same text again
+// does nothing; text that is no id leaves the screen bound without one.
+TEST(ScreenModel, IdScreenParsesItsTextAndBindsAgainOnlyWhenItChanges) {
+    Container c;
+    screen::IdScreen model;
+    int changes = 0;
+    QObject::connect(&model, &IdScreenModel::idChanged, [&] { ++changes; });
+    model.setContainer(&c);
+    EXPECT_EQ(model.bound, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
+    model.setIdText(QStringLiteral("9007199254740993"));
+    EXPECT_EQ(model.idText(), QStringLiteral("9007199254740993"));
+    EXPECT_EQ(model.id(), 9007199254740993LL);
+    model.setIdText(QStringLiteral("9007199254740993"));
+    EXPECT_EQ(changes, 1);
+    model.setIdText(QStringLiteral("7x"));
+    EXPECT_EQ(model.id(), std::nullopt);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(model.bound, (std::vector<std::optional<std::int64_t>>{std::nullopt, 9007199254740993LL,
+                                                                     std::nullopt}));
+}

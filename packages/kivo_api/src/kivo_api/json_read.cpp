@@ -1,5 +1,7 @@
 #include "kivo_api/json_read.h"
 
+#include "kivo_api/json_record.h"
+
 #include "platform/json_limits.h"
 
 #include <limits>
@@ -73,6 +75,12 @@ const ordered_json* member(const ordered_json& object, const char* key) {
     return &*it;
 }
 
+const ordered_json* member(const ordered_json& object, const std::string& key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
 std::int64_t asInt(const ordered_json& value, const std::string& what) {
     if (value.is_number_integer()) {
         if (value.is_number_unsigned() &&
@@ -127,6 +135,20 @@ bool readBool(const ordered_json& object, const char* key) {
     if (!value) failMissing(key);
     if (!value->is_boolean()) failType(key, "a boolean", *value);
     return value->get<bool>();
+}
+
+std::string snakeCase(std::string_view name) {
+    std::string out;
+    out.reserve(name.size() + 4);
+    for (const char c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            out.push_back('_');
+            out.push_back(static_cast<char>(c - 'A' + 'a'));
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
 }
 
 void checkListRows(const ordered_json& array, const std::string& what) {

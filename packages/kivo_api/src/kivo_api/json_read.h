@@ -43,6 +43,7 @@ const ordered_json& requireArray(const ordered_json& value);
 
 // The member, or nullptr when it is missing or null.
 const ordered_json* member(const ordered_json& object, const char* key);
+const ordered_json* member(const ordered_json& object, const std::string& key);
 
 std::int64_t readInt(const ordered_json& object, const char* key);
 std::int64_t readInt(const ordered_json& object, const char* key, std::int64_t fallback);

@@ -6,6 +6,7 @@
 #include "kivo_api/api_client_error.h"
 #include "kivo_api/http.h"
 #include "kivo_api/json_read.h"
+#include "kivo_api/parallel_read.h"
 
 #include <string>
 #include <utility>
@@ -31,6 +32,15 @@ auto readResult(const std::string& label, const HttpResponse& response, Convert&
     } catch (const std::exception&) {
         throw invalidResponseError(label, response);
     }
+}
+
+// readResult with readArray<T>: a large body's elements are read on several threads at once
+// (parallel_read.h); the result, and the error of a body that fails, are the same.
+template <typename T>
+std::vector<T> readResultArray(const std::string& label, const HttpResponse& response) {
+    if (response.body.size() >= json::kParallelReadBytes)
+        if (auto read = json::readResultArrayInParallel<T>(response.body)) return std::move(*read);
+    return readResult(label, response, [](const ordered_json& result) { return json::readArray<T>(result); });
 }
 
 // Status check for endpoints without a result.

@@ -1,7 +1,20 @@
 #pragma once
-// Entry points of the "Kivo" QML module for executables that link it statically.
+// Entry points of the package's QML modules for executables that link them statically.
 
 #include <QString>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The static plugins of the common QML module "Kivo" and of every feature area's module
+// (packages/kivo_components/CMakeLists.txt; link kivo_components_qml): an executable that
+// loads the screens writes this once, at namespace scope in one of its files.
+#define KIVO_IMPORT_QML_MODULES                                                                   \
+    Q_IMPORT_QML_PLUGIN(KivoPlugin)                                                               \
+    Q_IMPORT_QML_PLUGIN(Kivo_AssessmentsPlugin)                                                   \
+    Q_IMPORT_QML_PLUGIN(Kivo_PrescriptionsPlugin)                                                 \
+    Q_IMPORT_QML_PLUGIN(Kivo_ReliefPlugin)                                                        \
+    Q_IMPORT_QML_PLUGIN(Kivo_WorkoutPlugin)                                                       \
+    Q_IMPORT_QML_PLUGIN(Kivo_HealthScorePlugin)                                                   \
+    Q_IMPORT_QML_PLUGIN(Kivo_HubsPlugin)
 
 class QQmlEngine;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The state package's QML types, registered in the Kivo module so that screens (and qmllint)
-// know them: the base of every screen model, AsyncDisplay, the container.
+// know them: the base of every screen model (and of those over one id), AsyncDisplay, the container.
 
 #include "state/qml_screen.h"
 
@@ -12,6 +12,12 @@ namespace kivo::components::state_types {
 struct ScreenModelType {
     Q_GADGET
     QML_FOREIGN(kivo::state::ScreenModel)
+    QML_ANONYMOUS
+};
+
+struct IdScreenModelType {
+    Q_GADGET
+    QML_FOREIGN(kivo::state::IdScreenModel)
     QML_ANONYMOUS
 };
 

@@ -25,6 +25,14 @@ std::optional<std::int64_t> parseId(const QString& text) {
 
 ScreenModel::ScreenModel(QObject* parent) : QObject(parent) {}
 
+void IdScreenModel::setIdText(const QString& text) {
+    if (text == idText_) return;
+    idText_ = text;
+    id_ = parseId(text);
+    emit idChanged();
+    rebind();
+}
+
 ScreenModel::~ScreenModel() {
     QObject::disconnect(entrance_);
     unbind();

@@ -160,4 +160,28 @@ private:
     QMetaObject::Connection entrance_;
 };
 
+// A screen whose input is one id that QML hands over as decimal text. A subclass names the
+// property as its QML speaks it, over the members here:
+//   Q_PROPERTY(QString assessmentId READ idText WRITE setIdText NOTIFY idChanged)
+// and finds the parsed id in id(). New text binds the screen again.
+class IdScreenModel : public ScreenModel {
+    Q_OBJECT
+public:
+    using ScreenModel::ScreenModel;
+
+    QString idText() const { return idText_; }
+    void setIdText(const QString& text);
+
+signals:
+    void idChanged();
+
+protected:
+    // Absent until the text is a whole number (parseId).
+    std::optional<std::int64_t> id() const { return id_; }
+
+private:
+    QString idText_;
+    std::optional<std::int64_t> id_;
+};
+
 }  // namespace kivo::state

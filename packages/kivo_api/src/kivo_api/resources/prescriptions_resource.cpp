@@ -14,9 +14,7 @@ QCoro::Task<std::vector<BodySegmentExercise>> readSegments(QCoro::Task<HttpRespo
     const HttpResponse response = co_await std::move(request);
     const std::string label = "GET /body_segments/body_segment_exercises";
     if (response.statusCode != 200) throw statusError(label, response);
-    co_return readResult(label, response, [](const ordered_json& result) {
-        return json::readArray<BodySegmentExercise>(result);
-    });
+    co_return readResultArray<BodySegmentExercise>(label, response);
 }
 
 QCoro::Task<std::optional<PrescribedExercise>> readExercise(QCoro::Task<HttpResponse> request,

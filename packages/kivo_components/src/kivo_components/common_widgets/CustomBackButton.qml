@@ -3,8 +3,8 @@ import Kivo
 
 // Back control. Whether it goes back or closes the module is decided once, when built:
 // `canGoBack` starts as KivoShell.canPop() (a caller may set it). A tap then emits
-// backRequested() and, with handleWithShell, calls KivoShell.goBack(); or, on the first
-// page, emits closeRequested() and calls KivoShell.closeModule() (exitSDK).
+// backRequested() or, on the first page, closeRequested(), and with handleWithShell hands
+// that decision to KivoShell.goBackOrClose (the previous page, or exitSDK).
 RoundedButton {
     id: root
     objectName: "customBackButton"
@@ -20,12 +20,8 @@ RoundedButton {
     accessibleName: goesBack ? "Back" : "Close"
     Component.onCompleted: { _goesBack = canGoBack; _decided = true }
     onTapped: {
-        if (_goesBack) {
-            backRequested()
-            if (handleWithShell) KivoShell.goBack()
-        } else {
-            closeRequested()
-            if (handleWithShell) KivoShell.closeModule()
-        }
+        if (_goesBack) backRequested()
+        else closeRequested()
+        if (handleWithShell) KivoShell.goBackOrClose(_goesBack)
     }
 }

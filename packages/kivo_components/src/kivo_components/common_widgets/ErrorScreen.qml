@@ -47,13 +47,9 @@ KivoScaffold {
                     width: Math.min(implicitWidth, parent.width)
                     text: "GO BACK"
                     onClicked: {
-                        if (root._goesBack) {
-                            root.backRequested()
-                            if (root.handleWithShell) KivoShell.goBack()
-                        } else {
-                            root.closeRequested()
-                            if (root.handleWithShell) KivoShell.closeModule()
-                        }
+                        if (root._goesBack) root.backRequested()
+                        else root.closeRequested()
+                        if (root.handleWithShell) KivoShell.goBackOrClose(root._goesBack)
                     }
                 }
             }

@@ -1,25 +1,25 @@
 import QtQuick
 import Kivo
 
-// Text in a role of the text theme over a soft shadow (none when the theme hides drop
-// shadows). The shadow is the text drawn in translucent black into a small texture and
-// scaled back up, which blurs it.
+// A centred title over a light, blurred shadow (none when the theme hides drop shadows): the
+// health score's and the workout screens' headlines.
 Item {
     id: root
     property string text
-    property string role: "headlineLarge"
+    property string role: "headlineMedium"
     property color color: KivoTheme.colors.kivoNavy
-    property int horizontalAlignment: Text.AlignHCenter
-    readonly property alias label: label
-    implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight + 8
-
-    Accessible.role: Accessible.StaticText
+    property alias label: label
+    // One line, its type made smaller until the text fits the width (for numbers).
+    property bool fitWidth: false
+    // A title never takes the page: past this many lines it is cut.
+    property int maximumLineCount: 4
+    width: parent ? parent.width : 300
+    implicitHeight: label.implicitHeight + 4
+    Accessible.role: Accessible.Heading
     Accessible.ignored: KivoAccessible.hidden
     Accessible.name: text
 
     Item {
-        objectName: "shadowedTextShadow"
         visible: !KivoTheme.hideDropShadow
         y: -2
         width: root.width
@@ -27,26 +27,36 @@ Item {
         layer.enabled: visible
         layer.smooth: true
         layer.textureSize: Qt.size(Math.max(1, Math.round(width / 4)), Math.max(1, Math.round(height / 4)))
-        opacity: 0.22
+        opacity: 0.15
         Text {
             y: 4
             width: parent.width
-            horizontalAlignment: root.horizontalAlignment
-            font: label.font
+            height: root.fitWidth ? label.height : implicitHeight
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: root.fitWidth ? Text.NoWrap : Text.Wrap
+            maximumLineCount: root.maximumLineCount
+            elide: Text.ElideRight
+            fontSizeMode: root.fitWidth ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: 8
+            font: KivoTheme.fonts[root.role]
             color: "black"
             text: root.text
-            style: Text.Outline
-            styleColor: "black"
-            Accessible.ignored: true
         }
     }
     KivoText {
         id: label
-        objectName: "shadowedTextLabel"
         width: root.width
+        height: root.fitWidth ? font.pixelSize * 1.3 : implicitHeight
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: root.fitWidth ? Text.NoWrap : Text.Wrap
+        maximumLineCount: root.maximumLineCount
+        elide: Text.ElideRight
+        fontSizeMode: root.fitWidth ? Text.HorizontalFit : Text.FixedSize
+        minimumPixelSize: 8
         role: root.role
         color: root.color
-        horizontalAlignment: root.horizontalAlignment
         text: root.text
         Accessible.ignored: true  // said by the item around it
     }

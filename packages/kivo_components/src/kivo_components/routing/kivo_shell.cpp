@@ -52,8 +52,10 @@ void KivoShell::closeModule() {
     if (container_) container_->read(closeModuleProvider)();
 }
 
-void KivoShell::goBackOrClose() {
-    if (canPop())
+void KivoShell::goBackOrClose() { goBackOrClose(canPop()); }
+
+void KivoShell::goBackOrClose(bool back) {
+    if (back)
         goBack();
     else
         closeModule();

@@ -9,6 +9,7 @@
 //   KivoShell.goBack()          the previous page
 //   KivoShell.closeModule()     exitSDK
 //   KivoShell.goBackOrClose()   decided now: back when there is a page below, else close
+//   KivoShell.goBackOrClose(b)  decided by the caller (a control decides once, when built)
 //   KivoShell.navigator         the module's navigator (what NavigatorView draws)
 
 #include "platform/navigation/navigator.h"
@@ -47,6 +48,7 @@ public:
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void closeModule();
     Q_INVOKABLE void goBackOrClose();
+    Q_INVOKABLE void goBackOrClose(bool back);
 
 signals:
     void navigatorChanged();

@@ -4,13 +4,40 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace kivo::components {
 
 using platform::RouteKind;
 
-QString qmlUrl(const QString& pathInPackage) {
-    return QStringLiteral("qrc:/Kivo/src/kivo_components/") + pathInPackage;
+namespace {
+
+// The resource folder of the QML module that holds a file, by the file's folder: the split of
+// packages/kivo_components/CMakeLists.txt (feature areas in modules of their own, the rest in
+// "Kivo").
+QString resourcePath(const QString& pathInPackage) {
+    static const std::pair<QLatin1String, QLatin1String> areas[] = {
+        {QLatin1String("features/assessment"), QLatin1String("Kivo/Assessments/")},
+        {QLatin1String("features/prescription"), QLatin1String("Kivo/Prescriptions/")},
+        {QLatin1String("features/relief/"), QLatin1String("Kivo/Relief/")},
+        {QLatin1String("features/workout/"), QLatin1String("Kivo/Workout/")},
+        {QLatin1String("features/health_score/"), QLatin1String("Kivo/HealthScore/")},
+        {QLatin1String("features/splash/"), QLatin1String("Kivo/Hubs/")},
+        {QLatin1String("features/directory/"), QLatin1String("Kivo/Hubs/")},
+        {QLatin1String("features/dashboard/"), QLatin1String("Kivo/Hubs/")},
+    };
+    QLatin1String module("Kivo/");
+    for (const auto& [folder, dir] : areas)
+        if (pathInPackage.startsWith(folder)) {
+            module = dir;
+            break;
+        }
+    return QStringLiteral("/") + module + QStringLiteral("src/kivo_components/") + pathInPackage;
 }
+
+}  // namespace
+
+QString qmlUrl(const QString& pathInPackage) { return QStringLiteral("qrc:") + resourcePath(pathInPackage); }
 
 const std::vector<RouteEntry>& routeTable() {
     static const std::vector<RouteEntry> table = {
@@ -55,7 +82,7 @@ std::optional<platform::Route> makeRoute(const QString& name, const QVariantMap&
         if (e.name != name) continue;
         QString url = qmlUrl(e.qmlPath);
         // A screen that is not part of this build draws a clear notice instead of nothing.
-        if (!QFile::exists(QStringLiteral(":/Kivo/src/kivo_components/") + e.qmlPath))
+        if (!QFile::exists(QLatin1Char(':') + resourcePath(e.qmlPath)))
             url = unavailableScreenUrl();
         platform::Route r;
         r.name = e.name;

@@ -46,7 +46,8 @@ inline constexpr char kDirectory[] = "directory";
 inline constexpr char kDialog[] = "dialog";
 }  // namespace route_names
 
-// Resource URL of a QML file of the Kivo module, from its path below src/kivo_components/.
+// Resource URL of a QML file of the package (in the QML module of its feature area, or in
+// "Kivo"), from its path below src/kivo_components/.
 QString qmlUrl(const QString& pathInPackage);
 
 struct RouteEntry {

@@ -56,7 +56,7 @@ struct FileCacheOptions {
     // that fills thousands of entries turns this off.
     bool syncToDisk = true;
     // Replaces fsync (tests record the order of the calls).
-    CacheSyncFunction sync;
+    CacheSyncFunction sync{};
     // How long the index and the folder's lock are waited for when another process holds them.
     std::chrono::milliseconds busyTimeout = std::chrono::seconds(5);
 };

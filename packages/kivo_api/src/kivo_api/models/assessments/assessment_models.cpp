@@ -4,21 +4,6 @@ namespace kivo::api {
 
 using namespace json;
 
-namespace {
-ordered_json optionalJson(const std::optional<std::int64_t>& v) {
-    return v ? ordered_json(*v) : ordered_json(nullptr);
-}
-ordered_json optionalJson(const std::optional<std::string>& v) {
-    return v ? ordered_json(*v) : ordered_json(nullptr);
-}
-template <typename T>
-ordered_json listJson(const std::vector<T>& items) {
-    ordered_json out = ordered_json::array();
-    for (const auto& item : items) out.push_back(item.toJson());
-    return out;
-}
-}  // namespace
-
 const char* assessmentTypeJsonValue(AssessmentType type) {
     switch (type) {
         case AssessmentType::dropdown: return "Drop-down";
@@ -42,68 +27,19 @@ AssessmentType assessmentTypeFromJson(const ordered_json& value) {
 }
 
 AvailableAssessmentValue AvailableAssessmentValue::fromJson(const ordered_json& j) {
-    requireObject(j);
-    return {
-        .id = readInt(j, "id"),
-        .description = readString(j, "description"),
-        .assessmentId = readInt(j, "assessment_id"),
-        .value = readString(j, "value"),
-        .assessmentValueImage = readString(j, "assessment_value_image", ""),
-    };
+    return readRecord<AvailableAssessmentValue>(j);
 }
 
-ordered_json AvailableAssessmentValue::toJson() const {
-    return {{"id", id},
-            {"description", description},
-            {"assessment_id", assessmentId},
-            {"value", value},
-            {"assessment_value_image", assessmentValueImage}};
-}
+ordered_json AvailableAssessmentValue::toJson() const { return writeRecord(*this); }
 
 Assessment Assessment::fromJson(const ordered_json& j) {
     requireObject(j);
-    const ordered_json* type = member(j, "assessment_type");
-    if (!type) failMissing("assessment_type");
-    return {
-        .id = readInt(j, "id"),
-        .partnerId = readInt(j, "partner_id"),
-        .label = readString(j, "label"),
-        .assessmentThumbnail = readString(j, "assessment_thumbnail", ""),
-        .assessmentVideo = readString(j, "assessment_video", ""),
-        .assessmentType = assessmentTypeFromJson(*type),
-        .assessmentSeriesId = readOptionalInt(j, "assessment_series_id"),
-        .assessmentCategoryId = readOptionalInt(j, "assessment_category_id"),
-        .cues = readStringList(j, "cues"),
-        .description = readString(j, "description"),
-        .availableAssessmentValues =
-            readList<AvailableAssessmentValue>(j, "available_assessment_values"),
-        .isBilateral = readBool(j, "is_bilateral"),
-        .hasUserData = false,
-        .assessmentQuestion = readString(j, "assessment_question", ""),
-        .answeringDirections = readString(j, "answering_directions", ""),
-        .subAssessmentOrder = readInt(j, "sub_assessment_order", 0),
-        .primaryAssessmentId = readOptionalInt(j, "primary_assessment_id"),
-    };
+    // Its type is asked for before any other key.
+    if (!member(j, "assessment_type")) failMissing("assessment_type");
+    return readRecord<Assessment>(j);
 }
 
-ordered_json Assessment::toJson() const {
-    return {{"id", id},
-            {"partner_id", partnerId},
-            {"label", label},
-            {"assessment_thumbnail", assessmentThumbnail},
-            {"assessment_video", assessmentVideo},
-            {"assessment_type", assessmentTypeJsonValue(assessmentType)},
-            {"assessment_series_id", optionalJson(assessmentSeriesId)},
-            {"assessment_category_id", optionalJson(assessmentCategoryId)},
-            {"cues", cues},
-            {"description", description},
-            {"available_assessment_values", listJson(availableAssessmentValues)},
-            {"is_bilateral", isBilateral},
-            {"assessment_question", assessmentQuestion},
-            {"answering_directions", answeringDirections},
-            {"sub_assessment_order", subAssessmentOrder},
-            {"primary_assessment_id", optionalJson(primaryAssessmentId)}};
-}
+ordered_json Assessment::toJson() const { return writeRecord(*this); }
 
 Assessment Assessment::copyWith(bool newHasUserData) const {
     Assessment copy = *this;
@@ -112,78 +48,26 @@ Assessment Assessment::copyWith(bool newHasUserData) const {
 }
 
 UserAssessmentValue UserAssessmentValue::fromJson(const ordered_json& j) {
-    requireObject(j);
-    return {
-        .id = readInt(j, "id"),
-        .userId = readString(j, "user_id"),
-        .kivoUserId = readInt(j, "kivo_user_id"),
-        .partnerId = readInt(j, "partner_id"),
-        .assessmentId = readInt(j, "assessment_id"),
-        .value = readOptionalString(j, "value"),
-        .leftValue = readOptionalString(j, "left_value"),
-        .rightValue = readOptionalString(j, "right_value"),
-    };
+    return readRecord<UserAssessmentValue>(j);
 }
 
-ordered_json UserAssessmentValue::toJson() const {
-    return {{"id", id},
-            {"user_id", userId},
-            {"kivo_user_id", kivoUserId},
-            {"partner_id", partnerId},
-            {"assessment_id", assessmentId},
-            {"value", optionalJson(value)},
-            {"left_value", optionalJson(leftValue)},
-            {"right_value", optionalJson(rightValue)}};
-}
+ordered_json UserAssessmentValue::toJson() const { return writeRecord(*this); }
 
-AssessmentSerie AssessmentSerie::fromJson(const ordered_json& j) {
-    requireObject(j);
-    return {
-        .id = readInt(j, "id"),
-        .name = readString(j, "name"),
-        .order = readInt(j, "order", 0),
-        .description = readString(j, "description"),
-        .thumbnailUrl = readString(j, "thumbnail_url"),
-    };
-}
+AssessmentSerie AssessmentSerie::fromJson(const ordered_json& j) { return readRecord<AssessmentSerie>(j); }
 
-ordered_json AssessmentSerie::toJson() const {
-    return {{"id", id},
-            {"name", name},
-            {"order", order},
-            {"description", description},
-            {"thumbnail_url", thumbnailUrl}};
-}
+ordered_json AssessmentSerie::toJson() const { return writeRecord(*this); }
 
 AssessmentCategory AssessmentCategory::fromJson(const ordered_json& j) {
-    requireObject(j);
-    return {
-        .id = readInt(j, "id"),
-        .name = readString(j, "name"),
-        .order = readInt(j, "order", 0),
-        .assessmentSeries = readList<AssessmentSerie>(j, "assessment_series"),
-    };
+    return readRecord<AssessmentCategory>(j);
 }
 
-ordered_json AssessmentCategory::toJson() const {
-    return {{"id", id},
-            {"name", name},
-            {"order", order},
-            {"assessment_series", listJson(assessmentSeries)}};
-}
+ordered_json AssessmentCategory::toJson() const { return writeRecord(*this); }
 
 AssessmentsDimensions AssessmentsDimensions::fromJson(const ordered_json& j) {
-    requireObject(j);
-    return {
-        .assessmentSeries = readList<AssessmentSerie>(j, "assessment_series"),
-        .assessmentCategories = readList<AssessmentCategory>(j, "assessment_categories"),
-    };
+    return readRecord<AssessmentsDimensions>(j);
 }
 
-ordered_json AssessmentsDimensions::toJson() const {
-    return {{"assessment_series", listJson(assessmentSeries)},
-            {"assessment_categories", listJson(assessmentCategories)}};
-}
+ordered_json AssessmentsDimensions::toJson() const { return writeRecord(*this); }
 
 ordered_json assessmentValuesToJson(const AssessmentValues& values) {
     ordered_json out = ordered_json::object();

@@ -1,8 +1,10 @@
 #pragma once
 // Wire records of the assessments endpoints: readers fail the whole record on a missing
-// required key or a value of another JSON type; writers keep the table's key order.
+// required key or a value of another JSON type; writers keep the table's key order. Both are
+// derived from the descriptions (json_record.h).
 
 #include "kivo_api/json_read.h"
+#include "kivo_api/json_record.h"
 #include "platform/record.h"
 
 #include <boost/describe.hpp>
@@ -11,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -23,6 +26,10 @@ BOOST_DESCRIBE_ENUM(AssessmentType, dropdown, videoSlider, multipleChoice, discr
 const char* assessmentTypeJsonValue(AssessmentType type);
 // Exactly those texts, letter case and blanks included; anything else throws JsonReadError.
 AssessmentType assessmentTypeFromJson(const ordered_json& value);
+inline AssessmentType jsonValueFrom(const ordered_json& value, std::type_identity<AssessmentType>) {
+    return assessmentTypeFromJson(value);
+}
+inline ordered_json toJsonValue(AssessmentType type) { return assessmentTypeJsonValue(type); }
 
 struct AvailableAssessmentValue {
     KIVO_RECORD(AvailableAssessmentValue)
@@ -31,6 +38,8 @@ struct AvailableAssessmentValue {
     std::int64_t assessmentId = 0;
     std::string value{};
     std::string assessmentValueImage{};
+
+    static constexpr json::FieldRule kJsonRules[] = {{"assessmentValueImage", json::Field::defaulted}};
 
     static AvailableAssessmentValue fromJson(const ordered_json& json);
     ordered_json toJson() const;
@@ -58,6 +67,12 @@ struct Assessment {
     std::string answeringDirections{};
     std::int64_t subAssessmentOrder = 0;
     std::optional<std::int64_t> primaryAssessmentId{};
+
+    static constexpr json::FieldRule kJsonRules[] = {
+        {"assessmentThumbnail", json::Field::defaulted}, {"assessmentVideo", json::Field::defaulted},
+        {"hasUserData", json::Field::skipped},           {"assessmentQuestion", json::Field::defaulted},
+        {"answeringDirections", json::Field::defaulted}, {"subAssessmentOrder", json::Field::defaulted},
+    };
 
     static Assessment fromJson(const ordered_json& json);
     ordered_json toJson() const;
@@ -97,6 +112,8 @@ struct AssessmentSerie {
     std::string description{};
     std::string thumbnailUrl{};
 
+    static constexpr json::FieldRule kJsonRules[] = {{"order", json::Field::defaulted}};
+
     static AssessmentSerie fromJson(const ordered_json& json);
     ordered_json toJson() const;
     bool operator==(const AssessmentSerie&) const = default;
@@ -110,6 +127,8 @@ struct AssessmentCategory {
     std::string name{};
     std::int64_t order = 0;
     std::vector<AssessmentSerie> assessmentSeries{};
+
+    static constexpr json::FieldRule kJsonRules[] = {{"order", json::Field::defaulted}};
 
     static AssessmentCategory fromJson(const ordered_json& json);
     ordered_json toJson() const;

@@ -2,13 +2,7 @@
 
 namespace kivo::api {
 
-platform::ordered_json UsageData::toMap() const {
-    return {{"assessmentsStarted", assessmentsStarted},
-            {"assessmentsSubmitted", assessmentsSubmitted},
-            {"exercisesViewed", exercisesViewed},
-            {"workoutsStarted", workoutsStarted},
-            {"workoutsCompleted", workoutsCompleted}};
-}
+platform::ordered_json UsageData::toMap() const { return json::writeRecord(*this); }
 
 std::string UsageData::toJson() const { return toMap().dump(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The usage counters handed to the host when the module closes.
 
+#include "kivo_api/json_record.h"
 #include "platform/record.h"
 
 #include <boost/describe.hpp>
@@ -17,6 +18,9 @@ struct UsageData {
     int exercisesViewed = 0;  // nothing counts it, but it is part of the report
     int workoutsStarted = 0;
     int workoutsCompleted = 0;
+
+    // The host reads the counters under their member names.
+    static constexpr bool kJsonKeysAsNamed = true;
 
     // The counters that copyWith replaces; unset ones are kept.
     struct Changes {

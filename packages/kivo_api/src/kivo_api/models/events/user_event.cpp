@@ -2,6 +2,8 @@
 
 namespace kivo::api {
 
+// Written by hand: the description leaves out `properties` (it is payload, not identity), so
+// a derived writer would drop it.
 platform::ordered_json UserEvent::toJson() const {
     using platform::ordered_json;
     return {{"user_id", userId},

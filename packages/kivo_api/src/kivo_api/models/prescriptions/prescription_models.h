@@ -3,6 +3,7 @@
 // apart from the workout record of the same name.
 
 #include "kivo_api/json_read.h"
+#include "kivo_api/json_record.h"
 #include "platform/record.h"
 
 #include <boost/describe.hpp>
@@ -39,6 +40,12 @@ struct PrescribedExercise {
     std::string exerciseAudioName{};
     std::vector<ExerciseCue> exerciseCues{};
 
+    static constexpr json::FieldRule kJsonRules[] = {
+        {"recommendedDuration", json::Field::defaulted}, {"exerciseVideo", json::Field::defaulted},
+        {"exerciseImage", json::Field::defaulted},       {"exerciseAudioCue", json::Field::defaulted},
+        {"exerciseAudioName", json::Field::defaulted},
+    };
+
     static PrescribedExercise fromJson(const ordered_json& json);
     ordered_json toJson() const;
     bool operator==(const PrescribedExercise&) const = default;
@@ -57,6 +64,8 @@ struct BodySegmentExercise {
 
     // The exercise array stands under "prescribed_execises" (spelt so on the wire).
     static constexpr const char* kExercisesKey = "prescribed_execises";
+    static constexpr json::FieldRule kJsonRules[] = {
+        {"prescribedExercises", json::Field::renamed, kExercisesKey}};
 
     static BodySegmentExercise fromJson(const ordered_json& json);
     ordered_json toJson() const;

@@ -24,31 +24,12 @@ PageType pageTypeFromJson(const ordered_json& value) {
 
 std::string pageTypeText(PageType type) { return "PageType." + platform::enumName(type); }
 
-Page Page::fromJson(const ordered_json& j) {
-    requireObject(j);
-    const ordered_json* type = member(j, "type");
-    if (!type) failMissing("type");
-    return {.type = pageTypeFromJson(*type), .id = readInt(j, "id")};
-}
+Page Page::fromJson(const ordered_json& j) { return readRecord<Page>(j); }
 
-ordered_json Page::toJson() const { return {{"type", pageTypeJsonValue(type)}, {"id", id}}; }
+ordered_json Page::toJson() const { return writeRecord(*this); }
 
-ReliefResponse ReliefResponse::fromJson(const ordered_json& j) {
-    requireObject(j);
-    std::optional<Page> page;
-    if (const ordered_json* p = member(j, "page")) {
-        try {
-            page = Page::fromJson(*p);
-        } catch (const JsonReadError& e) {
-            failNested("page", e);
-        }
-    }
-    return {.nodeId = readOptionalInt(j, "node_id"), .page = std::move(page)};
-}
+ReliefResponse ReliefResponse::fromJson(const ordered_json& j) { return readRecord<ReliefResponse>(j); }
 
-ordered_json ReliefResponse::toJson() const {
-    return {{"node_id", nodeId ? ordered_json(*nodeId) : ordered_json(nullptr)},
-            {"page", page ? page->toJson() : ordered_json(nullptr)}};
-}
+ordered_json ReliefResponse::toJson() const { return writeRecord(*this); }
 
 }  // namespace kivo::api

@@ -3,6 +3,7 @@
 // stands after it.
 
 #include "kivo_api/json_read.h"
+#include "kivo_api/json_record.h"
 #include "platform/record.h"
 
 #include <boost/describe.hpp>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace kivo::api {
 
@@ -21,6 +23,10 @@ BOOST_DESCRIBE_ENUM(PageType, assessment, prescription, infographic)
 const char* pageTypeJsonValue(PageType type);
 // Exactly those texts (letter case included); anything else throws JsonReadError.
 PageType pageTypeFromJson(const ordered_json& value);
+inline PageType jsonValueFrom(const ordered_json& value, std::type_identity<PageType>) {
+    return pageTypeFromJson(value);
+}
+inline ordered_json toJsonValue(PageType type) { return pageTypeJsonValue(type); }
 // "PageType.assessment", ...
 std::string pageTypeText(PageType type);
 // The text form inside records (found by argument-dependent lookup).

@@ -17,6 +17,11 @@ VideoPlayerOptions videoPlayerOptions() {
     return o;
 }
 
+VideoControllerPtr videoControllerFor(const std::optional<QString>& file, const QUrl& url,
+                                      const VideoPlayerOptions& options) {
+    return file ? VideoPlayerController::forFile(*file, options) : VideoPlayerController::forNetwork(url, options);
+}
+
 std::optional<QUrl> parseMediaUrl(const QString& url) {
     const QString trimmed = url.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
@@ -49,12 +54,8 @@ QCoro::Task<VideoControllerPtr> controllerFor(std::shared_ptr<FileCache> cache,
         if (!parsed || !cache) throw VideoLoadError();
         const QUrl source = *parsed;
         std::optional<QString> file = co_await cache->lookup(source);
-        if (file) {
-            controller = VideoPlayerController::forFile(*file, options);
-        } else {
-            cache->prefetch(source);
-            controller = VideoPlayerController::forNetwork(source, options);
-        }
+        if (!file) cache->prefetch(source);
+        controller = videoControllerFor(file, source, options);
         if (!controller) throw VideoLoadError();
     } catch (...) {
         failed = true;

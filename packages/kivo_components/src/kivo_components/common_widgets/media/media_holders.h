@@ -46,6 +46,10 @@ public:
 // and it does not play on in the background.
 platform::VideoPlayerOptions videoPlayerOptions();
 
+// A new controller of the cached file when there is one, else streaming url.
+VideoControllerPtr videoControllerFor(const std::optional<QString>& file, const QUrl& url,
+                                      const platform::VideoPlayerOptions& options = videoPlayerOptions());
+
 // Plays the cached file of a URL when there is one; otherwise streams it from the network
 // while the file is downloaded into the cache in the background.
 class CachedVideoPlayerService final : public VideoPlayerService {

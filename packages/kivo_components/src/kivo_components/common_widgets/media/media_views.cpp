@@ -83,36 +83,77 @@ void VideoSinkLink::setController(VideoControllerPtr controller) {
     if (controller_ && sink_) controller_->addVideoSink(sink_);
 }
 
-// ---- CachedVideoPlayerWidgetModel ----------------------------------------------------------
+// ---- MediaModel -------------------------------------------------------------------------------
 
-CachedVideoPlayerWidgetModel::~CachedVideoPlayerWidgetModel() {
-    QObject::disconnect(controllerChanged_);
-    unbind();
-}
+MediaModel::MediaModel(Follow follow, QObject* parent) : ScreenModel(parent), follow_(follow) {}
 
-void CachedVideoPlayerWidgetModel::setUrl(const QString& url) {
+void MediaModel::setUrl(const QString& url) {
     if (url == url_) return;
     url_ = url;
     emit urlChanged();
-    rebind();
+    switch (follow_) {
+    case Follow::Rebind: rebind(); break;
+    case Follow::Start:
+        if (isBound())
+            rebind();
+        else
+            startIfReady();
+        break;
+    case Follow::Once: break;
+    }
 }
 
-void CachedVideoPlayerWidgetModel::setVideoSink(QObject* sink) {
+void MediaModel::componentComplete() {
+    complete_ = true;
+    ScreenModel::componentComplete();
+    if (follow_ == Follow::Start && !isBound()) startIfReady();
+}
+
+void MediaModel::bind() {
+    if (follow_ == Follow::Start) startIfReady();
+}
+
+void MediaModel::startIfReady() {
+    // Outside QML (no completion) only a container starts it.
+    if (!complete_ && !isBound()) return;
+    start();
+}
+
+// ---- VideoMediaModel ---------------------------------------------------------------------------
+
+VideoMediaModel::~VideoMediaModel() { QObject::disconnect(controllerChanged_); }
+
+void VideoMediaModel::setVideoSink(QObject* sink) {
     if (sink == link_.sink()) return;
     link_.setSink(sink);
     emit videoSinkChanged();
 }
 
-qreal CachedVideoPlayerWidgetModel::aspectRatio() const {
+qreal VideoMediaModel::aspectRatio() const {
     return link_.controller() ? link_.controller()->aspectRatio() : 0;
 }
 
+void VideoMediaModel::setVideoController(VideoControllerPtr controller) {
+    if (controller == link_.controller()) return;
+    QObject::disconnect(controllerChanged_);
+    link_.setController(std::move(controller));
+    if (auto* raw = link_.controller().get())
+        controllerChanged_ = connect(raw, &VideoPlayerController::changed, this, [this] { controllerChanged(); });
+}
+
+// ---- CachedVideoPlayerWidgetModel ----------------------------------------------------------
+
+CachedVideoPlayerWidgetModel::~CachedVideoPlayerWidgetModel() {
+    setVideoController(nullptr);
+    unbind();
+}
+
 bool CachedVideoPlayerWidgetModel::playing() const {
-    return link_.controller() && link_.controller()->isPlaying();
+    return videoController() && videoController()->isPlaying();
 }
 
 void CachedVideoPlayerWidgetModel::bind() {
-    watch(videoPlayerNotifierProvider(url_),
+    watch(videoPlayerNotifierProvider(url()),
           [this](const state::AsyncValue<VideoControllerPtr>& value) { show(value); });
 }
 
@@ -121,34 +162,20 @@ void CachedVideoPlayerWidgetModel::show(const state::AsyncValue<VideoControllerP
     error_ = value.hasError() ? QString::fromStdString(value.errorMessage()) : QString();
     // The previous controller stays on screen while a refresh runs.
     const VideoControllerPtr* data = value.dataOrNull();
-    setController(shown_ == DisplayState::Error || !data ? nullptr : *data);
-    view_ = videoWidgetView(shown_, link_.controller().get());
+    setVideoController(shown_ == DisplayState::Error || !data ? nullptr : *data);
+    view_ = videoWidgetView(shown_, videoController().get());
     emit changed();
 }
 
-void CachedVideoPlayerWidgetModel::setController(VideoControllerPtr c) {
-    if (c == link_.controller()) return;
-    QObject::disconnect(controllerChanged_);
-    link_.setController(std::move(c));
-    if (auto* raw = link_.controller().get()) {
-        controllerChanged_ = connect(raw, &VideoPlayerController::changed, this, [this] {
-            view_ = videoWidgetView(shown_, link_.controller().get());
-            emit changed();
-        });
-    }
+void CachedVideoPlayerWidgetModel::controllerChanged() {
+    view_ = videoWidgetView(shown_, videoController().get());
+    emit changed();
 }
 
 // ---- CachedVideoPlayerModel ----------------------------------------------------------------
 
-void CachedVideoPlayerModel::setUrl(const QString& url) {
-    if (url == url_) return;
-    url_ = url;
-    emit urlChanged();
-    rebind();
-}
-
 void CachedVideoPlayerModel::bind() {
-    watch(cachedFileProvider(url_), [this](const state::AsyncValue<std::optional<QString>>& value) {
+    watch(cachedFileProvider(url()), [this](const state::AsyncValue<std::optional<QString>>& value) {
         const DisplayState shown = value.displayState();
         view_ = cachedVideoPlayerView(shown);
         const std::optional<QString>* data = value.dataOrNull();
@@ -159,46 +186,22 @@ void CachedVideoPlayerModel::bind() {
 
 // ---- KivoVideoPlayerModel ------------------------------------------------------------------
 
-KivoVideoPlayerModel::~KivoVideoPlayerModel() = default;
-
-void KivoVideoPlayerModel::setUrl(const QString& url) {
-    if (url == url_) return;
-    url_ = url;  // the controller made at completion stays
-    emit urlChanged();
-}
-
 void KivoVideoPlayerModel::setFile(const QString& file) {
     if (file == file_) return;
     file_ = file;
     emit fileChanged();
 }
 
-void KivoVideoPlayerModel::setVideoSink(QObject* sink) {
-    if (sink == link_.sink()) return;
-    link_.setSink(sink);
-    emit videoSinkChanged();
-}
-
 MediaView::Value KivoVideoPlayerModel::view() const {
-    return link_.controller() ? ownedVideoPlayerView(link_.controller()->status()) : MediaView::Loading;
-}
-
-qreal KivoVideoPlayerModel::aspectRatio() const {
-    return link_.controller() ? link_.controller()->aspectRatio() : 0;
+    return videoController() ? ownedVideoPlayerView(videoController()->status()) : MediaView::Loading;
 }
 
 void KivoVideoPlayerModel::componentComplete() {
-    ScreenModel::componentComplete();
-    const auto options = videoPlayerOptions();
-    VideoControllerPtr c;
-    if (!file_.isEmpty()) {
-        c = VideoPlayerController::forFile(file_, options);
-    } else {
-        // An unusable URL gives a controller without a source: its initialisation fails.
-        c = VideoPlayerController::forNetwork(parseMediaUrl(url_).value_or(QUrl()), options);
-    }
-    connect(c.get(), &VideoPlayerController::changed, this, &KivoVideoPlayerModel::changed);
-    link_.setController(c);
+    VideoMediaModel::componentComplete();
+    // An unusable URL gives a controller without a source: its initialisation fails.
+    VideoControllerPtr c = videoControllerFor(file_.isEmpty() ? std::nullopt : std::optional(file_),
+                                              parseMediaUrl(url()).value_or(QUrl()));
+    setVideoController(c);
     c->setLooping(true);
     // Not awaited: changed() reports the outcome. Play is asked for at once.
     c->initialize();
@@ -223,16 +226,6 @@ bool isNetworkUrl(const QUrl& url) {
 
 }  // namespace
 
-void CachedImageModel::setUrl(const QString& url) {
-    if (url == url_) return;
-    url_ = url;
-    emit urlChanged();
-    if (isBound())
-        rebind();
-    else
-        restart();
-}
-
 void CachedImageModel::setImageStatus(int status) {
     const auto s = static_cast<ImageStatus>(status);
     if (s == imageStatus_) return;
@@ -242,24 +235,15 @@ void CachedImageModel::setImageStatus(int status) {
 }
 
 MediaView::Value CachedImageModel::view() const {
-    return cachedImageView(url_.trimmed().isEmpty(), fetch_, imageStatus_);
+    return cachedImageView(url().trimmed().isEmpty(), fetch_, imageStatus_);
 }
 
-void CachedImageModel::componentComplete() {
-    complete_ = true;
-    ScreenModel::componentComplete();
-    if (!isBound()) restart();
-}
-
-void CachedImageModel::bind() { restart(); }
-
-void CachedImageModel::restart() {
-    if (!complete_ && !isBound()) return;
+void CachedImageModel::start() {
     ++generation_;
     QUrl source;
     fetch_ = ImageFetch::Fetching;
-    const auto parsed = parseMediaUrl(url_);
-    if (url_.trimmed().isEmpty()) {
+    const auto parsed = parseMediaUrl(url());
+    if (url().trimmed().isEmpty()) {
         // EmptyImage: nothing to fetch.
     } else if (!parsed) {
         fetch_ = ImageFetch::Failed;

@@ -74,135 +74,160 @@ private:
     VideoControllerPtr controller_;
 };
 
-// CachedVideoPlayerWidget: watches videoPlayerNotifierProvider(url), the controller shared by
-// every view of that URL.
-class CachedVideoPlayerWidgetModel : public state::ScreenModel {
+// The set-up every media element shares: the URL it shows, and how it follows a new one.
+//   Rebind   bind() watches the URL's holder; a new URL binds again
+//   Start    the element shows without a module too (assets, local files, streaming):
+//            start() runs from bind() with a container, and without one once the element
+//            is complete; a new URL starts it over either way
+//   Once     the URL is read once, when the element is complete (componentComplete)
+class MediaModel : public state::ScreenModel {
     Q_OBJECT
-    QML_ELEMENT
+    QML_ANONYMOUS
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
-    Q_PROPERTY(QObject* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
-    Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(QObject* controller READ controller NOTIFY changed)
-    Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY changed)
-    Q_PROPERTY(bool playing READ playing NOTIFY changed)
 
 public:
-    using ScreenModel::ScreenModel;
-    ~CachedVideoPlayerWidgetModel() override;
-
     QString url() const { return url_; }
     void setUrl(const QString& url);
-    QObject* videoSink() const { return link_.sink(); }
-    void setVideoSink(QObject* sink);
-    MediaView::Value view() const { return view_; }
-    QString error() const { return error_; }
-    QObject* controller() const { return link_.controller().get(); }
-    qreal aspectRatio() const;
-    bool playing() const;
+    void componentComplete() override;
 
 signals:
     void urlChanged();
+
+protected:
+    enum class Follow { Rebind, Start, Once };
+    MediaModel(Follow follow, QObject* parent);
+    // Follow::Start: shows the current URL from scratch.
+    virtual void start() {}
+    void bind() override;
+
+private:
+    void startIfReady();
+
+    Follow follow_;
+    QString url_;
+    bool complete_ = false;
+};
+
+// A video element: one controller's frames in the element's sink. A controller's changes
+// reach controllerChanged() (by default: changed()).
+class VideoMediaModel : public MediaModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QObject* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
+    Q_PROPERTY(QObject* controller READ controller NOTIFY changed)
+    Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY changed)
+
+public:
+    ~VideoMediaModel() override;
+
+    QObject* videoSink() const { return link_.sink(); }
+    void setVideoSink(QObject* sink);
+    QObject* controller() const { return link_.controller().get(); }
+    // 0 until a controller knows it.
+    qreal aspectRatio() const;
+
+signals:
     void videoSinkChanged();
     void changed();
 
 protected:
+    using MediaModel::MediaModel;
+    const VideoControllerPtr& videoController() const { return link_.controller(); }
+    // Shows `controller` (none: nothing) and follows its changes.
+    void setVideoController(VideoControllerPtr controller);
+    virtual void controllerChanged() { emit changed(); }
+
+private:
+    VideoSinkLink link_;
+    QMetaObject::Connection controllerChanged_;
+};
+
+// CachedVideoPlayerWidget: watches videoPlayerNotifierProvider(url), the controller shared by
+// every view of that URL.
+class CachedVideoPlayerWidgetModel : public VideoMediaModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool playing READ playing NOTIFY changed)
+
+public:
+    explicit CachedVideoPlayerWidgetModel(QObject* parent = nullptr) : VideoMediaModel(Follow::Rebind, parent) {}
+    ~CachedVideoPlayerWidgetModel() override;
+
+    MediaView::Value view() const { return view_; }
+    QString error() const { return error_; }
+    bool playing() const;
+
+protected:
     void bind() override;
+    void controllerChanged() override;
 
 private:
     void show(const state::AsyncValue<VideoControllerPtr>& value);
-    void setController(VideoControllerPtr c);
 
-    QString url_;
-    VideoSinkLink link_;
-    QMetaObject::Connection controllerChanged_;
     state::DisplayState shown_ = state::DisplayState::Loading;
     MediaView::Value view_ = MediaView::Loading;
     QString error_;
 };
 
 // CachedVideoPlayer: watches cachedFileProvider(url), the cached file of the URL or none.
-class CachedVideoPlayerModel : public state::ScreenModel {
+class CachedVideoPlayerModel : public MediaModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY changed)
     // The cached local file, "" when there is none.
     Q_PROPERTY(QString file READ file NOTIFY changed)
 
 public:
-    using ScreenModel::ScreenModel;
+    explicit CachedVideoPlayerModel(QObject* parent = nullptr) : MediaModel(Follow::Rebind, parent) {}
 
-    QString url() const { return url_; }
-    void setUrl(const QString& url);
     MediaView::Value view() const { return view_; }
     QString file() const { return file_; }
 
 signals:
-    void urlChanged();
     void changed();
 
 protected:
     void bind() override;
 
 private:
-    QString url_;
     MediaView::Value view_ = MediaView::Loading;
     QString file_;
 };
 
 // KivoVideoPlayer: a controller of its own, made when the element is complete from the file
 // (when there is one) or the URL, and kept for the element's life.
-class KivoVideoPlayerModel : public state::ScreenModel {
+class KivoVideoPlayerModel : public VideoMediaModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(QString file READ file WRITE setFile NOTIFY fileChanged)
-    Q_PROPERTY(QObject* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
     Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY changed)
-    Q_PROPERTY(QObject* controller READ controller NOTIFY changed)
-    Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY changed)
 
 public:
-    using ScreenModel::ScreenModel;
-    ~KivoVideoPlayerModel() override;
+    explicit KivoVideoPlayerModel(QObject* parent = nullptr) : VideoMediaModel(Follow::Once, parent) {}
 
-    QString url() const { return url_; }
-    void setUrl(const QString& url);
     QString file() const { return file_; }
     void setFile(const QString& file);
-    QObject* videoSink() const { return link_.sink(); }
-    void setVideoSink(QObject* sink);
     MediaView::Value view() const;
-    QObject* controller() const { return link_.controller().get(); }
-    qreal aspectRatio() const;
 
     // The controller needs no holder: it is made once every property is set, with or
     // without a container.
     void componentComplete() override;
 
 signals:
-    void urlChanged();
     void fileChanged();
-    void videoSinkChanged();
-    void changed();
-
-protected:
-    void bind() override {}
 
 private:
-    QString url_;
     QString file_;
-    VideoSinkLink link_;
 };
 
 // CachedImage: a picture through the module's file cache, a local file URL once cached
 // (downloading it first when needed), the URL itself when it is not a network URL (assets,
 // local files).
-class CachedImageModel : public state::ScreenModel {
+class CachedImageModel : public MediaModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     // The Image's status, so that a picture that does not decode shows the error icon.
     Q_PROPERTY(int imageStatus READ imageStatus WRITE setImageStatus NOTIFY imageStatusChanged)
     // Its own signal: the Image's status changes while its source is being set.
@@ -210,10 +235,9 @@ class CachedImageModel : public state::ScreenModel {
     Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY viewChanged)
 
 public:
-    using ScreenModel::ScreenModel;
+    // Assets and local files need no container: without one they still show.
+    explicit CachedImageModel(QObject* parent = nullptr) : MediaModel(Follow::Start, parent) {}
 
-    QString url() const { return url_; }
-    void setUrl(const QString& url);
     int imageStatus() const { return static_cast<int>(imageStatus_); }
     void setImageStatus(int status);
     QUrl source() const { return source_; }
@@ -222,24 +246,17 @@ public:
     // The end of a download started by this element (the generation tells stale ones apart).
     void fetched(std::uint64_t generation, const std::optional<QString>& path);
 
-    // Assets and local files need no container: without one they still show.
-    void componentComplete() override;
-
 signals:
-    void urlChanged();
     void sourceChanged();
     void imageStatusChanged();
     void viewChanged();
 
 protected:
-    void bind() override;
+    void start() override;
 
 private:
-    void restart();
     void setSource(const QUrl& source);
 
-    QString url_;
-    bool complete_ = false;
     std::uint64_t generation_ = 0;
     ImageFetch fetch_ = ImageFetch::Fetching;
     ImageStatus imageStatus_ = ImageStatus::Null;

@@ -1,5 +1,6 @@
 import QtQuick
 import Kivo
+import Kivo.Assessments
 
 // The answer screen of one assessment: heading, question with the side word, the answer
 // control and the action. AssessmentContentModel decides what the action does: confirm the

@@ -14,20 +14,13 @@ Item {
         assessmentId: root.assessmentId
     }
 
-    AssessmentLoading {
+    ScreenStates {
         anchors.fill: parent
-        visible: page.display === AsyncDisplay.Loading
-    }
-    Loader {
-        objectName: "assessmentPageError"
-        anchors.fill: parent
-        active: page.display === AsyncDisplay.Error
-        sourceComponent: ErrorScreen {}
-    }
-    // Made with the page, drawn once the assessment is there (it waits for that itself).
-    AssessmentContent {
-        anchors.fill: parent
-        visible: page.display === AsyncDisplay.Data
-        assessmentId: root.assessmentId
+        display: page.display
+        errorName: "assessmentPageError"
+        loading: AssessmentLoading {}
+        // Made with the page, drawn once the assessment is there (it waits for that itself).
+        keepContent: true
+        content: AssessmentContent { assessmentId: root.assessmentId }
     }
 }

@@ -15,14 +15,6 @@ namespace {
 constexpr auto kInfoSheetDelay = std::chrono::milliseconds(700);
 }  // namespace
 
-void AssessmentScreenModel::setAssessmentId(const QString& id) {
-    if (id == assessmentId_) return;
-    assessmentId_ = id;
-    id_ = state::parseId(id);
-    emit assessmentIdChanged();
-    rebind();
-}
-
 // ---- AssessmentPageModel ----
 
 void AssessmentPageModel::bind() {

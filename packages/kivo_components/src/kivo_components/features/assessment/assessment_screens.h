@@ -26,27 +26,14 @@
 namespace kivo::components {
 
 // The screens of one assessment: its id (the route's argument) as their input.
-class AssessmentScreenModel : public kivo::state::ScreenModel {
+class AssessmentScreenModel : public kivo::state::IdScreenModel {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QString assessmentId READ assessmentId WRITE setAssessmentId NOTIFY assessmentIdChanged)
+    Q_PROPERTY(QString assessmentId READ idText WRITE setIdText NOTIFY idChanged)
 
 public:
-    using ScreenModel::ScreenModel;
-
-    QString assessmentId() const { return assessmentId_; }
-    void setAssessmentId(const QString& id);
-
-signals:
-    void assessmentIdChanged();
-
-protected:
-    // The id, absent until QML gave a whole number.
-    std::optional<std::int64_t> id() const { return id_; }
-
-private:
-    QString assessmentId_;
-    std::optional<std::int64_t> id_;
+    using IdScreenModel::IdScreenModel;
+    void setAssessmentId(const QString& id) { setIdText(id); }
 };
 
 // Route "assessment": loads the assessment; opened by the host on it, counts it as started.

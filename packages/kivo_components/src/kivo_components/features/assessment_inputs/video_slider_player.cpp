@@ -28,9 +28,7 @@ QCoro::Task<> prepareVideo(QPointer<VideoSliderPlayer> target, std::uint64_t gen
         }
     }
     if (!target) co_return;
-    const auto options = videoPlayerOptions();
-    VideoControllerPtr controller = file ? VideoPlayerController::forFile(*file, options)
-                                         : VideoPlayerController::forNetwork(url, options);
+    VideoControllerPtr controller = videoControllerFor(file, url);
     target->adopt(generation, controller);
     auto initialising = controller->initialize();
     controller.reset();
@@ -43,7 +41,7 @@ QCoro::Task<> prepareVideo(QPointer<VideoSliderPlayer> target, std::uint64_t gen
 
 }  // namespace
 
-VideoSliderPlayer::VideoSliderPlayer(QObject* parent) : ScreenModel(parent) {
+VideoSliderPlayer::VideoSliderPlayer(QObject* parent) : VideoMediaModel(Follow::Start, parent) {
     seekWatch_.setSingleShot(true);
     seekWatch_.setInterval(300);
     connect(&seekWatch_, &QTimer::timeout, this, [this] {
@@ -51,27 +49,11 @@ VideoSliderPlayer::VideoSliderPlayer(QObject* parent) : ScreenModel(parent) {
     });
 }
 
-VideoSliderPlayer::~VideoSliderPlayer() { QObject::disconnect(controllerChanged_); }
-
-void VideoSliderPlayer::setUrl(const QString& url) {
-    if (url == url_) return;
-    url_ = url;
-    emit urlChanged();
-    if (isBound())
-        rebind();
-    else
-        restart();
-}
-
-void VideoSliderPlayer::setVideoSink(QObject* sink) {
-    if (sink == link_.sink()) return;
-    link_.setSink(sink);
-    emit videoSinkChanged();
-}
+VideoSliderPlayer::~VideoSliderPlayer() = default;
 
 MediaView::Value VideoSliderPlayer::view() const {
     if (failed_) return MediaView::Empty;
-    const auto& c = link_.controller();
+    const auto& c = videoController();
     if (!c) return MediaView::Loading;
     return ownedVideoPlayerView(c->status());
 }
@@ -90,22 +72,17 @@ qreal VideoSliderPlayer::boxHeight() const {
 }
 
 int VideoSliderPlayer::sliderMax() const {
-    const auto& c = link_.controller();
+    const auto& c = videoController();
     return c && c->isInitialized() ? videoSliderMax(c->duration()) : 0;
 }
 
-qreal VideoSliderPlayer::aspectRatio() const {
-    const auto& c = link_.controller();
-    return c ? c->aspectRatio() : 0;
-}
-
 qint64 VideoSliderPlayer::position() const {
-    const auto& c = link_.controller();
+    const auto& c = videoController();
     return c ? c->position() : 0;
 }
 
 bool VideoSliderPlayer::playsLocalFile() const {
-    const auto& c = link_.controller();
+    const auto& c = videoController();
     return c && c->isLocalFile();
 }
 
@@ -113,18 +90,18 @@ QString VideoSliderPlayer::release(qreal v) {
     throttle_.reset();
     seekWatch_.stop();
     const std::int64_t second = videoSliderSecond(v);
-    if (const auto& c = link_.controller(); c && c->isInitialized()) c->seek(second * 1000);
+    if (const auto& c = videoController(); c && c->isInitialized()) c->seek(second * 1000);
     return videoSliderAnswer(v);
 }
 
 void VideoSliderPlayer::follow(qreal v) {
-    const auto& c = link_.controller();
+    const auto& c = videoController();
     if (!c || !c->isInitialized()) return;
     if (const auto now = throttle_.want(videoSliderSecond(v) * 1000)) seekTo(*now);
 }
 
 void VideoSliderPlayer::seekTo(std::int64_t ms) {
-    const auto& c = link_.controller();
+    const auto& c = videoController();
     if (!c) {
         throttle_.reset();
         return;
@@ -139,7 +116,7 @@ void VideoSliderPlayer::seekTo(std::int64_t ms) {
 void VideoSliderPlayer::controllerChanged() {
     // A seek has landed when the player reports its target position.
     if (throttle_.outstanding()) {
-        const auto& c = link_.controller();
+        const auto& c = videoController();
         if (c && c->position() == seekTarget_) {
             seekWatch_.stop();
             if (const auto next = throttle_.landed()) seekTo(*next);
@@ -162,19 +139,11 @@ qreal VideoSliderPlayer::startValue() const {
     return qreal(max > 0 ? std::min<qlonglong>(seconds, max) : seconds);
 }
 
-void VideoSliderPlayer::componentComplete() {
-    complete_ = true;
-    ScreenModel::componentComplete();
-    if (!isBound()) restart();
-}
-
-void VideoSliderPlayer::restart() {
-    if (!complete_ && !isBound()) return;
+void VideoSliderPlayer::start() {
     ++generation_;
-    QObject::disconnect(controllerChanged_);
-    link_.setController(nullptr);
+    setVideoController(nullptr);
     failed_ = false;
-    const std::optional<QUrl> parsed = parseMediaUrl(url_);
+    const std::optional<QUrl> parsed = parseMediaUrl(url());
     if (!parsed) {
         failed_ = true;
         emit changed();
@@ -194,10 +163,7 @@ void VideoSliderPlayer::restart() {
 
 void VideoSliderPlayer::adopt(std::uint64_t generation, VideoControllerPtr controller) {
     if (generation != generation_) return;
-    QObject::disconnect(controllerChanged_);
-    controllerChanged_ = connect(controller.get(), &VideoPlayerController::changed, this,
-                                 &VideoSliderPlayer::controllerChanged);
-    link_.setController(std::move(controller));
+    setVideoController(std::move(controller));
     emit changed();
 }
 
@@ -205,7 +171,7 @@ void VideoSliderPlayer::prepared(std::uint64_t generation, bool ok) {
     if (generation != generation_) return;
     if (!ok) {
         failed_ = true;
-    } else if (const auto& c = link_.controller()) {
+    } else if (const auto& c = videoController()) {
         c->pause();
         // The first frame (or a stored answer's second), without playing.
         c->seek(std::int64_t(startValue()) * 1000);

@@ -31,21 +31,17 @@
 
 namespace kivo::components {
 
-class VideoSliderPlayer : public state::ScreenModel {
+class VideoSliderPlayer : public VideoMediaModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
-    Q_PROPERTY(QObject* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
     Q_PROPERTY(kivo::components::MediaView::Value view READ view NOTIFY changed)
     Q_PROPERTY(bool showsVideo READ showsVideo NOTIFY changed)
     Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY changed)
     Q_PROPERTY(qreal boxWidth READ boxWidth WRITE setBoxWidth NOTIFY changed)
     Q_PROPERTY(qreal boxHeight READ boxHeight NOTIFY changed)
     Q_PROPERTY(int sliderMax READ sliderMax NOTIFY changed)
-    Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY changed)
     Q_PROPERTY(qint64 position READ position NOTIFY changed)
     Q_PROPERTY(bool playsLocalFile READ playsLocalFile NOTIFY changed)
-    Q_PROPERTY(QObject* controller READ controller NOTIFY changed)
     Q_PROPERTY(QString initialValue READ initialValue WRITE setInitialValue NOTIFY changed)
     Q_PROPERTY(qreal startValue READ startValue NOTIFY changed)
     // Seeks made while the handle was dragged (for tests and the tour).
@@ -55,18 +51,12 @@ public:
     explicit VideoSliderPlayer(QObject* parent = nullptr);
     ~VideoSliderPlayer() override;
 
-    QString url() const { return url_; }
-    void setUrl(const QString& url);
-    QObject* videoSink() const { return link_.sink(); }
-    void setVideoSink(QObject* sink);
     MediaView::Value view() const;
     bool showsVideo() const { return view() == MediaView::Video; }
     bool showsEmpty() const { return view() == MediaView::Empty; }
     int sliderMax() const;
-    qreal aspectRatio() const;
     qint64 position() const;
     bool playsLocalFile() const;
-    QObject* controller() const { return link_.controller().get(); }
 
     qreal boxWidth() const { return boxWidth_; }
     void setBoxWidth(qreal w);
@@ -83,33 +73,21 @@ public:
     qreal startValue() const;
     int dragSeeks() const { return dragSeeks_; }
 
-    // Without a container the video still streams.
-    void componentComplete() override;
-
     // Steps of the preparation (called by its coroutine).
     void adopt(std::uint64_t generation, VideoControllerPtr controller);
     void prepared(std::uint64_t generation, bool ok);
 
-signals:
-    void urlChanged();
-    void videoSinkChanged();
-    void changed();
-
 protected:
-    void bind() override { restart(); }
+    // Without a container the video still streams.
+    void start() override;
+    void controllerChanged() override;
 
 private:
-    void restart();
     void seekTo(std::int64_t ms);
-    void controllerChanged();
 
-    QString url_;
     qreal boxWidth_ = 0;
-    bool complete_ = false;
     bool failed_ = false;
     std::uint64_t generation_ = 0;
-    VideoSinkLink link_;
-    QMetaObject::Connection controllerChanged_;
     QString initialValue_;
     SeekThrottle throttle_;
     std::int64_t seekTarget_ = -1;

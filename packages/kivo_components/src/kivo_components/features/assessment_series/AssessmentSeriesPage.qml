@@ -1,5 +1,6 @@
 import QtQuick
 import Kivo
+import Kivo.Assessments
 
 // The route "assessment-series" (argument serieId): one question of the series at a time
 // with its answer control, QUESTION n/m between back and close, "Continue" / "Complete" at

@@ -25,14 +25,6 @@ AssessmentSeriesCompleteView assessmentSeriesCompleteView(const AssessmentSeries
             .imageUrl = QString::fromStdString(s.assessmentInfo.thumbnailUrl)};
 }
 
-void SeriesScreenModel::setSerieId(const QString& id) {
-    if (id == serieId_) return;
-    serieId_ = id;
-    id_ = state::parseId(id);
-    emit serieIdChanged();
-    rebind();
-}
-
 // ---- AssessmentSeriesPageModel ----
 
 void AssessmentSeriesPageModel::bind() {

@@ -62,25 +62,14 @@ public:
 
 AssessmentSeriesCompleteView assessmentSeriesCompleteView(const AssessmentSeriesState& state);
 
-class SeriesScreenModel : public kivo::state::ScreenModel {
+class SeriesScreenModel : public kivo::state::IdScreenModel {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QString serieId READ serieId WRITE setSerieId NOTIFY serieIdChanged)
+    Q_PROPERTY(QString serieId READ idText WRITE setIdText NOTIFY idChanged)
 
 public:
-    using ScreenModel::ScreenModel;
-    QString serieId() const { return serieId_; }
-    void setSerieId(const QString& id);
-
-signals:
-    void serieIdChanged();
-
-protected:
-    std::optional<std::int64_t> id() const { return id_; }
-
-private:
-    QString serieId_;
-    std::optional<std::int64_t> id_;
+    using IdScreenModel::IdScreenModel;
+    void setSerieId(const QString& id) { setIdText(id); }
 };
 
 // Route "assessment-series".

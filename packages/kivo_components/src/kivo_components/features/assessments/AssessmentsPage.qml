@@ -8,29 +8,15 @@ Item {
     id: root
     objectName: "assessmentsPage"
 
-    Loader {
-        id: content
+    ScreenStates {
         objectName: "assessmentsPageView"
         anchors.fill: parent
-        sourceComponent: list.display === AsyncDisplay.Error ? errorView
-                       : list.display === AsyncDisplay.Data ? listView
-                       : loadingView
+        display: list.display
+        loading: AssessmentsLoadingList {}
+        content: AssessmentsContentList {}
     }
 
     // Declared after the view: the page's objects complete last to first, so the model asks
     // for the catalogue before the skeleton is made, and the request runs while it is.
     AssessmentsPageModel { id: list }
-
-    Component {
-        id: loadingView
-        AssessmentsLoadingList {}
-    }
-    Component {
-        id: errorView
-        ErrorScreen {}
-    }
-    Component {
-        id: listView
-        AssessmentsContentList {}
-    }
 }

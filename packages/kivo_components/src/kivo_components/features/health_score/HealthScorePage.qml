@@ -9,22 +9,13 @@ Item {
 
     HealthScorePageModel { id: page }
 
-    Loader {
-        objectName: "healthScorePageLoading"
+    ScreenStates {
         anchors.fill: parent
-        active: page.display === AsyncDisplay.Loading
-        sourceComponent: HealthScoreScreenLoading {}
-    }
-    Loader {
-        objectName: "healthScorePageError"
-        anchors.fill: parent
-        active: page.display === AsyncDisplay.Error
-        sourceComponent: ErrorScreen {}
-    }
-    Loader {
-        objectName: "healthScorePageContent"
-        anchors.fill: parent
-        active: page.display === AsyncDisplay.Data
-        sourceComponent: HealthScoreScreenContent {}
+        display: page.display
+        loadingName: "healthScorePageLoading"
+        errorName: "healthScorePageError"
+        contentName: "healthScorePageContent"
+        loading: HealthScoreScreenLoading {}
+        content: HealthScoreScreenContent {}
     }
 }

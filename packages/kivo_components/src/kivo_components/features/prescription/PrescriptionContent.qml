@@ -1,5 +1,6 @@
 import QtQuick
 import Kivo
+import Kivo.Prescriptions
 
 // The player: name, countdown, the looping video, and the controls or the written cues.
 // ExercisePlayerModel plays the exercise (video, countdown, spoken audio, cue list, the sound

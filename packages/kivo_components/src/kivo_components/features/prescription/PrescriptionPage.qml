@@ -15,21 +15,13 @@ Item {
         prescribedExerciseId: root.prescribedExerciseId
     }
 
-    PrescriptionLoading {
+    ScreenStates {
         anchors.fill: parent
-        visible: page.display === AsyncDisplay.Loading
-    }
-    Loader {
-        objectName: "prescriptionPageError"
-        anchors.fill: parent
-        active: page.display === AsyncDisplay.Error
-        sourceComponent: ErrorScreen {}
-    }
-    Loader {
-        objectName: "prescriptionPageScreen"
-        anchors.fill: parent
-        active: page.display === AsyncDisplay.Data
-        sourceComponent: PrescriptionScreen {
+        display: page.display
+        errorName: "prescriptionPageError"
+        contentName: "prescriptionPageScreen"
+        loading: PrescriptionLoading {}
+        content: PrescriptionScreen {
             prescribedExerciseId: root.prescribedExerciseId
             index: root.index
         }

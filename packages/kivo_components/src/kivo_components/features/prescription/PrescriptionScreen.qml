@@ -17,20 +17,12 @@ Item {
         prescribedExerciseId: root.prescribedExerciseId
     }
 
-    PrescriptionLoading {
+    ScreenStates {
         anchors.fill: parent
-        visible: screen.display === AsyncDisplay.Loading
-    }
-    Loader {
-        anchors.fill: parent
-        active: screen.display === AsyncDisplay.Error
-        sourceComponent: ErrorScreen {}
-    }
-    Loader {
-        objectName: "prescriptionScreenContent"
-        anchors.fill: parent
-        active: screen.display === AsyncDisplay.Data
-        sourceComponent: PrescriptionContent {
+        display: screen.display
+        contentName: "prescriptionScreenContent"
+        loading: PrescriptionLoading {}
+        content: PrescriptionContent {
             prescribedExerciseId: root.prescribedExerciseId
             index: root.index
             exerciseData: screen.view

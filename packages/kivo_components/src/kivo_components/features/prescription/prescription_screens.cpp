@@ -44,15 +44,8 @@ QString previewTimerText(std::int64_t seconds) { return exerciseTimerText(second
 
 // ---- PrescriptionPageModel ----
 
-void PrescriptionPageModel::setPrescribedExerciseId(const QString& id) {
-    if (id == id_) return;
-    id_ = id;
-    emit prescribedExerciseIdChanged();
-    rebind();
-}
-
 void PrescriptionPageModel::bind() {
-    const auto id = state::parseId(id_);
+    const auto id = this->id();
     if (!id) return;
     watch(getPrescribedExerciseProvider(*id), [this](const state::AsyncValue<PrescribedExercise>& v) {
         const auto next = state::asyncDisplay(v);
@@ -66,15 +59,8 @@ void PrescriptionPageModel::bind() {
 
 PrescriptionScreenModel::~PrescriptionScreenModel() { unbind(); }
 
-void PrescriptionScreenModel::setPrescribedExerciseId(const QString& id) {
-    if (id == id_) return;
-    id_ = id;
-    emit prescribedExerciseIdChanged();
-    rebind();
-}
-
 void PrescriptionScreenModel::bind() {
-    const auto id = state::parseId(id_);
+    const auto id = this->id();
     videoBound_ = false;
     if (!id) return;
     watch(getPrescribedExerciseProvider(*id), [this](const state::AsyncValue<PrescribedExercise>& v) {
@@ -102,13 +88,6 @@ void PrescriptionScreenModel::bindVideo(const PrescribedExercise& exercise) {
 // ---- PrescriptionContentModel ----
 
 PrescriptionContentModel::~PrescriptionContentModel() { unbind(); }
-
-void PrescriptionContentModel::setPrescribedExerciseId(const QString& id) {
-    if (id == id_) return;
-    id_ = id;
-    emit inputsChanged();
-    rebind();
-}
 
 void PrescriptionContentModel::setIndex(const QString& index) {
     if (index == index_) return;
@@ -140,10 +119,9 @@ void PrescriptionContentModel::setExercise(ExercisePlayerModel* exercise) {
 }
 
 void PrescriptionContentModel::bind() {
-    exerciseId_ = state::parseId(id_);
     flatIndex_ = parseIndex(index_);
-    if (!exerciseId_) return;
-    const PrescriptionKey key{*exerciseId_, flatIndex_};
+    if (!id()) return;
+    const PrescriptionKey key{*id(), flatIndex_};
     // Read once, when the screen is built.
     const auto previous = previousTarget(read(previousPrescriptionProvider(key)));
     if (previous != previous_) {
@@ -222,7 +200,7 @@ struct PrescriptionPreviewModel::ScreenOn {
     platform::KeepScreenOn::Hold hold;
 };
 
-PrescriptionPreviewModel::PrescriptionPreviewModel(QObject* parent) : ScreenModel(parent) {
+PrescriptionPreviewModel::PrescriptionPreviewModel(QObject* parent) : IdScreenModel(parent) {
     view_.timerText = previewTimerText(kPreviewMs / 1000);
 }
 
@@ -230,13 +208,6 @@ PrescriptionPreviewModel::~PrescriptionPreviewModel() {
     unbind();
     countdown_.reset();
     screenOn_.reset();
-}
-
-void PrescriptionPreviewModel::setPrescribedExerciseId(const QString& id) {
-    if (id == id_) return;
-    id_ = id;
-    emit inputsChanged();
-    rebind();
 }
 
 void PrescriptionPreviewModel::setIndex(const QString& index) {
@@ -260,7 +231,7 @@ void PrescriptionPreviewModel::setVideoUrl(const QString& url) {
 }
 
 void PrescriptionPreviewModel::bind() {
-    const auto id = state::parseId(id_);
+    const auto id = this->id();
     if (!id) return;
     // The page that follows finds its exercise loaded.
     watch(getPrescribedExerciseProvider(*id), [](const state::AsyncValue<PrescribedExercise>&) {});
@@ -300,7 +271,7 @@ void PrescriptionPreviewModel::leave(bool toNext) {
     left_ = true;
     if (countdown_) countdown_->stop();
     screenOn_.reset();
-    const auto id = state::parseId(id_);
+    const auto id = this->id();
     const auto index = parseIndex(index_);
     state::Container* c = container();
     platform::Navigator* nav = c ? navigatorOf(*c) : nullptr;

@@ -42,52 +42,45 @@ namespace kivo::components {
 class ExercisePlayerModel;
 
 // Route "prescription": loads the exercise `prescribedExerciseId`.
-class PrescriptionPageModel : public state::ScreenModel {
+class PrescriptionPageModel : public state::IdScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString prescribedExerciseId READ prescribedExerciseId WRITE setPrescribedExerciseId
-                   NOTIFY prescribedExerciseIdChanged)
+    Q_PROPERTY(QString prescribedExerciseId READ idText WRITE setIdText NOTIFY idChanged)
     Q_PROPERTY(kivo::state::AsyncDisplay::Value display READ display NOTIFY displayChanged)
 
 public:
-    using ScreenModel::ScreenModel;
-    QString prescribedExerciseId() const { return id_; }
-    void setPrescribedExerciseId(const QString& id);
+    using IdScreenModel::IdScreenModel;
+    void setPrescribedExerciseId(const QString& id) { setIdText(id); }
     state::AsyncDisplay::Value display() const { return display_; }
 
 signals:
-    void prescribedExerciseIdChanged();
     void displayChanged();
 
 protected:
     void bind() override;
 
 private:
-    QString id_;
     state::AsyncDisplay::Value display_ = state::AsyncDisplay::Loading;
 };
 
 // The exercise's video: looked up in the cache (a miss starts caching it and gives none, and
 // the player streams). Its view is complete before the display turns to data, so the player
 // is made once with everything it needs.
-class PrescriptionScreenModel : public state::ScreenModel {
+class PrescriptionScreenModel : public state::IdScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString prescribedExerciseId READ prescribedExerciseId WRITE setPrescribedExerciseId
-                   NOTIFY prescribedExerciseIdChanged)
+    Q_PROPERTY(QString prescribedExerciseId READ idText WRITE setIdText NOTIFY idChanged)
     Q_PROPERTY(kivo::state::AsyncDisplay::Value display READ display NOTIFY displayChanged)
     Q_PROPERTY(kivo::components::PrescriptionScreenView view READ view NOTIFY displayChanged)
 
 public:
-    using ScreenModel::ScreenModel;
+    using IdScreenModel::IdScreenModel;
     ~PrescriptionScreenModel() override;
-    QString prescribedExerciseId() const { return id_; }
-    void setPrescribedExerciseId(const QString& id);
+    void setPrescribedExerciseId(const QString& id) { setIdText(id); }
     state::AsyncDisplay::Value display() const { return display_; }
     const PrescriptionScreenView& view() const { return view_; }
 
 signals:
-    void prescribedExerciseIdChanged();
     void displayChanged();
 
 protected:
@@ -96,17 +89,15 @@ protected:
 private:
     void bindVideo(const prescriptions::PrescribedExercise& exercise);
 
-    QString id_;
     bool videoBound_ = false;
     state::AsyncDisplay::Value display_ = state::AsyncDisplay::Loading;
     PrescriptionScreenView view_;
 };
 
-class PrescriptionContentModel : public state::ScreenModel {
+class PrescriptionContentModel : public state::IdScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString prescribedExerciseId READ prescribedExerciseId WRITE setPrescribedExerciseId
-                   NOTIFY inputsChanged)
+    Q_PROPERTY(QString prescribedExerciseId READ idText WRITE setIdText NOTIFY idChanged)
     // The place in the flat sequence as decimal text; "" for none (the relief flow).
     Q_PROPERTY(QString index READ index WRITE setIndex NOTIFY inputsChanged)
     Q_PROPERTY(bool hasCustomAction READ hasCustomAction WRITE setHasCustomAction NOTIFY inputsChanged)
@@ -118,11 +109,10 @@ class PrescriptionContentModel : public state::ScreenModel {
     Q_PROPERTY(bool nextVideoCached READ nextVideoCached NOTIFY nextVideoCachedChanged)
 
 public:
-    using ScreenModel::ScreenModel;
+    using IdScreenModel::IdScreenModel;
     ~PrescriptionContentModel() override;
 
-    QString prescribedExerciseId() const { return id_; }
-    void setPrescribedExerciseId(const QString& id);
+    void setPrescribedExerciseId(const QString& id) { setIdText(id); }
     QString index() const { return index_; }
     void setIndex(const QString& index);
     bool hasCustomAction() const { return hasCustomAction_; }
@@ -151,11 +141,9 @@ private:
     void prefetchNext();
     void setNextVideoCached();
 
-    QString id_;
     QString index_;
     bool hasCustomAction_ = false;
     QPointer<ExercisePlayerModel> exercise_;
-    std::optional<std::int64_t> exerciseId_;
     std::optional<std::int64_t> flatIndex_;
     prescriptions::NextPrescription next_;
     std::optional<PrescriptionTarget> previous_;
@@ -167,11 +155,10 @@ private:
 // Route "prescription-preview": "get ready" for the exercise at `index`, five seconds, then
 // its page replaces the player; the back arrow only closes the preview, the next arrow goes
 // at once. The screen is kept on while it counts down.
-class PrescriptionPreviewModel : public state::ScreenModel {
+class PrescriptionPreviewModel : public state::IdScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString prescribedExerciseId READ prescribedExerciseId WRITE setPrescribedExerciseId
-                   NOTIFY inputsChanged)
+    Q_PROPERTY(QString prescribedExerciseId READ idText WRITE setIdText NOTIFY idChanged)
     Q_PROPERTY(QString index READ index WRITE setIndex NOTIFY inputsChanged)
     // Shown at once; the exercise itself is loaded meanwhile for the page that follows.
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY inputsChanged)
@@ -182,8 +169,7 @@ public:
     explicit PrescriptionPreviewModel(QObject* parent = nullptr);
     ~PrescriptionPreviewModel() override;
 
-    QString prescribedExerciseId() const { return id_; }
-    void setPrescribedExerciseId(const QString& id);
+    void setPrescribedExerciseId(const QString& id) { setIdText(id); }
     QString index() const { return index_; }
     void setIndex(const QString& index);
     QString name() const { return view_.name; }
@@ -206,7 +192,6 @@ private:
     void setSeconds(std::int64_t seconds);
     void leave(bool toNext);
 
-    QString id_;
     QString index_;
     PrescriptionPreviewView view_;
     std::shared_ptr<platform::Clock> clock_;  // the module's, taken when bound

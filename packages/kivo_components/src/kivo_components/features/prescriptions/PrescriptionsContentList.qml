@@ -38,6 +38,8 @@ KivoScaffold {
         boundsBehavior: Flickable.DragAndOvershootBounds
         spacing: 36
         model: root.isEmpty ? [] : root.sections
+        // Sections scrolled out are handed the next data (their rows keep their cards).
+        reuseItems: true
 
         header: Column {
             width: scroll.width
@@ -108,6 +110,7 @@ KivoScaffold {
                 leftMargin: 24
                 rightMargin: 24
                 clip: true
+                reuseItems: true
                 model: section.modelData.items
                 delegate: PrescribedExeciseItem {
                     required property var modelData

@@ -12,21 +12,13 @@ Item {
         id: page
     }
 
-    PrescriptionsLoadingList {
+    ScreenStates {
         anchors.fill: parent
-        visible: page.display === AsyncDisplay.Loading
-    }
-    Loader {
-        objectName: "prescriptionsPageError"
-        anchors.fill: parent
-        active: page.display === AsyncDisplay.Error
-        sourceComponent: ErrorScreen {}
-    }
-    Loader {
-        objectName: "prescriptionsPageContent"
-        anchors.fill: parent
-        active: page.display === AsyncDisplay.Data
-        sourceComponent: PrescriptionsContentList {
+        display: page.display
+        errorName: "prescriptionsPageError"
+        contentName: "prescriptionsPageContent"
+        loading: PrescriptionsLoadingList {}
+        content: PrescriptionsContentList {
             sections: page.sections
             isEmpty: page.isEmpty
             onOpen: (index) => page.open(index)

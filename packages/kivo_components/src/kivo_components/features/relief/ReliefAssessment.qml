@@ -1,5 +1,6 @@
 import QtQuick
 import Kivo
+import Kivo.Assessments
 
 // An assessment page of the flow: the assessment screen, whose action hands its answers to
 // the flow (answered) instead of submitting them.
@@ -16,20 +17,12 @@ Item {
         pageId: root.assessmentId
     }
 
-    AssessmentLoading {
+    ScreenStates {
         anchors.fill: parent
-        visible: load.display === AsyncDisplay.Loading
-    }
-    Loader {
-        anchors.fill: parent
-        active: load.display === AsyncDisplay.Error
-        sourceComponent: ErrorScreen {}
-    }
-    Loader {
-        objectName: "reliefAssessmentContent"
-        anchors.fill: parent
-        active: load.display === AsyncDisplay.Data
-        sourceComponent: AssessmentContent {
+        display: load.display
+        contentName: "reliefAssessmentContent"
+        loading: AssessmentLoading {}
+        content: AssessmentContent {
             assessmentId: root.assessmentId
             hasCustomAction: true
             onCustomAction: (values) => root.answered(values)

@@ -1,5 +1,6 @@
 import QtQuick
 import Kivo
+import Kivo.Prescriptions
 
 // A prescription page of the flow: the player without an index (no previous step); its next
 // control and its countdown's end go on with the flow (next).
@@ -16,20 +17,12 @@ Item {
         pageId: root.prescribedExerciseId
     }
 
-    PrescriptionLoading {
+    ScreenStates {
         anchors.fill: parent
-        visible: load.display === AsyncDisplay.Loading
-    }
-    Loader {
-        anchors.fill: parent
-        active: load.display === AsyncDisplay.Error
-        sourceComponent: ErrorScreen {}
-    }
-    Loader {
-        objectName: "reliefPrescriptionPlayer"
-        anchors.fill: parent
-        active: load.display === AsyncDisplay.Data
-        sourceComponent: PrescriptionScreen {
+        display: load.display
+        contentName: "reliefPrescriptionPlayer"
+        loading: PrescriptionLoading {}
+        content: PrescriptionScreen {
             prescribedExerciseId: root.prescribedExerciseId
             index: ""
             hasCustomAction: true

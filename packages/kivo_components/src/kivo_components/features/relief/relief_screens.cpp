@@ -28,31 +28,16 @@ ReliefFlowPageView reliefFlowPageView(const ReliefFlowView& view) {
 
 // ---- ReliefPageModel ----
 
-void ReliefPageModel::setReliefId(const QString& id) {
-    if (id == reliefId_) return;
-    reliefId_ = id;
-    emit reliefIdChanged();
-}
-
 void ReliefPageModel::getStarted() {
-    const auto id = state::parseId(reliefId_);
-    if (!id || !mayAct()) return;
-    if (auto* nav = navigatorOf(*container())) nav->push(reliefFlowRoute(*id));
+    if (!id() || !mayAct()) return;
+    if (auto* nav = navigatorOf(*container())) nav->push(reliefFlowRoute(*id()));
 }
 
 // ---- ReliefFlowPageModel ----
 
-void ReliefFlowPageModel::setReliefId(const QString& id) {
-    if (id == reliefId_) return;
-    reliefId_ = id;
-    emit reliefIdChanged();
-    rebind();
-}
-
 void ReliefFlowPageModel::bind() {
-    id_ = state::parseId(reliefId_);
-    if (!id_) return;
-    watch(reliefFlowViewProvider(*id_), [this](const ReliefFlowView& v) {
+    if (!id()) return;
+    watch(reliefFlowViewProvider(*id()), [this](const ReliefFlowView& v) {
         const ReliefFlowPageView next = reliefFlowPageView(v);
         if (next == view_) return;
         view_ = next;
@@ -61,19 +46,19 @@ void ReliefFlowPageModel::bind() {
 }
 
 void ReliefFlowPageModel::submitAnswers(const QVariantMap& values) {
-    if (!id_ || view_.screen != ReliefScreenKind::Assessment || !mayAct()) return;
-    if (auto flow = notifier(reliefFlowControllerProvider(*id_).notifier()))
+    if (!id() || view_.screen != ReliefScreenKind::Assessment || !mayAct()) return;
+    if (auto flow = notifier(reliefFlowControllerProvider(*id()).notifier()))
         flow->fetchNextPage(state::fromVariant<platform::ordered_json>(QVariant(values)));
 }
 
 void ReliefFlowPageModel::next() {
-    if (!id_ || view_.screen != ReliefScreenKind::Prescription || !mayAct()) return;
-    if (auto flow = notifier(reliefFlowControllerProvider(*id_).notifier())) flow->fetchNextPage();
+    if (!id() || view_.screen != ReliefScreenKind::Prescription || !mayAct()) return;
+    if (auto flow = notifier(reliefFlowControllerProvider(*id()).notifier())) flow->fetchNextPage();
 }
 
 void ReliefFlowPageModel::tryAnotherMove() {
-    if (!id_ || view_.screen != ReliefScreenKind::Success || !mayAct()) return;
-    if (auto flow = notifier(reliefFlowControllerProvider(*id_).notifier())) flow->restart();
+    if (!id() || view_.screen != ReliefScreenKind::Success || !mayAct()) return;
+    if (auto flow = notifier(reliefFlowControllerProvider(*id()).notifier())) flow->restart();
 }
 
 void ReliefFlowPageModel::leaveForNow() {
@@ -90,13 +75,6 @@ void ReliefPageLoadModel::setKind(ReliefScreenKind::Value kind) {
     rebind();
 }
 
-void ReliefPageLoadModel::setPageId(const QString& id) {
-    if (id == pageId_) return;
-    pageId_ = id;
-    emit pageIdChanged();
-    rebind();
-}
-
 void ReliefPageLoadModel::show(state::AsyncDisplay::Value display) {
     if (display == display_) return;
     display_ = display;
@@ -104,7 +82,7 @@ void ReliefPageLoadModel::show(state::AsyncDisplay::Value display) {
 }
 
 void ReliefPageLoadModel::bind() {
-    const auto id = state::parseId(pageId_);
+    const auto id = this->id();
     if (!id) return;
     if (kind_ == ReliefScreenKind::Assessment)
         watch(getAssessmentProvider(*id),

@@ -30,40 +30,32 @@ struct ReliefFlowView;
 namespace kivo::components {
 
 // Route "relief": the welcome page of the flow `reliefId`.
-class ReliefPageModel : public state::ScreenModel {
+class ReliefPageModel : public state::IdScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString reliefId READ reliefId WRITE setReliefId NOTIFY reliefIdChanged)
+    Q_PROPERTY(QString reliefId READ idText WRITE setIdText NOTIFY idChanged)
 
 public:
-    using ScreenModel::ScreenModel;
-    QString reliefId() const { return reliefId_; }
-    void setReliefId(const QString& id);
+    using IdScreenModel::IdScreenModel;
+    void setReliefId(const QString& id) { setIdText(id); }
 
     // Pushes the flow page over the welcome page.
     Q_INVOKABLE void getStarted();
 
-signals:
-    void reliefIdChanged();
-
 protected:
     void bind() override {}
-
-private:
-    QString reliefId_;
 };
 
 // Route "relief-flow": the page the backend chose, and what its controls do.
-class ReliefFlowPageModel : public state::ScreenModel {
+class ReliefFlowPageModel : public state::IdScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString reliefId READ reliefId WRITE setReliefId NOTIFY reliefIdChanged)
+    Q_PROPERTY(QString reliefId READ idText WRITE setIdText NOTIFY idChanged)
     Q_PROPERTY(kivo::components::ReliefFlowPageView view READ view NOTIFY viewChanged)
 
 public:
-    using ScreenModel::ScreenModel;
-    QString reliefId() const { return reliefId_; }
-    void setReliefId(const QString& id);
+    using IdScreenModel::IdScreenModel;
+    void setReliefId(const QString& id) { setIdText(id); }
     const ReliefFlowPageView& view() const { return view_; }
 
     // The assessment page's answers ({"<id>": answer} or {"<id>": {left_value, right_value}}).
@@ -76,39 +68,34 @@ public:
     Q_INVOKABLE void leaveForNow();
 
 signals:
-    void reliefIdChanged();
     void viewChanged();
 
 protected:
     void bind() override;
 
 private:
-    std::optional<std::int64_t> id_;
-    QString reliefId_;
     ReliefFlowPageView view_;
 };
 
 // Loading, error or data of one page's assessment (kind Assessment) or prescribed exercise
 // (kind Prescription).
-class ReliefPageLoadModel : public state::ScreenModel {
+class ReliefPageLoadModel : public state::IdScreenModel {
     Q_OBJECT
     QML_ELEMENT
     // ReliefScreenKind.Assessment or .Prescription: which holder the page id is for.
     Q_PROPERTY(kivo::components::ReliefScreenKind::Value kind READ kind WRITE setKind NOTIFY kindChanged)
-    Q_PROPERTY(QString pageId READ pageId WRITE setPageId NOTIFY pageIdChanged)
+    Q_PROPERTY(QString pageId READ idText WRITE setIdText NOTIFY idChanged)
     Q_PROPERTY(kivo::state::AsyncDisplay::Value display READ display NOTIFY displayChanged)
 
 public:
-    using ScreenModel::ScreenModel;
+    using IdScreenModel::IdScreenModel;
     ReliefScreenKind::Value kind() const { return kind_; }
     void setKind(ReliefScreenKind::Value kind);
-    QString pageId() const { return pageId_; }
-    void setPageId(const QString& id);
+    void setPageId(const QString& id) { setIdText(id); }
     state::AsyncDisplay::Value display() const { return display_; }
 
 signals:
     void kindChanged();
-    void pageIdChanged();
     void displayChanged();
 
 protected:
@@ -118,7 +105,6 @@ private:
     void show(state::AsyncDisplay::Value display);
 
     ReliefScreenKind::Value kind_ = ReliefScreenKind::Assessment;
-    QString pageId_;
     state::AsyncDisplay::Value display_ = state::AsyncDisplay::Loading;
 };
 

@@ -12,24 +12,11 @@ Item {
         objectName: "sessionBuilderModel"
     }
 
-    Loader {
+    ScreenStates {
         objectName: "sessionBuilderPageView"
         anchors.fill: parent
-        sourceComponent: builder.display === AsyncDisplay.Error ? errorView
-                       : builder.display === AsyncDisplay.Data ? inputView
-                       : loadingView
-    }
-
-    Component {
-        id: loadingView
-        SessionBuilderLoading {}
-    }
-    Component {
-        id: errorView
-        ErrorScreen {}
-    }
-    Component {
-        id: inputView
-        SessionBuilderInput { model: builder }
+        display: builder.display
+        loading: SessionBuilderLoading {}
+        content: SessionBuilderInput { model: builder }
     }
 }

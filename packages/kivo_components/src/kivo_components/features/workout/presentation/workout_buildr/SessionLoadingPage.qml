@@ -14,26 +14,17 @@ Item {
         objectName: "sessionLoadingModel"
     }
 
-    Loader {
+    ScreenStates {
         objectName: "sessionLoadingPageView"
         anchors.fill: parent
-        sourceComponent: generation.display === AsyncDisplay.Error ? notFoundView
-                       : generation.display === AsyncDisplay.Data ? emptyView
-                       : loadingView
-    }
-
-    Component {
-        id: loadingView
-        LoadingWidget {
+        display: generation.display
+        loading: LoadingWidget {
             showDescriptionTexts: true
             Accessible.role: Accessible.StaticText
             Accessible.ignored: KivoAccessible.hidden
             Accessible.name: "Tailoring to you..."
         }
-    }
-    Component {
-        id: notFoundView
-        Rectangle {
+        error: Rectangle {
             objectName: "sessionNotFound"
             color: "white"
             Column {
@@ -59,9 +50,6 @@ Item {
                 }
             }
         }
-    }
-    Component {
-        id: emptyView
-        Item { objectName: "sessionLoadingEmpty" }
+        content: Item { objectName: "sessionLoadingEmpty" }
     }
 }

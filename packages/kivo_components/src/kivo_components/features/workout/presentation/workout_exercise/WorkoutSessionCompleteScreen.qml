@@ -1,5 +1,6 @@
 import QtQuick
 import Kivo
+import Kivo.Workout
 
 // The session is over: the workout's name, "Complete", and four summary rows; the close
 // button returns to the screen that opened the overview. The completion sound plays once.

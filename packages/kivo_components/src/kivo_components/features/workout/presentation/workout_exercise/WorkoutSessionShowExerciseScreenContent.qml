@@ -1,5 +1,6 @@
 import QtQuick
 import Kivo
+import Kivo.Workout
 
 // One exercise of the session: its name, countdown, looping video, the cue list or the move
 // number with the player controls, the audio settings sheet and the leave dialog.

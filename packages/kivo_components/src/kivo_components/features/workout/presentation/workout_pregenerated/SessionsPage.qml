@@ -10,22 +10,13 @@ Item {
 
     SessionsPageModel { id: sessions }
 
-    Loader {
-        objectName: "sessionsPageLoading"
+    ScreenStates {
         anchors.fill: parent
-        active: sessions.display === AsyncDisplay.Loading
-        sourceComponent: WorkoutPregeneratedLoading {}
-    }
-    Loader {
-        objectName: "sessionsPageError"
-        anchors.fill: parent
-        active: sessions.display === AsyncDisplay.Error
-        sourceComponent: ErrorScreen {}
-    }
-    Loader {
-        objectName: "sessionsPageContent"
-        anchors.fill: parent
-        active: sessions.display === AsyncDisplay.Data
-        sourceComponent: WorkoutPregeneratedContent {}
+        display: sessions.display
+        loadingName: "sessionsPageLoading"
+        errorName: "sessionsPageError"
+        contentName: "sessionsPageContent"
+        loading: WorkoutPregeneratedLoading {}
+        content: WorkoutPregeneratedContent {}
     }
 }
