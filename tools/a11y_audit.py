@@ -188,6 +188,33 @@ def audit(nodes, truth):
             a, b = controls[i][0], controls[j][0]
             if overlap(a.rect, b.rect) > 0.8:
                 defects.append(("same-spot", a.label(), "on the spot of " + b.label()))
+    # Reading order: a screen reader reads the elements in the tree's order, a person sees
+    # them top to bottom. What is read first is the title or a control of the top row (the
+    # app bar's Back); nothing read before the heading is drawn below it; and the top row
+    # is read before the page's content (what is drawn below the heading).
+    in_reach = [n for n, _ in shown if (n.role in ACTIONABLE or n.role == "heading") and n.rect
+                and n.rect[2] > 0 and n.rect[3] > 0 and n.rect[1] + n.rect[3] > 0]
+    if in_reach:
+        topmost = min(in_reach, key=lambda n: n.rect[1])
+        top_row = [n for n in in_reach if n.rect[1] < topmost.rect[1] + topmost.rect[3]]
+        heading = next((n for n in in_reach if n.role == "heading"), None)
+        first = in_reach[0]
+        if first is not heading and first not in top_row:
+            defects.append(("reading-order", first.label(), "read first, drawn below " + topmost.label()))
+        if heading is not None:
+            before = in_reach[:in_reach.index(heading)]
+            for n in before:
+                if n.rect[1] >= heading.rect[1] + heading.rect[3]:
+                    defects.append(("reading-order", n.label(), "read before the heading " + heading.label() +
+                                    ", drawn below it"))
+            content = {id(n) for n in in_reach if n.rect[1] >= heading.rect[1] + heading.rect[3]}
+            seen_content = None
+            for n in in_reach:
+                if id(n) in content and seen_content is None:
+                    seen_content = n
+                elif n in top_row and n is not heading and seen_content is not None:
+                    defects.append(("reading-order", n.label(), "drawn in the top row, read after the page's " +
+                                    seen_content.label()))
     # The page's heading may be scrolled out of view (a list scrolled down): it counts while
     # it is in reach, i.e. not hidden for any other reason.
     headings = []
@@ -377,7 +404,7 @@ def main():
             print("    %-15s %s: %s" % (kind, element, detail))
         if defects and scene not in pending:
             bad += len(defects)
-    print("%d defects outside the pending scenes; kivo-host exit %d" % (bad, rc))
+    print("%d defects%s; kivo-host exit %d" % (bad, " outside the pending scenes" if pending else "", rc))
     for s in failed_scenes:
         print("scene failed: " + s)
     if rc != 0 and not failed_scenes:

@@ -6,7 +6,6 @@
 #     --scenes LIST  only these scenes
 #     --shard I/N    the I-th of N equal runs of consecutive scenes (1-based), so that
 #                    several audits run side by side
-# Scenes named in kivo_module/tour/a11y_pending.txt are walked and reported but do not fail.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -64,10 +63,9 @@ fi
 [ -n "$OUT" ] || OUT="$BUILD/a11y-audit${SHARD:+-${SHARD%/*}}"
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
-PENDING="$( { grep -v "^#" "$ROOT/kivo_module/tour/a11y_pending.txt" 2>/dev/null || true; } | tr -s " \n" "," | sed "s/^,//;s/,$//")"
 
 . "$ROOT/tools/demo_backend_session.sh"
 trap 'cleanup; kill "$XVFB_PID" 2>/dev/null || true' EXIT
 
 /usr/bin/python3 "$ROOT/tools/a11y_audit.py" --host "$HOST" --backend "$URL" --script "$SCRIPT" \
-    --out "$OUT" --scenes "$SCENES" --pending "$PENDING" --cache-dir "$WORK/cache"
+    --out "$OUT" --scenes "$SCENES" --cache-dir "$WORK/cache"

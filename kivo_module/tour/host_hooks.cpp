@@ -39,6 +39,13 @@ const QCommandLineOption& tourAuditOption() {
                                       QStringLiteral("Stop at every shot for an accessibility auditor on stdin/stdout."));
     return o;
 }
+const QCommandLineOption& tourLargeTextOption() {
+    static const QCommandLineOption o(QStringLiteral("tour-large-text"),
+                                      QStringLiteral("Every text style at 1.5 times its size; resting shots must draw "
+                                                     "their texts whole."));
+    return o;
+}
+
 const QCommandLineOption& tourScenesOption() {
     static const QCommandLineOption o(QStringLiteral("tour-scenes"),
                                       QStringLiteral("Walk only these scenes (comma-separated names)."),
@@ -80,7 +87,7 @@ bool readFile(const QString& path, QByteArray& out) {
 }  // namespace
 
 void addHostOptions(QCommandLineParser& parser) {
-    parser.addOptions({tourOption(), tourOutOption(), tourBackendOption(), tourAuditOption(), tourScenesOption(),
+    parser.addOptions({tourOption(), tourOutOption(), tourBackendOption(), tourAuditOption(), tourScenesOption(), tourLargeTextOption(),
                        startupOption(), contentOption(), listOption(), scrollOption()});
 }
 
@@ -124,6 +131,7 @@ bool startHostMode(const QCommandLineParser& parser, module::KivoModule& module,
     options.outputDir = QDir(parser.value(tourOutOption())).absolutePath();
     options.backendUrl = parser.value(tourBackendOption());
     options.audit = parser.isSet(tourAuditOption());
+    options.largeText = parser.isSet(tourLargeTextOption());
     if (parser.isSet(tourScenesOption()))
         options.scenes = parser.value(tourScenesOption()).split(QLatin1Char(','), Qt::SkipEmptyParts);
     while (options.backendUrl.endsWith(QLatin1Char('/'))) options.backendUrl.chop(1);

@@ -9,6 +9,8 @@
 
 #include "kivo_components/routing/routes.h"
 
+#include "support/text_fit.h"
+
 #include "platform/network.h"
 
 #include "test_cores.h"
@@ -30,6 +32,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cmath>
 #include <cstdio>
 
 #include <poll.h>
@@ -183,7 +186,10 @@ void TourRunner::runScene(const json& scene, Scene& result) {
     try {
         if (!options_.backendUrl.isEmpty())
             postToBackend(QStringLiteral("/__control/faults"), "DELETE", nullptr);
+        result.textFit = scene.value("textFit", false);
         for (const json& step : scene.value("steps", json::array())) runStep(step, result);
+        if (!result.textFaults.isEmpty())
+            fail(QStringLiteral("texts not drawn whole: %1").arg(result.textFaults.join(QStringLiteral("; "))));
         result.status = QStringLiteral("done");
     } catch (const std::exception& e) {
         result.status = QStringLiteral("failed");
@@ -226,11 +232,19 @@ void TourRunner::runStep(const json& step, Scene& result) {
     } else if (step.contains("release")) {
         releaseHeld();
     } else if (auto it = step.find("shot"); it != step.end()) {
-        if (step.value("idle", true)) waitIdle(3000);
+        const bool idle = step.value("idle", true);
+        if (idle) waitIdle(3000);
         spin(std::clamp(step.value("settleMs", settleMs_), 0, 1500));
         result.shots.append(takeShot(QString::fromStdString(it->get<std::string>()), str(step, "caption")));
         if (result.shots.last().blank)
             fail(QStringLiteral("the picture \"%1\" is blank").arg(result.shots.last().name));
+        // A screen caught while it moves may show a text on its way: only resting ones count.
+        if (step.value("textFit", result.textFit || (options_.largeText && idle)) && window()) {
+            for (const QString& fault : test::textFaults(window()->contentItem())) {
+                result.textFaults << result.shots.last().name + QStringLiteral(": ") + fault;
+                std::fprintf(stderr, "tour: text-fit %s: %s\n", qPrintable(result.shots.last().name), qPrintable(fault));
+            }
+        }
         if (options_.audit) {
             const QString dir = QDir(options_.outputDir).filePath(QStringLiteral("a11y"));
             QDir().mkpath(dir);
@@ -393,6 +407,20 @@ void TourRunner::waitIdle(int maxMs) {
 void TourRunner::sendConfig(const json& step, bool fresh) {
     if (!step.is_object()) fail(QStringLiteral("\"config\" is an object"));
     json message = tourMessage(step, options_.hostConfig, options_.connection);
+    if (options_.largeText) {
+        if (!message["theme"].is_object()) message["theme"] = json::object();
+        json& styles = message["theme"]["text_styles"];
+        if (!styles.is_object()) styles = json::object();
+        const QVariantMap large = test::largeTextStyles();
+        for (auto it = large.begin(); it != large.end(); ++it) {
+            json& style = styles[it.key().toStdString()];
+            if (!style.is_object()) style = json::object();
+            // As a host writes it: a whole size as a whole number (the only kind taken).
+            const double size = it.value().toMap().value(QStringLiteral("size")).toDouble();
+            if (size == std::floor(size)) style["size"] = static_cast<int>(size);
+            else style["size"] = size;
+        }
+    }
     const std::string page = message.value("startingPage", std::string("splash-page"));
     auto send = [this](const json& m) {
         auto slot = std::make_shared<ReplySlot>();

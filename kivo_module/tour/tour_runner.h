@@ -20,7 +20,10 @@
 //   {"drag": SELECTOR, "from": [fx, fy], "to": [fx, fy], "release": false}
 //                                      release false: the finger stays down (a shot of the
 //                                      drag itself), until {"release": true}
-//   {"shot": "name", "caption": "...", "idle": true, "settleMs": n}
+//   {"shot": "name", "caption": "...", "idle": true, "settleMs": n, "textFit": true}
+//                                      textFit: the texts drawn must be whole (text_fit.h:
+//                                      no word broken, nothing elided, cut or overlapping);
+//                                      a scene's "textFit" is the default of its shots
 //   {"waitIdle": true}                 until nothing moves or loads (at most 3 s)
 //   {"settle": ms}                     let an animation end (at most 1500 ms)
 //   {"fault": {...}}                   POST to the demo backend's /__control/fault
@@ -77,6 +80,8 @@ struct TourOptions {
     nlohmann::ordered_json connection;    // apiBaseUrl, apiKey, userId
     nlohmann::ordered_json hostConfig;    // a host's own configuration, or null
     bool audit = false;                   // talk to an accessibility auditor (header comment)
+    bool largeText = false;               // every text style at 1.5 times its size, and every
+                                          // resting shot checked for whole texts
     QStringList scenes;                   // only these scenes (all when empty)
 };
 
@@ -101,6 +106,8 @@ private:
     struct Scene {
         QString name, title, status, note;
         QList<Shot> shots;
+        bool textFit = false;
+        QStringList textFaults;  // "<shot>: <fault>"
     };
 
     void runScene(const nlohmann::ordered_json& scene, Scene& result);

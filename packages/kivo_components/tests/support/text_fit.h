@@ -1,14 +1,19 @@
 #pragma once
 // Whether the texts a screen draws are drawn whole: no word broken across lines, no text
-// elided, no line cut by a clipping box around it, no two texts on one spot. Scrolling is
-// not cutting: along the axis a list or flickable scrolls, its edge may cross a text.
+// elided (but where the design caps its lines), no line running out of its own box or cut by a clipping box around it, no two
+// texts on one spot, no line covered by a solid panel drawn over it or half on one drawn
+// under it. Scrolling is not
+// cutting: along the axis a list or flickable scrolls, its edge may cross a text.
 
+#include <QColor>
 #include <QFontMetricsF>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <functional>
 
 namespace kivo::test {
@@ -26,23 +31,36 @@ inline QVariantMap largeTextStyles() {
     return styles;
 }
 
-// The texts (QML Text) under `root` that are drawn: visible, opaque, not empty.
+// The texts (QML Text) under `root` that are drawn: visible, opaque, not empty, and in
+// sight: not on a route another route covers, not behind an open popup (a modal dialog in
+// the window's overlay), where they may well lie under what covers them.
 inline QList<QQuickItem*> drawnTexts(QQuickItem* root) {
+    QQuickItem* popup = nullptr;
+    if (QQuickWindow* window = root->window())
+        for (QQuickItem* child : window->contentItem()->childItems())
+            if (child->inherits("QQuickOverlay"))
+                for (QQuickItem* item : child->childItems())
+                    if (item->inherits("QQuickPopupItem") && item->isVisible() && item->opacity() > 0.01) popup = item;
     QList<QQuickItem*> out;
-    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    std::function<void(QQuickItem*, bool)> walk = [&](QQuickItem* item, bool inPopup) {
         if (!item->isVisible() || item->opacity() <= 0) return;
-        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty())
+        if (item->objectName().startsWith(QLatin1String("route-")) && item->property("kivoRouteId").isValid() &&
+            !item->property("isTop").toBool())
+            return;
+        inPopup = inPopup || item == popup;
+        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty() &&
+            (!popup || inPopup))
             out.push_back(item);
-        for (QQuickItem* child : item->childItems()) walk(child);
+        for (QQuickItem* child : item->childItems()) walk(child, inPopup);
     };
-    walk(root);
+    walk(root, false);
     return out;
 }
 
 // One line per fault, naming the text; empty when every text is whole.
 inline QStringList textFaults(QQuickItem* root) {
     QStringList faults;
-    const QList<QQuickItem*> texts = drawnTexts(root);
+    QList<QQuickItem*> texts = drawnTexts(root);
     auto box = [](QQuickItem* t) {
         // The painted lines: as wide as the widest (placed as the text is aligned; a word
         // may run over the item's width), as high as all of them.
@@ -61,10 +79,27 @@ inline QStringList textFaults(QQuickItem* root) {
                                           : up->property("contentHeight").toReal() > up->height();
         return dir == 3 || dir == (axis == Qt::Horizontal ? 1 : 2);
     };
+    auto nameOf = [](QQuickItem* t) {
+        return QStringLiteral("\"%1\" (%2)").arg(t->property("text").toString().replace('\n', ' '), t->objectName());
+    };
+    // The part of a text's lines that its clipping boxes and the window let show; a text
+    // clipped away whole (a closed band) is not drawn at all.
+    auto shownPart = [&](QQuickItem* t) {
+        QRectF shown = box(t);
+        for (QQuickItem* up = t->parentItem(); up; up = up->parentItem())
+            if (up->clip() || !up->parentItem()) shown &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+        return shown;
+    };
+    QList<QQuickItem*> seen;
+    for (QQuickItem* t : texts)
+        if (!shownPart(t).isEmpty()) seen.push_back(t);
+    texts = seen;
     for (QQuickItem* t : texts) {
         const QString text = t->property("text").toString();
-        const QString name = QStringLiteral("\"%1\" (%2)").arg(QString(text).replace('\n', ' '), t->objectName());
-        if (t->property("truncated").toBool()) faults << name + QStringLiteral(" is elided");
+        const QString name = nameOf(t);
+        // A text whose lines the design caps (elidesByDesign, KivoText.qml) may end in an ellipsis.
+        if (t->property("truncated").toBool() && !t->property("elidesByDesign").toBool())
+            faults << name + QStringLiteral(" is elided");
         const QFontMetricsF metrics(t->property("font").value<QFont>());
         // Only these modes break a word too long for a line; the others let it run over.
         const int wrap = t->property("wrapMode").toInt();
@@ -75,6 +110,9 @@ inline QStringList textFaults(QQuickItem* root) {
                                      .arg(word).arg(metrics.horizontalAdvance(word)).arg(t->width());
         if (t->property("contentHeight").toReal() > t->height() + 0.5)
             faults << name + QStringLiteral(" runs out of its own box");
+        else if (t->property("contentWidth").toReal() > t->width() + 0.5)
+            faults << name + QStringLiteral(" runs out of its own box (%1 wide in %2)")
+                                 .arg(t->property("contentWidth").toReal()).arg(t->width());
         // Up to the window (the last edge): a list's own edge along the axis it scrolls, and
         // every edge above it on that axis, is where scrolled content ends, not a cut.
         const QRectF lines = box(t);
@@ -107,6 +145,58 @@ inline QStringList textFaults(QQuickItem* root) {
                 faults << QStringLiteral("\"%1\" overlaps \"%2\"")
                               .arg(texts[i]->property("text").toString(), texts[j]->property("text").toString());
         }
+    // A solid panel drawn after a text (above it) on its lines covers them; a popup's panel
+    // (drawn in the window's overlay) covers the page on purpose.
+    QList<QQuickItem*> painted;  // in the order they are drawn
+    std::function<void(QQuickItem*)> paint = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() <= 0 || item->inherits("QQuickOverlay")) return;
+        QList<QQuickItem*> children = item->childItems();
+        std::stable_sort(children.begin(), children.end(),
+                         [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+        auto child = children.begin();
+        for (; child != children.end() && (*child)->z() < 0; ++child) paint(*child);
+        painted.push_back(item);
+        for (; child != children.end(); ++child) paint(*child);
+    };
+    paint(root);
+    auto solid = [](QQuickItem* item) {
+        if (!item->inherits("QQuickRectangle") || item->width() < 1 || item->height() < 1) return false;
+        for (QQuickItem* up = item; up; up = up->parentItem())
+            if (up->opacity() < 1) return false;
+        return item->property("color").value<QColor>().alpha() == 255;
+    };
+    for (QQuickItem* t : texts) {
+        const auto at = std::find(painted.begin(), painted.end(), t);
+        if (at == painted.end()) continue;
+        const QRectF lines = box(t).adjusted(0.5, 0.5, -0.5, -0.5);
+        // Lines half on a solid panel drawn under them cross its edge (a sheet's top over a
+        // header's last line): only the topmost panel under each line's spot counts.
+        // A list at rest is laid out as designed: its texts keep off the edges of what stays
+        // put too. Only the part of the lines that shows counts.
+        const QRectF shown = shownPart(t).adjusted(0.5, 0.5, -0.5, -0.5);
+        bool atRest = true;
+        for (QQuickItem* up = t->parentItem(); up; up = up->parentItem())
+            if (up->inherits("QQuickFlickable"))
+                atRest = atRest && qAbs(up->property("contentY").toReal() - up->property("originY").toReal()) < 0.5 &&
+                         qAbs(up->property("contentX").toReal() - up->property("originX").toReal()) < 0.5;
+        for (auto under = std::make_reverse_iterator(at); under != painted.rend() && !shown.isEmpty(); ++under) {
+            QQuickItem* panel = *under;
+            if (!solid(panel) || (layer(panel) != layer(t) && !(atRest && layer(panel) == nullptr))) continue;
+            const QRectF r = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+            if (!shown.intersects(r)) continue;
+            if (!r.contains(shown))
+                faults << nameOf(t) + QStringLiteral(" crosses the edge of %1")
+                              .arg(panel->objectName().isEmpty() ? QStringLiteral("a panel") : panel->objectName());
+            break;
+        }
+        for (auto above = at + 1; above != painted.end(); ++above) {
+            QQuickItem* panel = *above;
+            if (!solid(panel) || layer(panel) != layer(t)) continue;
+            if (lines.intersects(panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()))))
+                faults << nameOf(t) + QStringLiteral(" is covered by %1")
+                              .arg(panel->objectName().isEmpty() ? QStringLiteral("a panel") : panel->objectName());
+        }
+    }
     return faults;
 }
 

@@ -16,14 +16,24 @@ Column {
     spacing: 0
 
     KivoText {
+        id: title
         objectName: "alertTitle"
         role: "headlineMedium"
         text: root.title
         Accessible.role: Accessible.Heading
         color: root.colorTexts
         horizontalAlignment: Text.AlignHCenter
-        x: 40
-        width: root.width - 80
+        // 40 from the sides, less when a word would not fit a line (large text).
+        x: Math.max(16, Math.min(40, (root.width - widestWord) / 2))
+        width: root.width - 2 * x
+        FontMetrics { id: titleMetrics; font: title.font }
+        readonly property real widestWord: {
+            // (Read so that a new font measures again: advanceWidth is a call.)
+            if (!titleMetrics.font.family) return 0
+            let widest = 0
+            for (const word of root.title.split(/\s+/)) widest = Math.max(widest, titleMetrics.advanceWidth(word))
+            return Math.ceil(widest)
+        }
     }
     Item { width: 1; height: 16 }
     KivoText {

@@ -13,6 +13,8 @@ Item {
     property Component content: null
     property ExpandedTileController controller: null
     property int index: -1
+    // What a screen reader calls the header's button (the title drawn on it).
+    property string accessibleName
     readonly property bool isExpanded: controller ? controller.isExpanded : false
     signal tapped()
     implicitWidth: 390
@@ -44,6 +46,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 48 - (trailingLoader.width + 8)
                 sourceComponent: root.title
+                // The header's button says the title.
+                onLoaded: item.Accessible.ignored = true
             }
             Loader {
                 id: trailingLoader
@@ -57,6 +61,9 @@ Item {
                 radius: 20
                 rippleColor: "#EEEEEE"
                 enabled: root.enabled
+                accessibleName: root.accessibleName
+                expandable: true
+                expanded: root.isExpanded
                 onTapped: {
                     if (!root.enabled) return
                     if (root.controller) root.controller.toggle()

@@ -70,6 +70,18 @@ Popup {
         // While it is open nothing else of the window reaches a screen reader.
         KivoAccessible.modal: root.visible
         Keys.onEscapePressed: (event) => { event.accepted = true; root.closeByButton() }
+        // Close first: a screen reader and Tab follow this order, and it is drawn at the top.
+        RoundedButton {
+            objectName: "kivoDialogClose"
+            z: 1  // over the card's top edge
+            x: card.width - 24 - width
+            y: 0
+            icon: "assets/icon_close.svg"
+            accessibleName: "Close"
+            onTapped: {
+                root.closeByButton()
+            }
+        }
         Rectangle {
             id: card
             objectName: "kivoDialogCard"
@@ -84,16 +96,6 @@ Popup {
                 y: 32
                 width: parent.width - 32
                 height: childrenRect.height
-            }
-        }
-        RoundedButton {
-            objectName: "kivoDialogClose"
-            x: card.width - 24 - width
-            y: 0
-            icon: "assets/icon_close.svg"
-            accessibleName: "Close"
-            onTapped: {
-                root.closeByButton()
             }
         }
     }

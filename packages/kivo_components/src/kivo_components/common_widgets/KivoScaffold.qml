@@ -30,6 +30,27 @@ Item {
     readonly property Item bottomBarItem: bottomLoader.item
     readonly property Item floatingActionButtonItem: fabLoader.item
 
+    // The app bar comes first for a screen reader (it reads the children in this order, a
+    // person sees the Back button above the page), and is drawn over the content (z).
+    Item {
+        objectName: "kivoScaffoldAppBarContent"
+        z: 1
+        x: 24
+        y: 48
+        width: root.width - 48
+        height: childrenRect.height
+        data: root.appBarContent ? [root.appBarContent] : []
+    }
+    Loader {
+        id: appBarLoader
+        objectName: "kivoScaffoldAppBar"
+        z: 1
+        active: root.appBar !== null
+        sourceComponent: root.appBar
+        x: 24
+        y: 48
+        width: root.width - 48
+    }
     Rectangle {
         objectName: "kivoScaffoldPage"
         anchors.fill: parent
@@ -65,23 +86,6 @@ Item {
             width: root.width
             height: root.height - root.contentTopPadding - root.bottomBarHeight
         }
-    }
-    Item {
-        objectName: "kivoScaffoldAppBarContent"
-        x: 24
-        y: 48
-        width: root.width - 48
-        height: childrenRect.height
-        data: root.appBarContent ? [root.appBarContent] : []
-    }
-    Loader {
-        id: appBarLoader
-        objectName: "kivoScaffoldAppBar"
-        active: root.appBar !== null
-        sourceComponent: root.appBar
-        x: 24
-        y: 48
-        width: root.width - 48
     }
     Loader {
         id: bottomLoader

@@ -11,6 +11,10 @@ Text {
     font: KivoTheme.fonts[role]
     color: KivoTheme.textColor
     wrapMode: Text.Wrap
+    // The design caps this text's lines (maximumLineCount, or one line without wrapping) and
+    // ends a longer one in an ellipsis, as large text may make it; a screen reader still
+    // gets it whole from the control that says it.
+    property bool elidesByDesign: false
     Accessible.role: Accessible.StaticText
     Accessible.name: text
     // A text under a dialog or of a covered page is drawn but out of reach.

@@ -1,13 +1,15 @@
 import QtQuick
 import Kivo
 
-// A centred title over a light, blurred shadow (none when the theme hides drop shadows): the
-// health score's and the workout screens' headlines.
+// A title over a light, blurred shadow (none when the theme hides drop shadows): the text
+// drawn in translucent black into a small texture and scaled back up, which blurs it. A
+// screen reader reads it as the page's heading unless its user gives another role.
 Item {
     id: root
     property string text
     property string role: "headlineMedium"
     property color color: KivoTheme.colors.kivoNavy
+    property int horizontalAlignment: Text.AlignHCenter
     property alias label: label
     // One line, its type made smaller until the text fits the width (for numbers).
     property bool fitWidth: false
@@ -20,6 +22,7 @@ Item {
     Accessible.name: text
 
     Item {
+        objectName: "shadowedTextShadow"
         visible: !KivoTheme.hideDropShadow
         y: -2
         width: root.width
@@ -32,7 +35,7 @@ Item {
             y: 4
             width: parent.width
             height: root.fitWidth ? label.height : implicitHeight
-            horizontalAlignment: Text.AlignHCenter
+            horizontalAlignment: root.horizontalAlignment
             verticalAlignment: Text.AlignVCenter
             wrapMode: root.fitWidth ? Text.NoWrap : Text.Wrap
             maximumLineCount: root.maximumLineCount
@@ -42,13 +45,15 @@ Item {
             font: KivoTheme.fonts[root.role]
             color: "black"
             text: root.text
+            Accessible.ignored: true  // the shadow of the text below
         }
     }
     KivoText {
         id: label
+        objectName: "shadowedTextLabel"
         width: root.width
         height: root.fitWidth ? font.pixelSize * 1.3 : implicitHeight
-        horizontalAlignment: Text.AlignHCenter
+        horizontalAlignment: root.horizontalAlignment
         verticalAlignment: Text.AlignVCenter
         wrapMode: root.fitWidth ? Text.NoWrap : Text.Wrap
         maximumLineCount: root.maximumLineCount

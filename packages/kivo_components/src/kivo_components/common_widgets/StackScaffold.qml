@@ -13,12 +13,27 @@ Item {
     default property alias content: contentSlot.data
     property bool showPoweredBy: false
     property real heightTop: 200
+    // Where the sheet starts: 200, or lower for a screen whose header large text makes taller.
+    property real sheetTop: 200
     readonly property Item backButton: back
 
+    // Read first (a screen reader follows this order), drawn over the content (z).
+    Item {
+        objectName: "stackScaffoldAppBar"
+        z: 1
+        x: 24
+        y: 36
+        width: root.width - 48
+        height: 72
+        CustomBackButton {
+            id: back
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
     Rectangle { anchors.fill: parent; color: root.backgroundColor }
     Rectangle {
         objectName: "stackScaffoldSheet"
-        y: 200
+        y: root.sheetTop
         width: root.width
         height: root.height + radius
         radius: 20
@@ -36,17 +51,6 @@ Item {
             y: 72 - parent.y
             width: root.width
             height: root.height - 72
-        }
-    }
-    Item {
-        objectName: "stackScaffoldAppBar"
-        x: 24
-        y: 36
-        width: root.width - 48
-        height: 72
-        CustomBackButton {
-            id: back
-            anchors.verticalCenter: parent.verticalCenter
         }
     }
 }

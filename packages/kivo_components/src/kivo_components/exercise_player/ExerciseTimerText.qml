@@ -10,11 +10,13 @@ Item {
     property color color: KivoTheme.colors.prescriptions
     property bool shown: !player.view.showCues
     width: parent ? parent.width : 300
-    height: shown ? 55 : 0
+    // 55, or the countdown's own height when its type is larger (a host's theme).
+    height: shown ? Math.max(55, label.implicitHeight) : 0
     clip: true
     Behavior on height { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
 
     KivoText {
+        id: label
         objectName: "exerciseTimerText"
         anchors.centerIn: parent
         role: "displayMedium"

@@ -165,6 +165,12 @@ QFont KivoTheme::withWeight(const QFont& font, int weight) {
     return f;
 }
 
+QFont KivoTheme::withPixelSize(const QFont& font, int pixelSize) {
+    QFont f = font;
+    f.setPixelSize(std::max(1, pixelSize));
+    return f;
+}
+
 qreal KivoTheme::smallRadius() const { return kSmallBorderRadiusCircular; }
 qreal KivoTheme::mediumRadius() const { return kMediumBorderRadiusCircular; }
 qreal KivoTheme::bigRadius() const { return kBigBorderRadiusCircular; }

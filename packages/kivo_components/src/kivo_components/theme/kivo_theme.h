@@ -98,6 +98,8 @@ public:
     static BoxShadow noShadow() { return {}; }
     // A font with another weight (keeps the binding on `fonts`).
     Q_INVOKABLE static QFont withWeight(const QFont& font, int weight);
+    // The font at a smaller pixel size, for one word that would not fit its line otherwise.
+    Q_INVOKABLE static QFont withPixelSize(const QFont& font, int pixelSize);
 
     // The same by field and role name (absent optional fields are missing).
     QVariantMap colors() const { return colorMap_; }

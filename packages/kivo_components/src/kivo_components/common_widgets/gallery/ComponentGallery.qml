@@ -33,12 +33,13 @@ Rectangle {
                 spacing: 12
                 CustomBackButton { handleWithShell: false }
                 KivoText { role: "titleMedium"; text: "KIVOSCAFFOLD"; color: KivoTheme.colors.assessments
-                           anchors.verticalCenter: parent.verticalCenter }
+                           anchors.verticalCenter: parent.verticalCenter
+                           Accessible.role: Accessible.Heading }
             }
         }
         bottomBar: Component { PoweredByBottom {} }
         floatingActionButton: Component {
-            RoundedButton { icon: "assets/icon_arrow_next.svg"; size: 56; padding: 16 }
+            RoundedButton { icon: "assets/icon_arrow_next.svg"; size: 56; padding: 16; accessibleName: "Next" }
         }
         Column {
             x: 24; width: parent.width - 48; spacing: 12
@@ -71,15 +72,15 @@ Rectangle {
             Column {
                 visible: root.page === "buttons"
                 width: parent.width; spacing: 14
-                Caption { text: "RoundedButton: back, close, info, sound; 48 and 96" }
+                Caption { text: "RoundedButton: back, close, info, sound; 48 and 96"; Accessible.role: Accessible.Heading }  // the page's title
                 Row {
                     spacing: 16
-                    RoundedButton { objectName: "galleryRoundedButton"; icon: "assets/icon_arrow_back.svg" }
-                    RoundedButton { icon: "assets/icon_close.svg" }
-                    RoundedButton { icon: "assets/icon_info.svg" }
-                    RoundedButton { icon: "assets/icon_sound.svg" }
-                    RoundedButton { icon: "assets/previous_icon.svg"; size: 48; padding: 12 }
-                    RoundedButton { icon: "assets/play_icon.svg"; size: 96; padding: 28 }
+                    RoundedButton { objectName: "galleryRoundedButton"; icon: "assets/icon_arrow_back.svg"; accessibleName: "Back" }
+                    RoundedButton { icon: "assets/icon_close.svg"; accessibleName: "Close" }
+                    RoundedButton { icon: "assets/icon_info.svg"; accessibleName: "Information" }
+                    RoundedButton { icon: "assets/icon_sound.svg"; accessibleName: "Audio settings" }
+                    RoundedButton { icon: "assets/previous_icon.svg"; size: 48; padding: 12; accessibleName: "Previous" }
+                    RoundedButton { icon: "assets/play_icon.svg"; size: 96; padding: 28; accessibleName: "Play" }
                 }
                 Caption { text: "CustomBackButton, CustomCloseButton, CloseSdkButton on a header" }
                 Row {
@@ -126,7 +127,7 @@ Rectangle {
             Column {
                 visible: root.page === "cards"
                 width: parent.width; spacing: 14
-                Caption { text: "RoundedContainer: themed shadow; explicit boxShadow; tappable, radius 10" }
+                Caption { text: "RoundedContainer: themed shadow; explicit boxShadow; tappable, radius 10"; Accessible.role: Accessible.Heading }  // the page's title
                 Row {
                     spacing: 14
                     RoundedContainer { width: 100; height: 80
@@ -135,6 +136,7 @@ Rectangle {
                         boxShadow: KivoTheme.shadow("#40F05449", 0, 4, 10, 0)
                         KivoText { anchors.centerIn: parent; text: "boxShadow" } }
                     RoundedContainer { width: 100; height: 80; interactive: true; borderRadius: 10
+                        accessibleName: "tappable"
                         color: KivoTheme.colors.prescriptionsLight
                         KivoText { anchors.centerIn: parent; text: "tappable" } }
                 }
@@ -160,7 +162,7 @@ Rectangle {
             Column {
                 visible: root.page === "feedback"
                 width: parent.width; spacing: 14
-                Caption { text: "LoadingFadingCircle; the large spinner" }
+                Caption { text: "LoadingFadingCircle; the large spinner"; Accessible.role: Accessible.Heading }  // the page's title
                 Row { spacing: 24
                     LoadingFadingCircle {}
                     FadingCircle { color: KivoTheme.colors.successState; size: 80 }
@@ -184,7 +186,7 @@ Rectangle {
             Column {
                 visible: root.page === "lists"
                 width: parent.width; spacing: 14
-                Caption { text: "InstructionsList" }
+                Caption { text: "InstructionsList"; Accessible.role: Accessible.Heading }  // the page's title
                 RoundedContainer {
                     width: parent.width; height: 250
                     InstructionsList {
@@ -215,7 +217,7 @@ Rectangle {
             Column {
                 visible: root.page === "panels"
                 width: parent.width; spacing: 14
-                Caption { text: "KivoExpansionPanelList (tappable headers; the last one is not)" }
+                Caption { text: "KivoExpansionPanelList (tappable headers; the last one is not)"; Accessible.role: Accessible.Heading }  // the page's title
                 KivoExpansionPanelList {
                     id: panels
                     objectName: "galleryPanels"
@@ -223,16 +225,16 @@ Rectangle {
                     iconColor: KivoTheme.colors.assessments
                     expandIconColor: KivoTheme.colors.successState
                     panels: [
-                        KivoExpansionPanelRadio { value: 0; canTapOnHeader: true
+                        KivoExpansionPanelRadio { value: 0; canTapOnHeader: true; accessibleName: "Full squat"
                             header: Component { Item { property bool isOpen; height: 48
                                 KivoText { x: 16; anchors.verticalCenter: parent.verticalCenter; role: "titleSmall"; text: "Full squat" } } }
                             body: Component { Rectangle { height: 90; color: KivoTheme.colors.assessmentsLight; radius: 10
                                 KivoText { anchors.centerIn: parent; text: "Picture of the answer" } } } },
-                        KivoExpansionPanelRadio { value: 1; canTapOnHeader: true
+                        KivoExpansionPanelRadio { value: 1; canTapOnHeader: true; accessibleName: "Half squat"
                             header: Component { Item { property bool isOpen; height: 48
                                 KivoText { x: 16; anchors.verticalCenter: parent.verticalCenter; role: "titleSmall"; text: "Half squat" } } }
                             body: Component { Rectangle { height: 90; color: KivoTheme.colors.assessmentsLight; radius: 10 } } },
-                        KivoExpansionPanelRadio { value: 2; canTapOnHeader: false
+                        KivoExpansionPanelRadio { value: 2; canTapOnHeader: false; accessibleName: "Not tappable"
                             header: Component { Item { property bool isOpen; height: 48
                                 KivoText { x: 16; anchors.verticalCenter: parent.verticalCenter; role: "titleSmall"; text: "Not tappable" } } }
                             body: Component { Item { height: 40 } } }
@@ -250,6 +252,7 @@ Rectangle {
                         ExpandedTile {
                             id: t
                             enabled: index !== 2
+                            accessibleName: ["Time", "Equipment", "Body Area"][t.index]
                             title: Component { KivoText { role: "headlineSmall"; color: KivoTheme.colors.kivoNavy
                                 text: ["Time", "Equipment", "Body Area"][t.index] } }
                             trailing: Component { KivoIcon { width: 28; height: 28

@@ -61,6 +61,7 @@ Item {
                         }
                         KivoText {
                             objectName: "galleryExerciseName"
+                            Accessible.role: Accessible.Heading
                             width: parent.width
                             role: "headlineMedium"
                             horizontalAlignment: Text.AlignHCenter

@@ -61,6 +61,7 @@ Item {
                 KivoText {
                     id: heading
                     objectName: "assessmentHeading"
+                    elidesByDesign: true
                     Accessible.role: Accessible.Heading
                     anchors.centerIn: parent
                     width: parent.width - 16

@@ -51,6 +51,7 @@ RoundedContainer {
         spacing: 4
         KivoText {
             objectName: "assessmentListItemTitle"
+            elidesByDesign: true
             width: parent.width
             role: "titleSmall"
             color: KivoTheme.colors.kivoBlack
@@ -62,6 +63,7 @@ RoundedContainer {
         }
         KivoText {
             objectName: "assessmentListItemDescription"
+            elidesByDesign: true
             width: parent.width
             role: "bodyMedium"
             color: KivoTheme.colors.kivoGrey

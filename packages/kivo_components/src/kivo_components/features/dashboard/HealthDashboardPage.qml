@@ -11,7 +11,9 @@ KivoScaffold {
 
     backgroundColor: KivoTheme.colors.dashboardLight
     foregroundColor: KivoTheme.colorOr(KivoTheme.colors.dashboardBackground, "white")
-    heightTop: 200
+    // The sheet starts where the first card is 16 down, under the title however many lines
+    // large text makes of it.
+    heightTop: Math.max(200, column.topPadding + titleRow.height + column.spacing * 2 + 24 + 16)
     contentTopPadding: 0
 
     HealthDashboardModel {
@@ -36,6 +38,7 @@ KivoScaffold {
             spacing: 16
 
             Item {
+                id: titleRow
                 objectName: "healthDashboardTitleRow"
                 width: column.width
                 height: Math.max(title.implicitHeight, close.height)
@@ -120,6 +123,7 @@ KivoScaffold {
                         }
                         KivoText {
                             objectName: "dashboardItemDescription"
+                            elidesByDesign: true
                             width: parent.width
                             role: "bodyMedium"
                             color: KivoTheme.colors.kivoGrey

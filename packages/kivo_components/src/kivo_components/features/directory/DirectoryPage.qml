@@ -16,6 +16,49 @@ Rectangle {
         objectName: "directoryModel"
     }
 
+    // The header first: a screen reader reads the children in this order, and the header
+    // (the logo, the close control) is at the top.
+    Item {
+        id: header
+        objectName: "directoryHeader"
+        z: 1  // its shadow falls on the cards
+        width: parent.width
+        height: 104
+        KivoShadow {
+            anchors.fill: parent
+            shadow: KivoTheme.shadow("#29000000", 0, 2, 6, 0)
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: KivoTheme.colors.kivoNavy }
+                GradientStop { position: 1; color: KivoTheme.colors.assessments }
+            }
+        }
+        Image {
+            objectName: "directoryLogo"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.verticalCenter: parent.bottom
+            anchors.verticalCenterOffset: -28
+            height: 28
+            width: 120
+            fillMode: Image.PreserveAspectFit
+            source: KivoTheme.assetUrl(root.logo)
+            sourceSize.height: 56
+            // The page has no title but the logo: it is the page's heading.
+            Accessible.role: Accessible.Heading
+            Accessible.ignored: KivoAccessible.hidden
+            Accessible.name: "Kivo"
+        }
+        CloseSdkButton {
+            objectName: "directoryCloseButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.bottom
+            anchors.verticalCenterOffset: -28
+            iconColor: "white"
+        }
+    }
+
     Flickable {
         id: scroll
         objectName: "directoryScroll"
@@ -81,46 +124,6 @@ Rectangle {
                 accessibleName: "Prescriptions"
                 onTapped: directory.openPrescriptions()
             }
-        }
-    }
-
-    Item {
-        id: header
-        objectName: "directoryHeader"
-        width: parent.width
-        height: 104
-        KivoShadow {
-            anchors.fill: parent
-            shadow: KivoTheme.shadow("#29000000", 0, 2, 6, 0)
-        }
-        Rectangle {
-            anchors.fill: parent
-            gradient: Gradient {
-                GradientStop { position: 0; color: KivoTheme.colors.kivoNavy }
-                GradientStop { position: 1; color: KivoTheme.colors.assessments }
-            }
-        }
-        Image {
-            objectName: "directoryLogo"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.verticalCenter: parent.bottom
-            anchors.verticalCenterOffset: -28
-            height: 28
-            width: 120
-            fillMode: Image.PreserveAspectFit
-            source: KivoTheme.assetUrl(root.logo)
-            sourceSize.height: 56
-            // The page has no title but the logo: it is the page's heading.
-            Accessible.role: Accessible.Heading
-            Accessible.ignored: KivoAccessible.hidden
-            Accessible.name: "Kivo"
-        }
-        CloseSdkButton {
-            objectName: "directoryCloseButton"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.bottom
-            anchors.verticalCenterOffset: -28
-            iconColor: "white"
         }
     }
 

@@ -13,6 +13,8 @@ StackScaffold {
 
     backgroundColor: KivoTheme.colors.healthScoreLight
     foregroundColor: KivoTheme.colorOr(KivoTheme.colors.healthScoreBackground, "white")
+    // Under the header's title (content starts 72 down), however large its text.
+    sheetTop: Math.max(200, 72 + (scroll.headerItem ? scroll.headerItem.headerHeight : 0))
 
     HealthScoreContentModel {
         id: content
@@ -32,10 +34,12 @@ StackScaffold {
 
         header: Column {
             id: column
+            readonly property real headerHeight: headerBox.height
             x: 24
             width: scroll.width - 48
 
             Item {
+                id: headerBox
                 objectName: "healthScoreHeader"
                 width: column.width
                 height: root.view.showHeader ? header.implicitHeight : 0
@@ -129,6 +133,9 @@ StackScaffold {
                     id: segmentsTitle
                     objectName: "healthScoreSegmentsTitle"
                     anchors.left: parent.left
+                    // Beside the toggle, on more lines when large text needs them.
+                    anchors.right: toggle.visible ? toggle.left : parent.right
+                    anchors.rightMargin: toggle.visible ? 8 : 0
                     anchors.verticalCenter: parent.verticalCenter
                     role: "headlineSmall"
                     color: KivoTheme.colors.kivoNavy

@@ -89,6 +89,7 @@ Item {
                         }
                         KivoText {
                             objectName: "prescriptionName"
+                            elidesByDesign: true
                             Accessible.role: Accessible.Heading
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
@@ -145,10 +146,12 @@ Item {
                 Item {
                     objectName: "prescriptionTimerBox"
                     width: parent.width
-                    height: exercise.view.showCues ? 0 : 55
+                    // 55, or the countdown's own height when its type is larger (a host's theme).
+                    height: exercise.view.showCues ? 0 : Math.max(55, timer.height)
                     clip: true
                     Behavior on height { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
                     ShadowedTitle {
+                        id: timer
                         objectName: "prescriptionTimer"
                         accessibleRole: Accessible.StaticText  // the countdown: text, not the title
                         width: parent.width

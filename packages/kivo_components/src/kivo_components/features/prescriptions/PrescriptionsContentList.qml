@@ -13,7 +13,8 @@ KivoScaffold {
 
     backgroundColor: KivoTheme.colors.prescriptionsLight
     foregroundColor: KivoTheme.colorOr(KivoTheme.colors.prescriptionsBackground, "white")
-    heightTop: 220
+    // The sheet starts under the header's texts, however many lines large text makes of them.
+    heightTop: Math.max(220, contentTopPadding + (scroll.headerItem ? scroll.headerItem.textsHeight + 16 : 0))
     contentTopPadding: 72
     flickable: scroll
     appBar: Component {
@@ -41,15 +42,19 @@ KivoScaffold {
         reuseItems: true
 
         header: Column {
+            readonly property real textsHeight: texts.height
             width: scroll.width
             Column {
+                id: texts
                 objectName: "prescriptionsHeader"
                 x: 56
                 width: parent.width - 112
                 spacing: 8
                 ShadowedTitle {
                     objectName: "prescriptionsTitle"
-                    width: parent.width
+                    // The one word may take the page's width (large text), still centred.
+                    x: -32
+                    width: parent.width + 64
                     role: "headlineLarge"
                     color: KivoTheme.colors.prescriptions
                     text: "Prescriptions"
@@ -62,6 +67,7 @@ KivoScaffold {
                     text: "Assessment-driven exercises curated for you. Try each one for a minute, or more!"
                 }
             }
+            // 36: the first section starts 20 under the sheet's top when the sheet follows the texts.
             Item { width: 1; height: 36 }
         }
 

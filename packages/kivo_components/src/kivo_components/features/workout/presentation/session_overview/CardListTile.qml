@@ -9,10 +9,22 @@ Item {
     property string title
     property string subtitle
     width: parent ? parent.width : 300
-    implicitHeight: 64
+    // 64, or taller for texts that large text makes of more lines.
+    implicitHeight: Math.max(64, Math.max(title.implicitHeight, value.implicitHeight) + 24)
     Accessible.role: Accessible.StaticText
     Accessible.ignored: KivoAccessible.hidden
     Accessible.name: title + " " + subtitle
+
+    FontMetrics { id: titleMetrics; font: KivoTheme.fonts.titleLarge }
+    FontMetrics { id: valueMetrics; font: KivoTheme.fonts.bodyMedium }
+    // The role's font, or a smaller one when its widest word would not fit `width`.
+    function fitted(metrics, text, width) {
+        if (!metrics.font.family || width <= 0) return metrics.font
+        let widest = 0
+        for (const word of text.split(/\s+/)) widest = Math.max(widest, metrics.advanceWidth(word))
+        if (widest <= width) return metrics.font
+        return KivoTheme.withPixelSize(metrics.font, Math.floor(metrics.font.pixelSize * width / widest))
+    }
 
     KivoShadow {
         anchors.fill: card
@@ -43,8 +55,11 @@ Item {
             Row {
                 width: row.unit * 4
                 height: parent.height
+                // Whole words: a word too wide for its share is drawn smaller (large text).
                 KivoText {
+                    id: title
                     objectName: "cardListTileTitle"
+                    font: root.fitted(titleMetrics, root.title, width)
                     width: parent.width * 3 / 5
                     anchors.verticalCenter: parent.verticalCenter
                     role: "titleLarge"
@@ -52,7 +67,9 @@ Item {
                     text: root.title
                 }
                 KivoText {
+                    id: value
                     objectName: "cardListTileValue"
+                    font: root.fitted(valueMetrics, root.subtitle, width)
                     width: parent.width * 2 / 5
                     anchors.verticalCenter: parent.verticalCenter
                     role: "bodyMedium"

@@ -34,7 +34,13 @@ Item {
         objectName: "customRectableButtonText"
         anchors.centerIn: parent
         width: parent.width - 8
+        height: parent.height - 8
         horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        // Whole words, drawn smaller when large text would not fit them in the button.
+        wrapMode: Text.WordWrap
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 8
         role: "bodyMedium"
         text: root.text
         color: root.selected ? KivoTheme.colors.kivoNavy : KivoTheme.textColor

@@ -39,6 +39,7 @@ RoundedContainer {
             KivoText {
                 id: name
                 objectName: "workoutRecommendedName"
+                elidesByDesign: true
                 Accessible.ignored: true  // said by the card's button
                 width: Math.min(180, parent.width - duration.implicitWidth - 8)
                 role: "titleSmall"
@@ -62,6 +63,7 @@ RoundedContainer {
         }
         KivoText {
             objectName: "workoutRecommendedDescription"
+            elidesByDesign: true
             Accessible.ignored: true  // said by the card's button
             width: Math.min(200, parent.width)
             role: "bodyMedium"
