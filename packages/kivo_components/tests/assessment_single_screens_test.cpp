@@ -6,7 +6,7 @@
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/features/assessment/assessment_holders.h"
 #include "kivo_components/features/assessment/assessment_providers.h"
-#include "kivo_components/features/assessment_inputs/answer_record.h"
+#include "kivo_components/features/assessment_common/answer_record.h"
 #include "kivo_components/features/assessments/assessments_providers.h"
 #include "kivo_components/keys/module_keys_manager.h"
 #include "kivo_components/services/usage_data_manager.h"

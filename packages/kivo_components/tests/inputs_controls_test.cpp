@@ -2,7 +2,7 @@
 #include "kivo_api/models/assessments/assessment_models.h"
 #include "kivo_components/common_widgets/media/media_holders.h"
 #include "kivo_components/common_widgets/enums.h"
-#include "kivo_components/features/assessment_inputs/answer_record.h"
+#include "kivo_components/features/assessment_common/answer_record.h"
 #include "kivo_components/theme/kivo_theme.h"
 #include "platform/media/media_backend.h"
 #include "platform/record.h"

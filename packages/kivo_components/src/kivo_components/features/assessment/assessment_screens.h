@@ -17,7 +17,7 @@
 
 #include <QString>
 #include <QTimer>
-#include "kivo_components/features/assessment_inputs/answer_record.h"
+#include "kivo_components/features/assessment_common/answer_record.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -10,7 +10,7 @@
 //   MultipleChoiceModel    MultipleChoiceValues.qml     selectedIndex, choose(index)
 
 #include "kivo_components/common_widgets/enums.h"
-#include "kivo_components/features/assessment_inputs/answer_record.h"
+#include "kivo_components/features/assessment_common/answer_record.h"
 #include "kivo_components/features/assessment_inputs/answer_rules.h"
 
 #include "state/qml_bridge.h"

@@ -9,7 +9,7 @@
 #include "state/qml_screen.h"
 
 #include <QString>
-#include "kivo_components/features/assessment_inputs/answer_record.h"
+#include "kivo_components/features/assessment_common/answer_record.h"
 
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>

@@ -12,7 +12,7 @@
 // The flow's holder is kept alive: leaving the flow page keeps where it stands, and a request
 // that runs while the page goes still lands in it. Ids are decimal text in QML.
 
-#include "kivo_components/features/assessment_inputs/answer_record.h"
+#include "kivo_components/features/assessment_common/answer_record.h"
 #include "kivo_components/features/relief/relief_views.h"
 
 #include "state/qml_screen.h"
