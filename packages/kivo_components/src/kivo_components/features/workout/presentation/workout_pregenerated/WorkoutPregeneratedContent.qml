@@ -23,11 +23,13 @@ StackScaffold {
 
     // What the list's row `index` is: the empty state, a pair of grid tiles, the recommended
     // header, a recommended row, or a category.
-    function kindOf(index) {
-        if (shown === PregeneratedContent.Empty) return "empty"
-        if (shown === PregeneratedContent.AllWorkouts) return "pair"
-        if (index === 0) return "header"
-        return index <= recommendedCount ? "recommended" : "category"
+    enum RowKind { EmptyRow, PairRow, HeaderRow, RecommendedRow, CategoryRow }
+    function kindOf(index: int): int {
+        if (shown === PregeneratedContent.Empty) return WorkoutPregeneratedContent.EmptyRow
+        if (shown === PregeneratedContent.AllWorkouts) return WorkoutPregeneratedContent.PairRow
+        if (index === 0) return WorkoutPregeneratedContent.HeaderRow
+        return index <= recommendedCount ? WorkoutPregeneratedContent.RecommendedRow
+                                         : WorkoutPregeneratedContent.CategoryRow
     }
 
     Item {
@@ -71,7 +73,7 @@ StackScaffold {
             delegate: Item {
                 id: slot
                 required property int index
-                readonly property string kind: root.kindOf(index)
+                readonly property int kind: root.kindOf(index)
                 x: 24
                 width: root.columnWidth
                 height: loader.item ? loader.item.height + loader.y : 0
@@ -79,14 +81,15 @@ StackScaffold {
                     id: loader
                     // The gaps: 24 between grid rows and between sections, 8 between the
                     // recommended rows.
-                    y: slot.kind === "pair" && slot.index > 0 ? 24
-                     : slot.kind === "recommended" ? 8
-                     : slot.kind === "category" ? 24 : 0
+                    y: slot.kind === WorkoutPregeneratedContent.PairRow && slot.index > 0 ? 24
+                     : slot.kind === WorkoutPregeneratedContent.RecommendedRow ? 8
+                     : slot.kind === WorkoutPregeneratedContent.CategoryRow ? 24 : 0
                     width: slot.width
-                    sourceComponent: slot.kind === "empty" ? emptyRow
-                                   : slot.kind === "pair" ? pairRow
-                                   : slot.kind === "header" ? headerRow
-                                   : slot.kind === "recommended" ? recommendedRow : categoryRow
+                    sourceComponent: slot.kind === WorkoutPregeneratedContent.EmptyRow ? emptyRow
+                                   : slot.kind === WorkoutPregeneratedContent.PairRow ? pairRow
+                                   : slot.kind === WorkoutPregeneratedContent.HeaderRow ? headerRow
+                                   : slot.kind === WorkoutPregeneratedContent.RecommendedRow ? recommendedRow
+                                   : categoryRow
                     property int rowIndex: slot.index
                 }
             }
