@@ -45,13 +45,13 @@ public:
     WorkoutBackend() {
         server.raw().set_keep_alive_max_count(1);
         answer("/api/v1/workout_templates/attributes", 200,
-               envelopeOf(attributes.toJson()));
+               successEnvelope(attributes.toJson()));
         ordered_json list = ordered_json::array();
         for (const auto& e : equipment) list.push_back(e.toJson());
-        answer("/api/v1/exercises/equipment", 200, envelopeOf(list));
-        answer("/api/v1/workout_templates/42/generate_workout", 200, envelopeOf(sampleWorkoutJson()));
+        answer("/api/v1/exercises/equipment", 200, successEnvelope(list));
+        answer("/api/v1/workout_templates/42/generate_workout", 200, successEnvelope(sampleWorkoutJson()));
         answer("/api/v1/workout_templates/generate_workout_from_attributes", 200,
-               envelopeOf(sampleWorkoutJson()));
+               successEnvelope(sampleWorkoutJson()));
         server.get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             ++active_;
