@@ -222,14 +222,18 @@ TEST_F(MediaService, NotifierFailures) {
 }
 
 // A service that answers late, with a controller for a local copy of the clip.
+// Makes its controller once the test lets it (a fixed delay would race a loaded machine's
+// event loop: the controller could come before the test has left).
 struct LateService final : kivo::components::VideoPlayerService {
     QString file;
     std::shared_ptr<std::vector<QPointer<VideoPlayerController>>> made =
         std::make_shared<std::vector<QPointer<VideoPlayerController>>>();
-    QCoro::Task<VideoControllerPtr> getControllerForVideo(QString) override { return late(file, made); }
+    std::shared_ptr<bool> release = std::make_shared<bool>(false);
+    QCoro::Task<VideoControllerPtr> getControllerForVideo(QString) override { return late(file, made, release); }
     static QCoro::Task<VideoControllerPtr> late(QString file,
-                                                std::shared_ptr<std::vector<QPointer<VideoPlayerController>>> made) {
-        co_await QCoro::sleepFor(300ms);
+                                                std::shared_ptr<std::vector<QPointer<VideoPlayerController>>> made,
+                                                std::shared_ptr<bool> release) {
+        while (!*release) co_await QCoro::sleepFor(5ms);
         VideoControllerPtr c = VideoPlayerController::forFile(file);
         made->push_back(c.get());
         co_return c;
@@ -257,6 +261,7 @@ TEST(MediaNotifier, LeavingWhileTheControllerIsMadeLetsItGo) {
         EXPECT_TRUE(container.read(videoPlayerNotifierProvider(u)).isLoading());
     }
     ASSERT_TRUE(waitUntil([&] { return !container.exists(videoPlayerNotifierProvider(u)); }));
+    *service->release = true;
     ASSERT_TRUE(waitUntil([&] { return service->made->size() == 1; }));
     // Nobody holds the late controller: it goes at once instead of playing unseen.
     EXPECT_TRUE(waitUntil([&] { return service->made->front().isNull(); }, 3s));
