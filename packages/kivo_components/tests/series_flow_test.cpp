@@ -19,6 +19,7 @@
 #include "qt_test_helpers.h"
 #include "test_server.h"
 #include "wire_json.h"
+#include "support/module_keys_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -142,11 +143,7 @@ public:
     }
 
     ModuleKeys keys() const {
-        ModuleKeys k;
-        k.apiKey = "key";
-        k.userId = "user-1";
-        k.apiBaseUrl = server.baseUrl();
-        k.startingPage = "assessments";
+        ModuleKeys k = kivo::test::moduleKeys(server.baseUrl(), "assessments");
         return k;
     }
 

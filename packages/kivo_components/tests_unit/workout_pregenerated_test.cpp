@@ -15,6 +15,7 @@
 #include "qt_test_helpers.h"
 #include "test_server.h"
 #include "wire_json.h"
+#include "support/module_keys_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -197,11 +198,7 @@ public:
 class SessionsScreen : public ::testing::Test {
 protected:
     void start(std::optional<ordered_json> categories) {
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = backend.server.baseUrl();
-        keys.startingPage = "minis";
+        ModuleKeys keys = kivo::test::moduleKeys(backend.server.baseUrl(), "minis");
         keys.workoutCategories = std::move(categories);
         container = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
             moduleKeysManagerProvider.overrideWithState(keys), navigatorProvider.overrideWithValue(&nav)});

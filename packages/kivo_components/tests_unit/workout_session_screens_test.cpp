@@ -126,6 +126,16 @@ struct Page {
     bool nextScreen(int before) {
         return waitUntil([&] { return page.view().screenKey != before; }, 2s);
     }
+    // Taps on (next, forward) through `screens` screens, each waited for.
+    bool tapOn(int screens) {
+        for (int i = 0; i < screens; ++i) {
+            const int key = page.view().screenKey;
+            if (countdown) countdown->next();
+            if (exercise) exercise->forward();
+            if (!nextScreen(key)) return false;
+        }
+        return true;
+    }
 };
 
 const Workout kOne = [] {
@@ -314,12 +324,7 @@ TEST(WorkoutSessionScreens, OneExerciseSessionFromPhaseToCompletion) {
 TEST(WorkoutSessionScreens, ClosingTheCompletionWithTheOverviewFirstClosesTheModule) {
     Screens s(kOne, {"buildr-session-overview"});
     Page p(s);
-    for (int i = 0; i < 3; ++i) {
-        const int key = p.page.view().screenKey;
-        if (p.countdown) p.countdown->next();
-        if (p.exercise) p.exercise->forward();
-        ASSERT_TRUE(p.nextScreen(key));
-    }
+    ASSERT_TRUE(p.tapOn(3));
     ASSERT_EQ(p.screen(), SessionScreen::Complete);
     p.complete->close();
     ASSERT_TRUE(waitUntil([&] { return s.closes == 1; }));
@@ -436,12 +441,7 @@ TEST(WorkoutSessionScreens, TheBackgroundStopsTheScreensSoundAndNothingElse) {
     EXPECT_EQ(p.page.view().screenKey, key);
     EXPECT_EQ(s.sounds->played, std::vector<QString>{"audio-welcome.mp3"}) << "coming back plays nothing again";
 
-    for (int i = 0; i < 3; ++i) {
-        const int before = p.page.view().screenKey;
-        if (p.countdown) p.countdown->next();
-        if (p.exercise) p.exercise->forward();
-        ASSERT_TRUE(p.nextScreen(before));
-    }
+    ASSERT_TRUE(p.tapOn(3));
     ASSERT_EQ(p.screen(), SessionScreen::Complete);
     ASSERT_EQ(s.sounds->played.back(), "audio-complete.mp3");
     s.appState->setState(Qt::ApplicationSuspended);

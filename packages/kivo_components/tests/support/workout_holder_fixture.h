@@ -14,6 +14,7 @@
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "module_keys_fixture.h"
 
 #include <condition_variable>
 #include <map>
@@ -122,11 +123,7 @@ public:
     }
 
     std::unique_ptr<state::Container> container(std::vector<state::Override> more = {}) {
-        components::ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = server.baseUrl();
-        keys.startingPage = "session-builder";
+        components::ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl(), "session-builder");
         // The test's own overrides come first: the first override of a holder wins.
         std::vector<state::Override> overrides = std::move(more);
         for (auto& o : std::vector<state::Override>{
