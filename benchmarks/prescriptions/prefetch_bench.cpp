@@ -24,6 +24,7 @@
 #include "platform/media/media_backend.h"
 #include "platform/media/video_player_controller.h"
 
+#include "bench_media.h"
 #include "qt_test_helpers.h"
 
 #include <QGuiApplication>

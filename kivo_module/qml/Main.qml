@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Window
 import Kivo
 
-// The module's window: MyApp's navigator, drawn full screen.
+// The module's window: MyApp's navigator, drawn full screen. (Window is QtQuick's own: the
+// QtQuick.Window import loads a plugin of its own before the first frame.)
 Window {
     id: window
     width: 390

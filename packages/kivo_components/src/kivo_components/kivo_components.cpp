@@ -16,6 +16,8 @@ void prepare(QQmlEngine& engine) {
     installAccessibleElements();
     if (!engine.imageProvider(QLatin1String(kIconProviderId)))
         engine.addImageProvider(QLatin1String(kIconProviderId), new IconImageProvider);
+    if (!engine.imageProvider(QLatin1String(kAssetProviderId)))
+        engine.addImageProvider(QLatin1String(kAssetProviderId), new AssetImageProvider);
     if (!engine.imageProvider(QLatin1String(kRoundedProviderId)))
         engine.addImageProvider(QLatin1String(kRoundedProviderId), new RoundedImageProvider);
 }

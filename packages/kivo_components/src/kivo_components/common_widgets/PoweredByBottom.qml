@@ -26,7 +26,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
         }
         Image {
-            source: KivoTheme.assetUrl("assets/kivo_logo_small.png")
+            source: KivoTheme.pictureUrl("assets/kivo_logo_small.png")
             height: 16
             width: implicitHeight > 0 ? height * implicitWidth / implicitHeight : 0
             fillMode: Image.PreserveAspectFit

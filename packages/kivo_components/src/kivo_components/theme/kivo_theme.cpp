@@ -153,6 +153,8 @@ QString KivoTheme::iconUrl(const QString& asset, const QColor& color) {
 
 QString KivoTheme::assetUrl(const QString& asset) { return QStringLiteral("qrc:/Kivo/") + asset; }
 
+QString KivoTheme::pictureUrl(const QString& asset) { return QStringLiteral("image://kivoasset/") + asset; }
+
 QColor KivoTheme::colorOr(const QVariant& optionalColor, const QColor& fallback) {
     if (!optionalColor.isValid() || optionalColor.isNull()) return fallback;
     const QColor c = optionalColor.value<QColor>();

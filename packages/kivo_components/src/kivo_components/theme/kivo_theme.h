@@ -87,6 +87,9 @@ public:
     Q_INVOKABLE static QString iconUrl(const QString& asset, const QColor& color);
     // "qrc:/Kivo/<asset>": a plain asset (pictures, audio).
     Q_INVOKABLE static QString assetUrl(const QString& asset);
+    // "image://kivoasset/<asset>": a picture asset decoded without asking the format plugins
+    // (the splash's logo).
+    Q_INVOKABLE static QString pictureUrl(const QString& asset);
     // An optional colour of `colors` when the host set it, else the fallback:
     // KivoTheme.colorOr(KivoTheme.colors.assessmentLabelMedium, KivoTheme.colors.assessments).
     Q_INVOKABLE static QColor colorOr(const QVariant& optionalColor, const QColor& fallback);

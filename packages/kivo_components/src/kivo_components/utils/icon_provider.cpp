@@ -1,5 +1,8 @@
 #include "kivo_components/utils/icon_provider.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QUrlQuery>
@@ -43,6 +46,35 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSi
     if (image.isNull()) {
         image = QImage(requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(1, 1),
                        QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    }
+    if (size) *size = image.size();
+    return image;
+}
+
+AssetImageProvider::AssetImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage AssetImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    QImage image;
+    const QString path = QStringLiteral(":/Kivo/") + id;
+    if (id.startsWith(QLatin1String("assets/")) && !id.contains(QLatin1String("..")) && QFile::exists(path)) {
+        // The format named and no detection: the reader asks no plugin what the bytes are.
+        QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        const QSize full = reader.size();
+        if (full.isValid() && requestedSize.isValid() && !requestedSize.isEmpty()) {
+            reader.setScaledSize(requestedSize);
+        } else if (full.isValid() && !full.isEmpty() && (requestedSize.width() > 0 || requestedSize.height() > 0)) {
+            reader.setScaledSize(requestedSize.width() > 0
+                                     ? QSize(requestedSize.width(),
+                                             qMax(1, qRound(qreal(full.height()) * requestedSize.width() / full.width())))
+                                     : QSize(qMax(1, qRound(qreal(full.width()) * requestedSize.height() / full.height())),
+                                             requestedSize.height()));
+        }
+        image = reader.read();
+    }
+    if (image.isNull()) {
+        image = QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
     }
     if (size) *size = image.size();
