@@ -10,6 +10,38 @@ if(KIVO_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# CTest's limit on one test process is chosen on a machine of four cores: kivo_test_timeout(<var>
+# <seconds>) stretches it where the tests get fewer cores (nproc: a taskset or a CI runner's
+# share), up to four times, or by KIVO_TEST_TIME_SCALE (1 to 10) in the environment when
+# configuring. The waits inside a test stretch with the cores and the load as it runs
+# (tests/support/test_cores.h): a wait that runs out reports its failure before CTest's limit.
+set(KIVO_TEST_TIMEOUT_SCALE 1)
+if("$ENV{KIVO_TEST_TIME_SCALE}" MATCHES "^([0-9]+)(\\.[0-9]*)?$")
+    set(KIVO_TEST_TIMEOUT_SCALE ${CMAKE_MATCH_1})
+    set(kivo_fraction "${CMAKE_MATCH_2}")
+    if(kivo_fraction MATCHES "[1-9]")
+        math(EXPR KIVO_TEST_TIMEOUT_SCALE "${KIVO_TEST_TIMEOUT_SCALE} + 1")
+    endif()
+    if(KIVO_TEST_TIMEOUT_SCALE LESS 1)
+        set(KIVO_TEST_TIMEOUT_SCALE 1)
+    elseif(KIVO_TEST_TIMEOUT_SCALE GREATER 10)
+        set(KIVO_TEST_TIMEOUT_SCALE 10)
+    endif()
+else()
+    execute_process(COMMAND nproc OUTPUT_VARIABLE kivo_cores OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE kivo_nproc_status ERROR_QUIET)
+    if(NOT kivo_nproc_status EQUAL 0 OR NOT kivo_cores MATCHES "^[0-9]+$" OR kivo_cores LESS 1)
+        cmake_host_system_information(RESULT kivo_cores QUERY NUMBER_OF_LOGICAL_CORES)
+    endif()
+    if(kivo_cores LESS 4)
+        math(EXPR KIVO_TEST_TIMEOUT_SCALE "(4 + ${kivo_cores} - 1) / ${kivo_cores}")
+    endif()
+endif()
+function(kivo_test_timeout var seconds)
+    math(EXPR stretched "${seconds} * ${KIVO_TEST_TIMEOUT_SCALE}")
+    set(${var} ${stretched} PARENT_SCOPE)
+endfunction()
+
 # kivo_add_library(<target> [DEPS ...])
 function(kivo_add_library target)
     cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
@@ -67,8 +99,9 @@ function(kivo_add_tests target)
         KIVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         KIVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
     kivo_warnings(${target}_tests)
+    kivo_test_timeout(timeout 120)
     gtest_discover_tests(${target}_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${A_LABELS}" TIMEOUT 120)
+        PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${timeout})
 endfunction()

@@ -25,7 +25,7 @@ fi
 XVFB_OUT="$(mktemp)"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$XVFB_OUT" 2>/dev/null &
 XVFB_PID=$!
-for _ in $(seq 1 200); do [ -s "$XVFB_OUT" ] && break; sleep 0.05; done
+for _ in $(seq 1 $((200 * $("$ROOT/tools/time_scale.sh")))); do [ -s "$XVFB_OUT" ] && break; sleep 0.05; done
 [ -s "$XVFB_OUT" ] || { kill "$XVFB_PID" 2>/dev/null; die "Xvfb did not start"; }
 export DISPLAY=":$(head -n1 "$XVFB_OUT")"
 rm -f "$XVFB_OUT"

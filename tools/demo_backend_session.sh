@@ -26,7 +26,7 @@ trap "exit 130" INT TERM
 "$BACKEND" --port 0 --media-dir "$MEDIA" >"$WORK/backend.out" 2>"$WORK/backend.err" &
 BACKEND_PID=$!
 URL=""
-for _ in $(seq 1 200); do
+for _ in $(seq 1 $((200 * $("$ROOT/tools/time_scale.sh")))); do
     URL="$(sed -n '1s/^listening on //p' "$WORK/backend.out")"
     [ -n "$URL" ] && break
     kill -0 "$BACKEND_PID" 2>/dev/null || { cat "$WORK/backend.err" >&2; die "the demo backend did not start"; }

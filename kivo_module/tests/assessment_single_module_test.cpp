@@ -72,7 +72,7 @@ TEST(SingleAssessmentModule, OpenedOnAnAssessmentReportsOneStartedAndOneSubmitte
     QObject::connect(&module, &kivo::module::KivoModule::closeRequested, [&closed] { closed = true; });
     QQuickWindow* window = module.window();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kivo::test::scaledMs(5000)));
 
     const ordered_json configuration = {{"apiKey", "key"},
                                         {"userId", "user-9"},

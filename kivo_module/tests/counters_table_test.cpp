@@ -172,10 +172,12 @@ public:
 
 enum class Interface { c, cAtOnce, cpp, cppAtOnce, stdio };
 
-std::string interfaceName(const ::testing::TestParamInfo<Interface>& info) {
+const char* describe(Interface i) {
     static const char* const names[] = {"C", "CClosingAtOnce", "Cpp", "CppClosingAtOnce", "Stdio"};
-    return names[int(info.param)];
+    return names[int(i)];
 }
+std::string interfaceName(const ::testing::TestParamInfo<Interface>& info) { return describe(info.param); }
+void PrintTo(Interface i, std::ostream* os) { *os << describe(i); }
 
 std::string report(int started) { return kivo::test::usageReport(started).substr(std::string("receiveResult ").size()); }
 

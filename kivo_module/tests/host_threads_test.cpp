@@ -39,6 +39,7 @@ enum class ModuleThread { busy, waiting };
 std::string name(const ::testing::TestParamInfo<ModuleThread>& info) {
     return info.param == ModuleThread::busy ? "Busy" : "Waiting";
 }
+void PrintTo(ModuleThread t, std::ostream* os) { *os << (t == ModuleThread::busy ? "busy" : "waiting"); }
 
 // Runs `work` on a worker thread. The module's thread meanwhile either stays busy in a task
 // of its event loop (processing nothing else) until the worker is done, or blocks on the

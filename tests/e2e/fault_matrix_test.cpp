@@ -139,7 +139,7 @@ protected:
             kivo::components::mediaCacheDirectoryProvider.overrideWithValue(cache_.path()));
         module_ = std::make_unique<kivo::module::KivoModule>(channel_.module(), std::move(options));
         ASSERT_NE(module_->window(), nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(module_->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(module_->window(), kivo::test::scaledMs(5000)));
     }
     void TearDown() override {
         // Whatever the cell did: the key never in a log line, never on a media request.
@@ -200,7 +200,7 @@ protected:
         return waitUntil([&] {
             auto* item = find(name);
             return item && item->width() > 0;
-        }, kivo::test::scaled(timeout));
+        }, timeout);
     }
     static QPointF centreOf(QQuickItem* item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -303,7 +303,7 @@ void FaultMatrix::expectKeptAnswers() {
         ASSERT_TRUE(waitUntil([&] {
             auto* b = find(QStringLiteral("inputActionButton"));
             return b && b->isEnabled() && (refused() || !requestsToEndpoint().empty());
-        }, kivo::test::scaled(std::chrono::seconds(20))))
+        }, std::chrono::seconds(20)))
             << "the failed submission did not come back";
         EXPECT_EQ(find(QStringLiteral("assessmentAllDone")), nullptr);
         if (refused())
@@ -333,7 +333,7 @@ void FaultMatrix::expectSwallowedEvent() {
     const QString page = refused() ? QStringLiteral("errorScreenGoBack") : QStringLiteral("assessmentBack");
     ASSERT_TRUE(waitVisible(page));
     if (!refused()) {
-        ASSERT_TRUE(waitUntil([&] { return !requestsToEndpoint().empty(); }, kivo::test::scaled(std::chrono::seconds(20))));
+        ASSERT_TRUE(waitUntil([&] { return !requestsToEndpoint().empty(); }, std::chrono::seconds(20)));
         kivo::test::spin(kTestDeadline);  // the trickled post runs into its deadline meanwhile
     }
     // ...and closing it still reports the started assessment to the host.

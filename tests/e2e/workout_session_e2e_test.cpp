@@ -52,7 +52,7 @@ protected:
             kivo::components::mediaCacheDirectoryProvider.overrideWithValue(cache_.path()));
         module_ = std::make_unique<kivo::module::KivoModule>(channel_.module(), std::move(options));
         ASSERT_NE(module_->window(), nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(module_->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(module_->window(), kivo::test::scaledMs(5000)));
     }
     void TearDown() override {
         module_.reset();

@@ -10,6 +10,8 @@
 set -euo pipefail
 KIND="$1" WORK="$2" LIBDIR="$3" VERSION="$4" PROTOCOL="$5"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# The limits of a quiet four-core machine, stretched for this one.
+SCALE="$("$ROOT/tools/time_scale.sh")"
 PREFIX="$WORK/prefix"
 HOST_DIR="$WORK/host-$KIND"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -30,7 +32,7 @@ if [ "$KIND" = stdio ]; then
     rc=0
     printf '%s\n' "$lines" \
         | env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_CACHE_HOME="$HOST_DIR/home" \
-            timeout 60 "$PREFIX/bin/kivo-host" --channel stdio --cache-dir "$HOST_DIR/home/media" \
+            timeout $((60 * SCALE)) "$PREFIX/bin/kivo-host" --channel stdio --cache-dir "$HOST_DIR/home/media" \
             >"$HOST_DIR/out" 2>"$HOST_DIR/err" || rc=$?
     [ "$rc" = 0 ] || { cat "$HOST_DIR/err" >&2; fail "bin/kivo-host --channel stdio exited with $rc"; }
     expected='{"id":1,"result":null}
@@ -117,7 +119,7 @@ for c in "${cases[@]}"; do
     esac
     read -r -a options <<<"$extra"
     rc=0
-    timeout 90 "${run[@]}" "$HOST" --config "$dir/config.json" --cache-dir "$dir/cache" \
+    timeout $((90 * SCALE)) "${run[@]}" "$HOST" --config "$dir/config.json" --cache-dir "$dir/cache" \
         --close-when-configured "${options[@]}" >"$dir/out" 2>"$dir/err" </dev/null || rc=$?
     [ "$rc" = "$code" ] || { cat "$dir/err" >&2; fail "$name: exit code $rc, expected $code"; }
     [ "$(cat "$dir/out")" = "$out" ] || { cat "$dir/err" >&2; fail "$name: standard output is '$(cat "$dir/out")', expected '$out'"; }

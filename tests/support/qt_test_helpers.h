@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "test_cores.h"
+
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -16,10 +18,12 @@
 
 namespace kivo::test {
 
-// Spins the event loop until pred() holds or the timeout runs out; returns pred().
+// Spins the event loop until pred() holds or the timeout runs out; returns pred(). The timeout
+// is the limit on a quiet reference machine: it stretches with scaled() here (fewer cores, more
+// load), so a limit only bounds how long a failing test takes, never what a passing one sees.
 inline bool waitUntil(const std::function<bool()>& pred,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    QDeadlineTimer deadline(timeout);
+    QDeadlineTimer deadline(scaled(timeout));
     while (!pred()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

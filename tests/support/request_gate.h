@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "test_cores.h"
+
 namespace kivo::test {
 
 class RequestGate {
@@ -32,11 +34,12 @@ public:
         }
         cv_.notify_all();
     }
-    // Blocks the calling server thread until the gate opens (at most `limit`).
+    // Blocks the calling server thread until the gate opens (at most `limit` on the reference
+    // machine, stretched by scaled() here).
     void pass(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
         std::unique_lock l(m_);
         ++waiting_;
-        cv_.wait_for(l, limit, [this] { return open_; });
+        cv_.wait_for(l, scaled(limit), [this] { return open_; });
         --waiting_;
         ++passed_;
     }

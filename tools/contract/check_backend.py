@@ -97,7 +97,7 @@ def requests_of(contract, api_key, user_id):
 def send(base, method, target, headers, body):
     """The answer's status; raises when no answer came."""
     split = urlsplit(base)
-    connection = http.client.HTTPConnection(split.hostname, split.port, timeout=60)
+    connection = http.client.HTTPConnection(split.hostname, split.port, timeout=contract_proxy.scaled(60))
     try:
         connection.putrequest(method, target, skip_accept_encoding=True)
         for name, value in headers:
@@ -147,7 +147,7 @@ def main():
                 note = "  <- expected 200"
                 failed = 1
             print(f"{status:>6}  {method} {target}{note}")
-        connection = http.client.HTTPConnection("127.0.0.1", urlsplit(base).port, timeout=10)
+        connection = http.client.HTTPConnection("127.0.0.1", urlsplit(base).port, timeout=contract_proxy.scaled(10))
         connection.request("GET", "/__contract/report?format=text")
         table = connection.getresponse().read().decode()
         connection.request("GET", "/__contract/report")
@@ -159,7 +159,7 @@ def main():
         return failed
     finally:
         proxy.terminate()
-        proxy.wait(10)
+        proxy.wait(contract_proxy.scaled(10))
 
 
 if __name__ == "__main__":

@@ -23,6 +23,7 @@ when there was no violation, 1 otherwise."""
 import argparse
 import http.client
 import json
+import os
 import re
 import signal
 import socket
@@ -48,6 +49,28 @@ NOT_VIOLATIONS = {"Information", "Hint"}
 KEY_PREFIX = "Apikey "
 # A query key or value as the module's clients write it.
 ENCODED = re.compile(r"(?:[A-Za-z0-9._~-]|%[0-9A-F]{2})*")
+
+
+def time_scale():
+    """How many times longer than on a quiet four-core machine a wait may take here, from 1 to 4:
+    fewer cores for this process and more runnable work per core stretch it (as the C++ tests'
+    timeScale()); KIVO_TEST_TIME_SCALE (1 to 10) overrides it."""
+    forced = os.environ.get("KIVO_TEST_TIME_SCALE")
+    if forced:
+        try:
+            if float(forced) >= 1:
+                return min(float(forced), 10.0)
+        except ValueError:
+            pass
+    cores = max(1, len(os.sched_getaffinity(0)))
+    scale = max(1.0, 4 / cores)
+    scale *= max(1.0, os.getloadavg()[0] / max(1, os.cpu_count() or 1))
+    return min(max(scale, 1.0), 4.0)
+
+
+def scaled(seconds):
+    """A limit in seconds chosen on the quiet reference machine, stretched for this one."""
+    return seconds * time_scale()
 
 
 def resolve(contract, node):
@@ -256,7 +279,7 @@ class Prism:
         if self.process and self.process.poll() is None:
             self.process.terminate()
             try:
-                self.process.wait(5)
+                self.process.wait(scaled(5))
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
@@ -300,7 +323,7 @@ class Exchanges:
 
 def forward(host, port, method, target, headers, body):
     """One request; (status, headers, body). Header names keep their letter case."""
-    connection = http.client.HTTPConnection(host, port, timeout=120)
+    connection = http.client.HTTPConnection(host, port, timeout=scaled(120))
     try:
         connection.putrequest(method, target, skip_host=True, skip_accept_encoding=True)
         connection.putheader("Host", f"{host}:{port}")

@@ -115,13 +115,13 @@ class ThroughTheProxy(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.proxy.terminate()
-        cls.proxy.wait(10)
+        cls.proxy.wait(contract_proxy.scaled(10))
         cls.proxy.stdout.close()
         cls.upstream.shutdown()
         cls.upstream.server_close()
 
     def get(self, target, headers):
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=contract_proxy.scaled(30))
         try:
             connection.request("GET", target, headers=headers)
             response = connection.getresponse()

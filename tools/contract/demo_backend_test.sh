@@ -18,7 +18,7 @@ trap cleanup EXIT
 "$BACKEND" --port 0 --public-url https://media.example.com >"$WORK/out" 2>"$WORK/err" &
 PID=$!
 URL=""
-for _ in $(seq 1 400); do
+for _ in $(seq 1 $((400 * $("$HERE/../time_scale.sh")))); do
     URL="$(sed -n '1s/^listening on //p' "$WORK/out")"
     [ -n "$URL" ] && break
     kill -0 "$PID" 2>/dev/null || { cat "$WORK/err" >&2; exit 2; }

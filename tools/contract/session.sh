@@ -28,7 +28,7 @@ case "$CONTRACT" in
     *) die "CONTRACT must be proxy or mock, not $CONTRACT" ;;
 esac
 CONTRACT_PID=$!
-for _ in $(seq 1 1200); do
+for _ in $(seq 1 $((1200 * $("$ROOT/tools/time_scale.sh")))); do
     CONTRACT_URL="$(sed -n '1s/^listening on //p' "$WORK/contract.out")"
     [ -n "$CONTRACT_URL" ] && break
     kill -0 "$CONTRACT_PID" 2>/dev/null || die "the contract $CONTRACT did not start"

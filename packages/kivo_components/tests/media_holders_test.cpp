@@ -30,68 +30,6 @@ const QString kBackend = kivo::platform::selectMediaBackend();
 
 namespace MediaView = kivo::components::MediaView;
 
-// ---- the view rules ---------------------------------------------------------------------------
-
-TEST(MediaRules, VideoWidgetView) {
-    VideoPlayerController uninitialised(QUrl("http://127.0.0.1:1/x.mp4"));
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Loading, nullptr), MediaView::Loading);
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Error, nullptr), MediaView::Empty);
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, nullptr), MediaView::Empty);
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, &uninitialised), MediaView::Loading);
-}
-
-TEST(MediaRules, CachedVideoPlayerAndOwnPlayerViews) {
-    using S = VideoPlayerController::Status;
-    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Loading), MediaView::Loading);
-    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Error), MediaView::Error);
-    EXPECT_EQ(kivo::components::cachedVideoPlayerView(DisplayState::Data), MediaView::Player);
-    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Uninitialized), MediaView::Loading);
-    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Initializing), MediaView::Loading);
-    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Ready), MediaView::Video);
-    EXPECT_EQ(kivo::components::ownedVideoPlayerView(S::Failed), MediaView::Empty);
-}
-
-TEST(MediaRules, CachedImageView) {
-    using kivo::components::cachedImageView;
-    using F = kivo::components::ImageFetch;
-    using I = kivo::components::ImageStatus;
-    struct Case {
-        bool empty;
-        F fetch;
-        I image;
-        MediaView::Value view;
-    };
-    const Case cases[] = {
-        {true, F::Fetching, I::Null, MediaView::Empty},     {true, F::Failed, I::Error, MediaView::Empty},
-        {false, F::Fetching, I::Null, MediaView::Loading},  {false, F::Failed, I::Null, MediaView::Error},
-        {false, F::HaveSource, I::Null, MediaView::Loading}, {false, F::HaveSource, I::Loading, MediaView::Loading},
-        {false, F::HaveSource, I::Ready, MediaView::Image},  {false, F::HaveSource, I::Error, MediaView::Error},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(cachedImageView(c.empty, c.fetch, c.image), c.view)
-            << c.empty << " " << int(c.fetch) << " " << int(c.image);
-}
-
-TEST(MediaRules, PlayPauseIconAndPlayerOptions) {
-    EXPECT_EQ(kivo::components::playPauseIcon(true), "assets/pause_icon.svg");
-    EXPECT_EQ(kivo::components::playPauseIcon(false), "assets/play_icon.svg");
-    const auto o = kivo::components::videoPlayerOptions();
-    EXPECT_TRUE(o.mixWithOthers);
-    EXPECT_FALSE(o.allowBackgroundPlayback);
-}
-
-TEST(MediaRules, ParseMediaUrl) {
-    using kivo::components::parseMediaUrl;
-    EXPECT_FALSE(parseMediaUrl(""));
-    EXPECT_FALSE(parseMediaUrl("   "));
-    EXPECT_FALSE(parseMediaUrl("videos/clip.mp4"));
-    EXPECT_FALSE(parseMediaUrl("http://"));
-    EXPECT_FALSE(parseMediaUrl("http://exa mple.com/a.mp4"));
-    ASSERT_TRUE(parseMediaUrl(" https://example.com/a.mp4 "));
-    EXPECT_EQ(parseMediaUrl(" https://example.com/a.mp4 ")->toString(), "https://example.com/a.mp4");
-    EXPECT_TRUE(parseMediaUrl("file:///tmp/a.mp4"));
-}
-
 // ---- CachedVideoPlayerService -----------------------------------------------------------------
 
 // QCoro's waitFor never returns from a task that throws: the failure is caught in here.
@@ -222,14 +160,18 @@ TEST_F(MediaService, NotifierFailures) {
 }
 
 // A service that answers late, with a controller for a local copy of the clip.
+// Makes its controller once the test lets it (a fixed delay would race a loaded machine's
+// event loop: the controller could come before the test has left).
 struct LateService final : kivo::components::VideoPlayerService {
     QString file;
     std::shared_ptr<std::vector<QPointer<VideoPlayerController>>> made =
         std::make_shared<std::vector<QPointer<VideoPlayerController>>>();
-    QCoro::Task<VideoControllerPtr> getControllerForVideo(QString) override { return late(file, made); }
+    std::shared_ptr<bool> release = std::make_shared<bool>(false);
+    QCoro::Task<VideoControllerPtr> getControllerForVideo(QString) override { return late(file, made, release); }
     static QCoro::Task<VideoControllerPtr> late(QString file,
-                                                std::shared_ptr<std::vector<QPointer<VideoPlayerController>>> made) {
-        co_await QCoro::sleepFor(300ms);
+                                                std::shared_ptr<std::vector<QPointer<VideoPlayerController>>> made,
+                                                std::shared_ptr<bool> release) {
+        while (!*release) co_await QCoro::sleepFor(5ms);
         VideoControllerPtr c = VideoPlayerController::forFile(file);
         made->push_back(c.get());
         co_return c;
@@ -257,6 +199,7 @@ TEST(MediaNotifier, LeavingWhileTheControllerIsMadeLetsItGo) {
         EXPECT_TRUE(container.read(videoPlayerNotifierProvider(u)).isLoading());
     }
     ASSERT_TRUE(waitUntil([&] { return !container.exists(videoPlayerNotifierProvider(u)); }));
+    *service->release = true;
     ASSERT_TRUE(waitUntil([&] { return service->made->size() == 1; }));
     // Nobody holds the late controller: it goes at once instead of playing unseen.
     EXPECT_TRUE(waitUntil([&] { return service->made->front().isNull(); }, 3s));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using kivo::test::QuickFixture;
 
 namespace {
@@ -58,8 +60,9 @@ TEST(Panels, BodyShowsOnlyWhileOpenAndUntappableHeadersAreAnnounced) {
     QQuickItem* p1 = f.find("expansionPanel1");
     const qreal closed = p1->height();
     f.tap(f.find("expansionPanelHeader1"));
-    f.settle(std::chrono::milliseconds(400));
-    EXPECT_DOUBLE_EQ(p1->height(), closed + 80);
+    // The body opens over an animation, which a loaded machine stretches.
+    EXPECT_TRUE(kivo::test::waitUntil([&] { return std::abs(p1->height() - (closed + 80)) < 1e-9; }))
+        << p1->height() << " against " << closed + 80;
     f.grab("panels-open");
     QQuickItem* icon = f.find("expansionPanelIcon3");
     ASSERT_TRUE(icon);

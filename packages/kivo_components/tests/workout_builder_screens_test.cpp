@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+
 using namespace kivo::components;
 using kivo::test::waitUntil;
 
@@ -193,4 +198,56 @@ TEST_F(BuilderScreen, GoBackOnTheFirstScreenClosesTheModule) {
     tap(QStringLiteral("sessionNotFoundGoBack"));
     ASSERT_TRUE(waitUntil([&] { return closes == 1; }));
     EXPECT_EQ(nav.routeNames(), QStringList{"buildr-session-loading"});
+}
+
+// A Time question of 1,000 answers: opening its panel makes the first rows at once, before any
+// frame (the body starts closed: its first screenful only), and the rest as the panel grows;
+// once open, the answers cover the viewport from the first on, in order.
+TEST_F(BuilderScreen, AnOpeningPanelMakesItsFirstScreenfulFirst) {
+    kivo::workout::TemplateAttributes many = backend.attributes;
+    many.duration.clear();
+    for (int minutes = 5; minutes < 1005; ++minutes) many.duration.push_back(minutes);
+    backend.answer("/api/v1/workout_templates/attributes", 200, kivo::workout::envelopeOf(many.toJson()));
+    start(QStringLiteral("session-builder"));
+    ASSERT_NE(shown(QStringLiteral("question-0")), nullptr);
+    auto* scroll = shown(QStringLiteral("sessionBuilderScroll"));
+    auto* list = f.find(QStringLiteral("list-questions-0"));
+    ASSERT_TRUE(scroll && list);
+    f.settle(std::chrono::milliseconds(250));
+
+    auto made = [&] {
+        QList<QQuickItem*> answers;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(QLatin1String("answer-0-"))) answers.append(item);
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(scroll);
+        return answers;
+    };
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "toggle", Q_ARG(QVariant, 0)));
+    const qsizetype atOnce = made().size();
+    EXPECT_GT(atOnce, 0);
+    EXPECT_NE(f.find(QStringLiteral("answer-0-0")), nullptr);
+
+    QQuickItem* body = f.find(QStringLiteral("expansionPanelBody0"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return body->parentItem()->height() == body->height(); }));  // open
+    f.settle(std::chrono::milliseconds(100));
+    const QList<QQuickItem*> open = made();
+    // At once: the rows within a quarter of a viewport of the closed body's top, not the
+    // viewport's worth (a panel that made them all at once stalled the tap).
+    EXPECT_LE(atOnce * 2, open.size()) << atOnce << " of " << open.size();
+    EXPECT_LT(open.size(), 1000);  // still only those near the viewport
+
+    // From the first answer on, one after another, down past the viewport's bottom.
+    QSet<QString> names;
+    qreal lowest = 0;
+    for (QQuickItem* a : open) {
+        if (!a->isVisible()) continue;
+        names.insert(a->objectName());
+        lowest = std::max(lowest, f.sceneRect(a).bottom());
+    }
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(names.contains(QStringLiteral("answer-0-%1").arg(i))) << i;
+    EXPECT_GE(lowest, f.sceneRect(scroll).bottom());
 }

@@ -305,6 +305,7 @@ struct LongNameCase {
     const char* name;
     QString blockName;
 };
+void PrintTo(const LongNameCase& c, std::ostream* os) { *os << c.name << " (" << c.blockName.size() << " characters)"; }
 
 class SessionScreensLongName : public SessionScreens, public ::testing::WithParamInterface<LongNameCase> {};
 

@@ -76,6 +76,7 @@ struct ToggleCase {
     std::vector<bool> selected;
     std::string answersSelected;
 };
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 
 class SessionBuilderToggle : public testing::TestWithParam<ToggleCase> {};
 
@@ -133,6 +134,7 @@ struct ValidityCase {
     bool valid;
     TextMap query;  // with user "u"
 };
+void PrintTo(const ValidityCase& c, std::ostream* os) { *os << c.name; }
 
 class SessionBuilderValidity : public testing::TestWithParam<ValidityCase> {};
 

@@ -291,6 +291,7 @@ struct LengthCase {
     Workout workout;
     std::int64_t length;  // kMaxSessionExercises + 1 means "beyond the limit"
 };
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name << " (" << c.length << " exercises)"; }
 
 class WorkoutSessionLength : public testing::TestWithParam<LengthCase> {};
 

@@ -402,7 +402,7 @@ TEST(StdioChannelDevice, ServesCallsOverASocket) {
     host.connectToServer(name);
     ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
     QLocalSocket* moduleSide = server.nextPendingConnection();
-    ASSERT_TRUE(host.waitForConnected(1000));
+    ASSERT_TRUE(host.waitForConnected(kivo::test::scaledMs(1000)));
 
     StdioChannel module(moduleSide, moduleSide);
     bool closed = false;

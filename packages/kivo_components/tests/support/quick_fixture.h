@@ -193,7 +193,7 @@ private:
             errors_ = component->errorString();
             return false;
         }
-        if (!QTest::qWaitForWindowExposed(view_.get())) {
+        if (!QTest::qWaitForWindowExposed(view_.get(), kivo::test::scaledMs(5000))) {
             errors_ = QStringLiteral("window not exposed");
             return false;
         }

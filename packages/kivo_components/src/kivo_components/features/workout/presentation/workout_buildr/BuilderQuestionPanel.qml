@@ -125,10 +125,15 @@ KivoExpansionPanelRadio {
                 readonly property int rows: Math.ceil(count / columns)
                 height: rows > 0 ? rows * (cellHeight + 8) - 8 : 0
                 property real windowTop: 0
-                property real windowHeight: height
+                property real windowHeight: 0
 
-                // The part of this area inside the viewport, with a quarter of a viewport either
-                // side (what a frame of scrolling or a panel's opening brings in).
+                // The clipping item between this area and the viewport (the panel's body while it
+                // opens and closes), if any.
+                property Item clipper: null
+                // The part of this area inside the viewport and inside the clipping item, with a
+                // quarter of a viewport either side (what a frame of scrolling or of the panel's
+                // opening brings in): an opening panel makes its first screenful first and the
+                // rest as it grows.
                 function place() {
                     const v = panel.viewport
                     if (!v || !v.contentItem) {
@@ -136,19 +141,36 @@ KivoExpansionPanelRadio {
                         windowHeight = height
                         return
                     }
+                    if (!clipper) clipper = clipperOf(v)
                     const top = mapToItem(v.contentItem, 0, 0).y
                     const margin = v.height / 4
-                    const from = Math.max(0, v.contentY - margin - top)
-                    const to = Math.min(height, v.contentY + v.height + margin - top)
+                    let from = Math.max(0, v.contentY - margin - top)
+                    let to = Math.min(height, v.contentY + v.height + margin - top)
+                    if (clipper) {
+                        const clipTop = clipper.mapToItem(answers, 0, 0).y
+                        from = Math.max(from, clipTop - margin)
+                        to = Math.min(to, clipTop + clipper.height + margin)
+                    }
                     windowTop = Math.min(from, height)
                     windowHeight = Math.max(0, to - windowTop)
                 }
                 onHeightChanged: place()
+                // (Looked up when first placed: the rows are made as soon as the area has a
+                // height, before the panel's Component.onCompleted.)
+                function clipperOf(v) {
+                    for (let p = parent; p && p !== v && p !== v.contentItem; p = p.parent)
+                        if (p.clip) return p
+                    return null
+                }
                 Component.onCompleted: place()
                 Connections {
                     target: panel.viewport
                     function onContentYChanged() { answers.place() }
                     function onContentHeightChanged() { answers.place() }
+                    function onHeightChanged() { answers.place() }
+                }
+                Connections {
+                    target: answers.clipper
                     function onHeightChanged() { answers.place() }
                 }
 
