@@ -13,6 +13,7 @@
 #include "qt_test_helpers.h"
 #include "test_server.h"
 #include "wire_json.h"
+#include "module_keys_fixture.h"
 
 #include <QFile>
 
@@ -135,12 +136,7 @@ public:
     }
 
     ModuleKeys keys() const {
-        ModuleKeys k;
-        k.apiKey = "key";
-        k.userId = "user-1";
-        k.apiBaseUrl = server.baseUrl();
-        k.startingPage = "assessments";
-        return k;
+        return kivo::test::moduleKeys(server.baseUrl(), "assessments");
     }
 
     std::unique_ptr<Container> container(std::vector<kivo::state::Override> extra = {}) const {
