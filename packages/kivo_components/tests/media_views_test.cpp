@@ -232,6 +232,27 @@ TEST_F(MediaViews, CachedVideoPlayerPlaysFromTheNetworkFirstThenFromTheFile) {
     EXPECT_TRUE(controllerOf(player)->isLocalFile());
 }
 
+// A dialog's player gets its URL once the record has loaded: the player made for the empty
+// URL goes and the video of the URL that came plays.
+TEST_F(MediaViews, CachedVideoPlayerGivenItsUrlLatePlaysThatUrl) {
+    const QString u = url("/media/clip6.mp4");
+    ASSERT_TRUE(screen_.loadQml(QStringLiteral(R"(
+        import QtQuick
+        import Kivo
+        Item { CachedVideoPlayer { objectName: "p"; width: 300; height: 300; url: "" } })")))
+        << screen_.errors().toStdString();
+    QQuickItem* p = item("p");
+    ASSERT_TRUE(waitUntil([&] { return view(p) == "player" && child(p, "kivoVideoPlayer"); }));
+    p->setProperty("url", u);
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* player = child(p, "kivoVideoPlayer");
+        return player && view(player) == "video";
+    }, 15s));
+    VideoPlayerController* c = controllerOf(child(p, "kivoVideoPlayer"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->source(), QUrl(u));
+}
+
 TEST_F(MediaViews, KivoVideoPlayerShowsEmptyVideoWhenItCannotPlay) {
     ASSERT_TRUE(screen_.loadQml(QStringLiteral(R"(
         import QtQuick

@@ -175,6 +175,14 @@ void CachedVideoPlayerWidgetModel::controllerChanged() {
 // ---- CachedVideoPlayerModel ----------------------------------------------------------------
 
 void CachedVideoPlayerModel::bind() {
+    // Every URL starts from Loading, so the player made for the one before (which keeps its
+    // first URL for good) goes and the next Player view makes a new one. A dialog gives its
+    // URL only once its record has loaded.
+    if (view_ != MediaView::Loading || !file_.isEmpty()) {
+        view_ = MediaView::Loading;
+        file_.clear();
+        emit changed();
+    }
     watch(cachedFileProvider(url()), [this](const state::AsyncValue<std::optional<QString>>& value) {
         const DisplayState shown = value.displayState();
         view_ = cachedVideoPlayerView(shown);
