@@ -3,12 +3,17 @@
 
 #include "workout_repository/workout_models.h"
 
+#include "wire_json.h"
+
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace kivo::workout {
+
+// The envelope every fixture's answer comes in.
+using kivo::test::wire::successEnvelope;
 
 // An exercise named `name` (its data's name; the id from the name's first letter).
 inline WorkoutExercise exerciseNamed(const std::string& name, std::int64_t duration = 30) {
@@ -47,10 +52,6 @@ inline Workout workoutOf(std::initializer_list<BlockSpec> blocks) {
 inline ordered_json sampleWorkoutJson() {
     return workoutOf({{"Warm Up", 1, {"march", "circles", "reach"}}, {"Main Set", 3, {"squat", "lunge"}}})
         .toJson();
-}
-
-inline std::string envelopeOf(const ordered_json& result) {
-    return ordered_json{{"success", true}, {"result", result}}.dump();
 }
 
 }  // namespace kivo::workout

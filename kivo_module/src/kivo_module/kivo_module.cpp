@@ -16,12 +16,14 @@
 #include "state/qml_bridge.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QMediaPlayer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QSqlDatabase>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
@@ -149,6 +151,9 @@ KivoModule::KivoModule(platform::MethodChannel& channel, ModuleOptions options, 
         *opened = connect(w, &QQuickWindow::frameSwapped, this, [this, opened] {
             disconnect(*opened);
             if (container_) container_->read(components::fileCacheProvider);
+            // Qt Quick loads every image-format plugin with the first picture it reads from a
+            // file: on a worker meanwhile, not on the GUI thread while a list makes its rows.
+            QThreadPool::globalInstance()->start([] { (void)QImageReader::supportedImageFormats(); });
         }, Qt::QueuedConnection);
     }
 }

@@ -55,6 +55,9 @@ void MyApp::rebuild(const AppInputs& in) {
     QPointer<platform::Navigator> old = navigator_;
     navigator_ = new platform::Navigator(this);
     const StartRoute start = startRouteFor(in.startingPage, in.assessmentId, in.reliefId);
+    // The splash draws one font; the screen configured after it, many.
+    if (start.routeName != components::route_names::kSplashPage)
+        container_.read(components::kivoThemeProvider)->prepareFonts();
     if (auto route = components::makeRoute(start.routeName, start.arguments))
         navigator_->push(*route);
     container_.read(components::navigatorProvider.notifier()).set(navigator_);

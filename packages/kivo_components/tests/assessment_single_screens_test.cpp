@@ -20,6 +20,7 @@
 #include "request_gate.h"
 #include "test_server.h"
 #include "test_files.h"
+#include "support/module_keys_fixture.h"
 
 #include <QFile>
 #include <QQmlContext>
@@ -94,11 +95,7 @@ protected:
     void TearDown() override { submission.open(); }
 
     void start(const std::string& startingPage, std::vector<kivo::state::Override> extra = {}) {
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = server.baseUrl();
-        keys.startingPage = startingPage;
+        ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl(), startingPage);
         std::vector<kivo::state::Override> overrides{
             moduleKeysManagerProvider.overrideWithState(keys),
             mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),

@@ -16,6 +16,7 @@
 
 #include "support/quick_fixture.h"
 #include "test_server.h"
+#include "support/module_keys_fixture.h"
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -56,11 +57,7 @@ protected:
     void TearDown() override { release(); }
 
     void start(std::vector<std::string> dashboardItems = defaultDashboardItems(), ColorTheme colors = {}) {
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = server.baseUrl();
-        keys.startingPage = "movement-health-dashboard";
+        ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl(), "movement-health-dashboard");
         keys.dashboardItems = std::move(dashboardItems);
         container = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
             moduleKeysManagerProvider.overrideWithState(keys),

@@ -30,6 +30,16 @@ const QString kBackend = kivo::platform::selectMediaBackend();
 
 namespace MediaView = kivo::components::MediaView;
 
+// ---- the view rule that needs a player (the others: tests_nowindow/media_rules_test.cpp) ----
+
+TEST(MediaRules, VideoWidgetView) {
+    VideoPlayerController uninitialised(QUrl("http://127.0.0.1:1/x.mp4"));
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Loading, nullptr), MediaView::Loading);
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Error, nullptr), MediaView::Empty);
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, nullptr), MediaView::Empty);
+    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, &uninitialised), MediaView::Loading);
+}
+
 // ---- CachedVideoPlayerService -----------------------------------------------------------------
 
 // QCoro's waitFor never returns from a task that throws: the failure is caught in here.

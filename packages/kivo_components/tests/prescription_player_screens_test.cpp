@@ -15,6 +15,7 @@
 #include "state/qml_bridge.h"
 
 #include "qt_test_helpers.h"
+#include "support/module_keys_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,7 @@ protected:
         longName["id"] = 203;
         longName["name"] = "Doorway Chest Stretch";
         server.getFixed("/api/v1/partner_exercises/203", 200, ordered_json{{"result", longName}}.dump());
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = server.baseUrl();
+        ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl());
         c = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
             moduleKeysManagerProvider.overrideWithState(keys),
             mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),

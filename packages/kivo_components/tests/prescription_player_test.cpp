@@ -19,6 +19,7 @@
 #include "platform/timing/manual_clock.h"
 
 #include "qt_test_helpers.h"
+#include "support/module_keys_fixture.h"
 
 #include <QSignalSpy>
 #include <QVideoFrame>
@@ -71,11 +72,7 @@ protected:
 
     // The list alive under the player, as the list page keeps it.
     void start() {
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = server.baseUrl();
-        keys.startingPage = "prescriptions";
+        ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl(), "prescriptions");
         c = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
             moduleKeysManagerProvider.overrideWithState(keys),
             mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),

@@ -17,6 +17,7 @@
 #include "qt_test_helpers.h"
 #include "test_server.h"
 #include "test_cores.h"
+#include "support/module_keys_fixture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -125,11 +126,7 @@ protected:
     }
 
     void start() {
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = server.baseUrl();
-        keys.startingPage = "prescriptions";
+        ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl(), "prescriptions");
         c = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
             moduleKeysManagerProvider.overrideWithState(keys),
             mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),

@@ -29,11 +29,11 @@ protected:
     QQmlEngine engine;
 };
 
+// Every row, without exception: a row naming a file the resources lack would draw the
+// unavailable screen in its place.
 TEST_F(QmlModules, EveryRouteOfTheTableFindsAndCompilesItsOwnScreen) {
     ASSERT_FALSE(routeTable().empty());
     for (const auto& entry : routeTable()) {
-        // The generic dialog route has no screen of its own in this build (nothing pushes it).
-        if (entry.name == QLatin1String(kivo::components::route_names::kDialog)) continue;
         SCOPED_TRACE(entry.name.toStdString());
         const auto route = makeRoute(entry.name);
         ASSERT_TRUE(route);

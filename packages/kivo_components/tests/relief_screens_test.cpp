@@ -15,6 +15,7 @@
 #include "support/quick_fixture.h"
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "support/module_keys_fixture.h"
 
 #include <QTemporaryDir>
 
@@ -90,11 +91,7 @@ public:
 class Relief : public ::testing::Test {
 protected:
     void start(std::int64_t reliefId = 1) {
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = backend.baseUrl();
-        keys.startingPage = "relief";
+        ModuleKeys keys = kivo::test::moduleKeys(backend.baseUrl(), "relief");
         keys.reliefId = reliefId;
         c = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
             moduleKeysManagerProvider.overrideWithState(keys),

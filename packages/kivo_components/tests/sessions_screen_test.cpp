@@ -16,6 +16,7 @@
 #include "support/quick_fixture.h"
 #include "test_server.h"
 #include "test_files.h"
+#include "support/module_keys_fixture.h"
 
 #include <QFile>
 #include <QQmlContext>
@@ -72,11 +73,7 @@ protected:
     }
 
     void start(std::optional<ordered_json> categories) {
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = server.baseUrl();
-        keys.startingPage = "minis";
+        ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl(), "minis");
         keys.workoutCategories = std::move(categories);
         container = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
             moduleKeysManagerProvider.overrideWithState(keys),

@@ -207,7 +207,7 @@ TEST_F(BuilderScreen, AnOpeningPanelMakesItsFirstScreenfulFirst) {
     kivo::workout::TemplateAttributes many = backend.attributes;
     many.duration.clear();
     for (int minutes = 5; minutes < 1005; ++minutes) many.duration.push_back(minutes);
-    backend.answer("/api/v1/workout_templates/attributes", 200, kivo::workout::envelopeOf(many.toJson()));
+    backend.answer("/api/v1/workout_templates/attributes", 200, kivo::workout::successEnvelope(many.toJson()));
     start(QStringLiteral("session-builder"));
     ASSERT_NE(shown(QStringLiteral("question-0")), nullptr);
     auto* scroll = shown(QStringLiteral("sessionBuilderScroll"));

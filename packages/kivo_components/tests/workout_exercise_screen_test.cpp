@@ -10,6 +10,7 @@
 #include "kivo_components/features/workout/presentation/workout_exercise/session_services.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_screens.h"
 #include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/services/application_state_provider.h"
 #include "kivo_components/services/clock_provider.h"
 #include "kivo_components/routing/routes.h"
 
@@ -57,6 +58,7 @@ protected:
             workoutSessionSoundsProvider.overrideWithValue(
                 SessionSoundFactory([](const QUrl&) { return std::make_unique<NoSound>(); })),
             mediaCacheDirectoryProvider.overrideWithValue(dir.filePath(QStringLiteral("cache"))),
+            applicationStateProvider.overrideWithValue(appState),
         });
         generation = container->watch(buildrSessionLoadingControllerProvider, [] {});
         nav.push(sessionOverviewRoute());
@@ -81,7 +83,9 @@ protected:
     void show() {
         screen = std::make_unique<WorkoutExerciseScreenModel>();
         player = std::make_unique<ExercisePlayerModel>();
-        screen->setExercise(page.view().exercise);
+        auto exercise = page.view().exercise;
+        if (!nameAudio.isEmpty()) exercise.nameAudioUrl = nameAudio;
+        screen->setExercise(exercise);
         screen->setVideoFile(dir.filePath(QStringLiteral("clip.mp4")));
         screen->setPlayer(player.get());
         player->setContainer(container.get());
@@ -98,6 +102,8 @@ protected:
     kivo::workout::WorkoutBackend backend;
     kivo::platform::Navigator nav;
     std::shared_ptr<kivo::platform::ManualClock> clock = std::make_shared<kivo::platform::ManualClock>();
+    std::shared_ptr<kivo::platform::ApplicationState> appState = std::make_shared<kivo::platform::ApplicationState>();
+    QString nameAudio;  // the exercise's spoken name, when a test wants one
     std::unique_ptr<kivo::state::Container> container;
     kivo::state::Subscription generation;
     SessionExercisesModel page;
@@ -158,4 +164,31 @@ TEST_F(ExerciseScreen, ThePlayersEndMovesTheSession) {
     const int key = page.view().screenKey;
     ASSERT_TRUE(moves(key));
     EXPECT_NE(page.view().screen, SessionScreen::Exercise);
+}
+
+// Going to the background (the module's application state): the spoken audio stops and the
+// video pauses while the countdown runs on; coming back plays the video again and restarts
+// no audio. Nothing moves the session.
+TEST_F(ExerciseScreen, TheBackgroundStopsTheAudioAndPausesTheVideoWhileTheCountdownRunsOn) {
+    nameAudio = QStringLiteral("qrc:/Kivo/assets/audio/audio-countdown.mp3");
+    start(30);
+    ASSERT_TRUE(playing());
+    auto* session = player->session();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return session->audio().isPlaying() && session->video().isPlaying(); }, 15s));
+    const int key = page.view().screenKey;
+
+    appState->setState(Qt::ApplicationSuspended);
+    EXPECT_FALSE(session->audio().isPlaying());
+    EXPECT_TRUE(waitUntil([&] { return !session->video().isPlaying(); }));
+    EXPECT_TRUE(player->view().playing) << "the countdown runs on in the background";
+    const QString before = player->timerText();
+    clock->advance(2s);
+    EXPECT_TRUE(waitUntil([&] { return player->timerText() != before; }));
+
+    appState->setState(Qt::ApplicationActive);
+    EXPECT_TRUE(waitUntil([&] { return session->video().isPlaying(); }));
+    EXPECT_FALSE(session->audio().isPlaying()) << "coming back restarts no audio";
+    EXPECT_EQ(page.view().screenKey, key);
+    EXPECT_EQ(page.view().screen, SessionScreen::Exercise);
 }

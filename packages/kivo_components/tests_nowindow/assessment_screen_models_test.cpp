@@ -13,6 +13,7 @@
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "support/module_keys_fixture.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -56,11 +57,7 @@ protected:
     // A module opened on `startingPage`, the list below (`routes`), with these assessments.
     void start(const std::string& startingPage, std::vector<Assessment> assessments,
                std::vector<kivo::state::Override> extra = {}) {
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = server.baseUrl();
-        keys.startingPage = startingPage;
+        ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl(), startingPage);
         std::vector<kivo::state::Override> overrides{
             moduleKeysManagerProvider.overrideWithState(keys),
             navigatorProvider.overrideWithValue(&nav),

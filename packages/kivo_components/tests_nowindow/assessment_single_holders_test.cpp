@@ -13,6 +13,7 @@
 #include "qt_test_helpers.h"
 #include "request_gate.h"
 #include "test_server.h"
+#include "support/module_keys_fixture.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -55,11 +56,7 @@ public:
 };
 
 ModuleKeys keysFor(const Server& server, std::string startingPage = "assessments") {
-    ModuleKeys k;
-    k.apiKey = "key";
-    k.userId = "user-1";
-    k.apiBaseUrl = server.baseUrl();
-    k.startingPage = std::move(startingPage);
+    ModuleKeys k = kivo::test::moduleKeys(server.baseUrl(), std::move(startingPage));
     return k;
 }
 

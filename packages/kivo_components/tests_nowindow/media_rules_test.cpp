@@ -1,5 +1,7 @@
 // The media views' rules (which view a picture or a video shows, the play icon, the player's
-// options, reading a media address): no window, no player running.
+// options, reading a media address): no window, no player. The video widget's rule, which
+// needs a player object (the media backend's libraries leave allocations that the leak check
+// of this binary would report), is tested beside the media holders.
 #include "kivo_components/common_widgets/media/media_views.h"
 
 #include "platform/media/video_player_controller.h"
@@ -10,14 +12,6 @@ using kivo::platform::VideoPlayerController;
 using kivo::state::DisplayState;
 
 namespace MediaView = kivo::components::MediaView;
-
-TEST(MediaRules, VideoWidgetView) {
-    VideoPlayerController uninitialised(QUrl("http://127.0.0.1:1/x.mp4"));
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Loading, nullptr), MediaView::Loading);
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Error, nullptr), MediaView::Empty);
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, nullptr), MediaView::Empty);
-    EXPECT_EQ(kivo::components::videoWidgetView(DisplayState::Data, &uninitialised), MediaView::Loading);
-}
 
 TEST(MediaRules, CachedVideoPlayerAndOwnPlayerViews) {
     using S = VideoPlayerController::Status;

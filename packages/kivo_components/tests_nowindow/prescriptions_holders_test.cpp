@@ -8,6 +8,7 @@
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "support/module_keys_fixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,11 +54,7 @@ std::string twoAndThree() {
 }
 
 ModuleKeys keysFor(const Server& server) {
-    ModuleKeys k;
-    k.apiKey = "key";
-    k.userId = "user-1";
-    k.apiBaseUrl = server.baseUrl();
-    k.startingPage = "prescriptions";
+    ModuleKeys k = kivo::test::moduleKeys(server.baseUrl(), "prescriptions");
     return k;
 }
 

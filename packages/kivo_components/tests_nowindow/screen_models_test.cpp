@@ -14,6 +14,7 @@
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "support/module_keys_fixture.h"
 
 #include <QSignalSpy>
 
@@ -56,11 +57,7 @@ protected:
         server.raw().set_keep_alive_max_count(1);
         server.postFixed("/api/v1/assessment_values", 200, "");
         server.postFixed("/api/v1/events", 200, R"({"result":{}})");
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = server.baseUrl();
-        keys.startingPage = "assessments";
+        ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl(), "assessments");
         c = std::make_unique<Container>(std::vector<kivo::state::Override>{
             moduleKeysManagerProvider.overrideWithState(keys), navigatorProvider.overrideWithValue(&nav),
             assessmentsProvider.overrideWithValue(catalogue())});

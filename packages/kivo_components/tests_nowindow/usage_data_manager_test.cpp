@@ -4,6 +4,7 @@
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "support/module_keys_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,7 @@ TEST(UsageDataManager, EachIncrementCountsItsCounterAndPostsItsEvent) {
         kivo::test::TestServer server;
         server.raw().set_keep_alive_max_count(1);
         server.postFixed("/api/v1/events", 200, "{}");
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-9";
-        keys.apiBaseUrl = server.baseUrl();
+        ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl(), ModuleKeys{}.startingPage, "user-9");
         kivo::state::Container container{{moduleKeysManagerProvider.overrideWithState(keys)}};
         auto& usage = container.read(usageDataManagerProvider.notifier());
         (usage.*c.increment)();

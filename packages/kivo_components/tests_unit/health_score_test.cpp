@@ -11,6 +11,7 @@
 #include "qt_test_helpers.h"
 #include "test_server.h"
 #include "wire_json.h"
+#include "support/module_keys_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -94,11 +95,7 @@ public:
 };
 
 ModuleKeys keysFor(const HealthBackend& backend, std::string userId = "user-1") {
-    ModuleKeys keys;
-    keys.apiKey = "key";
-    keys.userId = std::move(userId);
-    keys.apiBaseUrl = backend.server.baseUrl();
-    keys.startingPage = "movement-health-dashboard";
+    ModuleKeys keys = kivo::test::moduleKeys(backend.server.baseUrl(), "movement-health-dashboard", std::move(userId));
     return keys;
 }
 

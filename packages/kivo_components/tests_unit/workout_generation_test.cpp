@@ -179,10 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "Exception: Missing required key \"workout_template_body\""},
         // Counts that multiply into a session are refused before anything is expanded.
         GenerationFailure{"two_billion_rounds", 200,
-                          envelopeOf(workoutOf({{"Warm Up", 1, {"march"}}, {"Main", 2000000000, {"squat"}}}).toJson()),
+                          successEnvelope(workoutOf({{"Warm Up", 1, {"march"}}, {"Main", 2000000000, {"squat"}}}).toJson()),
                           "Exception: Block 2 has 2000000000 rounds; at most 100 are played"},
         GenerationFailure{"rounds_times_exercises_beyond_a_session", 200,
-                          envelopeOf(workoutOf({{"A", 100, {"a", "b", "c", "d", "e", "f"}},
+                          successEnvelope(workoutOf({{"A", 100, {"a", "b", "c", "d", "e", "f"}},
                                                 {"B", 100, {"a", "b", "c", "d", "e"}}}).toJson()),
                           "Exception: The workout expands to more than 1000 exercises"},
         GenerationFailure{"too_many_blocks", 200,
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                               for (int i = 0; i < 101; ++i)
                                   w.workoutTemplateBody.workoutBlocks.push_back(
                                       workoutOf({{"B" + std::to_string(i), 1, {"x"}}}).workoutTemplateBody.workoutBlocks[0]);
-                              return envelopeOf(w.toJson());
+                              return successEnvelope(w.toJson());
                           }(),
                           "Exception: The workout has 101 blocks; at most 100 are played"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -289,7 +289,7 @@ TEST(WorkoutGeneration, LeavingWhileTheRequestRunsDropsItsAnswer) {
         ASSERT_TRUE(waitUntil([&] { return backend.server.requestCount() == 1; }));
     }
     ASSERT_TRUE(waitUntil([&] { return !c->exists(buildrSessionLoadingControllerProvider); }));
-    backend.answer(kFromAttributes, 200, envelopeOf(workoutOf({{"Other", 1, {"x"}}}).toJson()));
+    backend.answer(kFromAttributes, 200, successEnvelope(workoutOf({{"Other", 1, {"x"}}}).toJson()));
     backend.releaseRequests();
 
     // A later generation runs to its end; the answer of the one left never lands in it.

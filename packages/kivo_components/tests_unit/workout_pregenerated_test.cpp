@@ -14,6 +14,8 @@
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "wire_json.h"
+#include "support/module_keys_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 using namespace kivo::components;
 using namespace kivo::workout;
 using kivo::test::waitUntil;
+using kivo::test::wire::successEnvelope;
 
 namespace {
 
@@ -49,10 +52,10 @@ std::vector<std::string> namesOf(const std::vector<WorkoutTemplate>& templates) 
     return out;
 }
 
-std::string envelopeOf(const std::vector<WorkoutTemplate>& templates) {
+std::string templatesEnvelope(const std::vector<WorkoutTemplate>& templates) {
     ordered_json list = ordered_json::array();
     for (const auto& t : templates) list.push_back(t.toJson());
-    return ordered_json{{"success", true}, {"result", list}}.dump();
+    return successEnvelope(list);
 }
 
 const WorkoutTemplate A = templateOf(1, "A", {"abs"});
@@ -178,8 +181,8 @@ public:
         return out;
     }
 
-    std::string recommended = envelopeOf({C});
-    std::string all = envelopeOf({A, B, C});
+    std::string recommended = templatesEnvelope({C});
+    std::string all = templatesEnvelope({A, B, C});
     int recommendedStatus = 200, allStatus = 200;
 
 private:
@@ -195,11 +198,7 @@ public:
 class SessionsScreen : public ::testing::Test {
 protected:
     void start(std::optional<ordered_json> categories) {
-        ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = backend.server.baseUrl();
-        keys.startingPage = "minis";
+        ModuleKeys keys = kivo::test::moduleKeys(backend.server.baseUrl(), "minis");
         keys.workoutCategories = std::move(categories);
         container = std::make_unique<kivo::state::Container>(std::vector<kivo::state::Override>{
             moduleKeysManagerProvider.overrideWithState(keys), navigatorProvider.overrideWithValue(&nav)});
@@ -264,7 +263,7 @@ TEST_F(SessionsScreen, ATapSelectsTheSessionAndOpensItsGenerationOnce) {
 TEST_F(SessionsScreen, EitherRequestFailingOrABadCategoryIsTheErrorView) {
     for (int failing = 0; failing < 3; ++failing) {
         backend.recommendedStatus = failing == 0 ? 500 : 200;
-        backend.all = failing == 1 ? R"({"success":false})" : envelopeOf({A});
+        backend.all = failing == 1 ? R"({"success":false})" : templatesEnvelope({A});
         start(failing == 2 ? ordered_json::parse(R"([{"tags":["core"]}])") : kCoreAndLegs);
         EXPECT_TRUE(settles(kivo::state::AsyncDisplay::Error)) << failing;
         model->open(QStringLiteral("1"));
@@ -348,7 +347,7 @@ TEST_F(SessionsScreen, CountsBeyondTheLimitsAreTheErrorView) {
          kivo::state::AsyncDisplay::Error},
     };
     for (const auto& c : cases) {
-        backend.all = envelopeOf(c.all);
+        backend.all = templatesEnvelope(c.all);
         start(c.categories);
         EXPECT_TRUE(settles(c.display)) << c.name;
         model.reset();

@@ -7,6 +7,7 @@
 #include "kivo_components/features/workout/presentation/session_overview/session_overview_screen.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_screens.h"
+#include "kivo_components/services/application_state_provider.h"
 #include "kivo_components/services/clock_provider.h"
 #include "kivo_components/services/usage_data_manager.h"
 #include "kivo_components/features/workout/presentation/workout_pregenerated/workout_pregenerated_views.h"
@@ -61,6 +62,7 @@ struct Screens {
     std::shared_ptr<kivo::platform::ManualClock> clock = std::make_shared<kivo::platform::ManualClock>();
     std::shared_ptr<RecordedSounds> sounds = std::make_shared<RecordedSounds>();
     std::shared_ptr<kivo::platform::KeepScreenOn> awake = std::make_shared<kivo::platform::KeepScreenOn>(nullptr);
+    std::shared_ptr<kivo::platform::ApplicationState> appState = std::make_shared<kivo::platform::ApplicationState>();
     QTemporaryDir cacheDir;
     std::unique_ptr<kivo::state::Container> c;
     kivo::state::Subscription generation;
@@ -76,6 +78,7 @@ struct Screens {
                 [s = sounds](const QUrl& asset) { return std::make_unique<FakeSound>(s, asset); })),
             keepScreenOnProvider.overrideWithValue(awake),
             mediaCacheDirectoryProvider.overrideWithValue(cacheDir.path()),
+            applicationStateProvider.overrideWithValue(appState),
         });
         generation = c->watch(buildrSessionLoadingControllerProvider, [] {});
         for (const char* name : stack) nav.push(namedRoute(QString::fromLatin1(name)));
@@ -122,6 +125,16 @@ struct Page {
     // Waits for the next screen after `before`.
     bool nextScreen(int before) {
         return waitUntil([&] { return page.view().screenKey != before; }, 2s);
+    }
+    // Taps on (next, forward) through `screens` screens, each waited for.
+    bool tapOn(int screens) {
+        for (int i = 0; i < screens; ++i) {
+            const int key = page.view().screenKey;
+            if (countdown) countdown->next();
+            if (exercise) exercise->forward();
+            if (!nextScreen(key)) return false;
+        }
+        return true;
     }
 };
 
@@ -311,12 +324,7 @@ TEST(WorkoutSessionScreens, OneExerciseSessionFromPhaseToCompletion) {
 TEST(WorkoutSessionScreens, ClosingTheCompletionWithTheOverviewFirstClosesTheModule) {
     Screens s(kOne, {"buildr-session-overview"});
     Page p(s);
-    for (int i = 0; i < 3; ++i) {
-        const int key = p.page.view().screenKey;
-        if (p.countdown) p.countdown->next();
-        if (p.exercise) p.exercise->forward();
-        ASSERT_TRUE(p.nextScreen(key));
-    }
+    ASSERT_TRUE(p.tapOn(3));
     ASSERT_EQ(p.screen(), SessionScreen::Complete);
     p.complete->close();
     ASSERT_TRUE(waitUntil([&] { return s.closes == 1; }));
@@ -408,4 +416,34 @@ TEST(WorkoutSessionScreens, LeavingWhileTheCountdownRunsChangesNothing) {
     ASSERT_TRUE(waitUntil([&] { return !s.c->exists(workoutSessionControllerProvider); }));
     EXPECT_EQ(s.nav.routeNames().back(), "workout-session-screen");
     EXPECT_EQ(s.c->read(usageDataManagerProvider).workoutsCompleted, 0);
+}
+
+// The module's application state going to the background stops the sound of the screen
+// that plays one (the phase's welcome, the completion's sound) and does nothing else: no
+// move, the countdown on. Another window in front, or coming back, stops nothing.
+TEST(WorkoutSessionScreens, TheBackgroundStopsTheScreensSoundAndNothingElse) {
+    Screens s(kOne);
+    Page p(s);
+    ASSERT_EQ(p.screen(), SessionScreen::Phase);
+    ASSERT_EQ(s.sounds->played, std::vector<QString>{"audio-welcome.mp3"});
+    const int key = p.page.view().screenKey;
+    const struct {
+        Qt::ApplicationState state;
+        int stopped;
+    } steps[] = {{Qt::ApplicationInactive, 0}, {Qt::ApplicationSuspended, 1}, {Qt::ApplicationActive, 1},
+                 {Qt::ApplicationHidden, 2}, {Qt::ApplicationActive, 2}};
+    for (const auto& step : steps) {
+        s.appState->setState(step.state);
+        EXPECT_EQ(s.sounds->stopped, step.stopped) << step.state;
+    }
+    s.clock->advance(1ms);
+    ASSERT_TRUE(waitUntil([&] { return p.countdown->timerText() == "0:05"; }));
+    EXPECT_EQ(p.page.view().screenKey, key);
+    EXPECT_EQ(s.sounds->played, std::vector<QString>{"audio-welcome.mp3"}) << "coming back plays nothing again";
+
+    ASSERT_TRUE(p.tapOn(3));
+    ASSERT_EQ(p.screen(), SessionScreen::Complete);
+    ASSERT_EQ(s.sounds->played.back(), "audio-complete.mp3");
+    s.appState->setState(Qt::ApplicationSuspended);
+    EXPECT_EQ(s.sounds->stopped, 3);
 }

@@ -1,5 +1,6 @@
 #include "platform/media/media_backend.h"
 #include "platform/media/video_player_controller.h"
+#include "platform/services/application_state.h"
 
 #include "qt_test_helpers.h"
 #include "silent_server.h"
@@ -311,6 +312,43 @@ TEST_F(VideoPlayerControllerTest, PlayBeforeInitialisationStartsOnceLoaded) {
     c->play();  // a view asks for play at once, before the load finished
     ASSERT_TRUE(await(c->initialize()));
     EXPECT_TRUE(waitUntil([&] { return c->isPlaying() && c->position() > 100; }));
+}
+
+// The module's application state, not the application object, moves the player: the
+// background pauses a playing video and coming back plays it again; a video paused by the
+// user stays paused; background playback, when allowed, plays on.
+TEST_F(VideoPlayerControllerTest, TheApplicationStatePausesAndResumesPlayback) {
+    auto app = std::make_shared<kivo::platform::ApplicationState>();
+    VideoPlayerOptions options;
+    options.applicationState = app;
+    auto c = VideoPlayerController::forFile(Media::get().path(), options);
+    VideoPlayerOptions playOn = options;
+    playOn.allowBackgroundPlayback = true;
+    auto keeps = VideoPlayerController::forFile(Media::get().path(), playOn);
+    auto userPaused = VideoPlayerController::forFile(Media::get().path(), options);
+    for (auto* p : {&c, &keeps, &userPaused}) {
+        ASSERT_TRUE(await((*p)->initialize())) << (*p)->errorString().toStdString();
+        (*p)->setLooping(true);
+        (*p)->play();
+    }
+    ASSERT_TRUE(waitUntil([&] { return c->position() > 100 && keeps->position() > 100 && userPaused->position() > 100; }));
+    userPaused->pause();
+    ASSERT_TRUE(waitUntil([&] { return !userPaused->isPlaying(); }));
+
+    for (const auto away : {Qt::ApplicationSuspended, Qt::ApplicationHidden}) {
+        app->setState(away);
+        EXPECT_TRUE(waitUntil([&] { return !c->isPlaying(); })) << away;
+        // Inactive (another window in front) is not the background: nothing resumes.
+        app->setState(Qt::ApplicationInactive);
+        const qint64 at = keeps->position();
+        ASSERT_TRUE(waitUntil([&] { return keeps->position() > at + 200 || keeps->position() < at; }))
+            << "background playback allowed: it plays on";
+        EXPECT_FALSE(c->isPlaying()) << away;
+        app->setState(Qt::ApplicationActive);
+        const qint64 from = c->position();
+        EXPECT_TRUE(waitUntil([&] { return c->isPlaying() && c->position() != from; })) << away;
+        EXPECT_FALSE(userPaused->isPlaying()) << "paused by the user: coming back plays nothing";
+    }
 }
 
 }  // namespace

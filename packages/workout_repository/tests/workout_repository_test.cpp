@@ -87,7 +87,7 @@ TEST(WorkoutRepository, PregeneratedSendsTagsOnlyWhenGiven) {
 
 TEST(WorkoutRepository, TemplateGenerationPathAndSingleUserKey) {
     Server server;
-    server.getFixed(".*", 200, envelopeOf(sampleWorkoutJson()));
+    server.getFixed(".*", 200, successEnvelope(sampleWorkoutJson()));
     const Workout w = await(repositoryFor(server).getWorkout("demo-user", 42));
     EXPECT_EQ(w, Workout::fromJson(sampleWorkoutJson()));
     const auto r = server.requests().at(0);
@@ -97,7 +97,7 @@ TEST(WorkoutRepository, TemplateGenerationPathAndSingleUserKey) {
 
 TEST(WorkoutRepository, AttributesGenerationSendsTheMapInOrderPercentEncoded) {
     Server server;
-    server.getFixed(".*", 200, envelopeOf(sampleWorkoutJson()));
+    server.getFixed(".*", 200, successEnvelope(sampleWorkoutJson()));
     await(repositoryFor(server).getWorkoutFromAttributes({{"duration", "30"},
                                                           {"area_of_body", "Lower Body"},
                                                           {"modality", "Strength"},

@@ -2,8 +2,6 @@
 
 #include "platform/cache/file_cache.h"
 
-#include <QGuiApplication>
-
 namespace kivo::exercise {
 
 // Drives whichever controller the session has at the moment.
@@ -41,6 +39,7 @@ QCoro::Task<> awaitExerciseDownload(QPointer<ExerciseSession> session, std::shar
 
 ExerciseSession::ExerciseSession(Options options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {
+    if (!options_.videoOptions.applicationState) options_.videoOptions.applicationState = options_.applicationState;
     videoPort_ = std::make_unique<Video>(*this);
     // The video controller first, looping, initialising.
     if (options_.videoFile && !options_.videoFile->isEmpty())
@@ -72,17 +71,16 @@ ExerciseSession::ExerciseSession(Options options, QObject* parent)
             .onChanged = [this] { emit stateChanged(); },
         });
 
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-            machine_->didChangeAppLifecycleState(lifecycleStateFromQt(s));
-        });
+    if (options_.applicationState)
+        connect(options_.applicationState.get(), &platform::ApplicationState::changed, this,
+                [this](Qt::ApplicationState s) { machine_->didChangeAppLifecycleState(lifecycleStateFromQt(s)); });
 
     awaitExerciseVideo(QPointer<ExerciseSession>(this), video_->initialize(), attempts_);
     if (!fromFile_) waitForDownload();
 }
 
 ExerciseSession::~ExerciseSession() {
-    if (auto* app = QCoreApplication::instance()) disconnect(app, nullptr, this, nullptr);
+    if (options_.applicationState) disconnect(options_.applicationState.get(), nullptr, this, nullptr);
     machine_.reset();  // the countdown, and the screen's keep-on request
     videoPort_.reset();
     video_.reset();

@@ -1,13 +1,13 @@
 #pragma once
 // One timed exercise on screen, with the real players: its video controller (from the
 // cached file when there is one, else streamed; looping), the countdown on the steady
-// clock, the audio player on QtAudioBackend, and the application lifecycle, all handed to
-// an ExerciseMachine. The screens own one for as long as they show the exercise; its
+// clock, the audio player on QtAudioBackend, and the module's application state, all handed
+// to an ExerciseMachine. The screens own one for as long as they show the exercise; its
 // destruction disposes the countdown, the video controller and the audio player and stops
-// observing the lifecycle.
+// following the application state.
 //
 // Creation follows the screens' order: the video controller is created, set to loop and
-// initialised; the countdown is created; the lifecycle is observed; once the video is ready
+// initialised; the countdown is created; the application state is followed; once the video is ready
 // the machine sets the audio up and plays. A video that fails starts nothing.
 //
 // A late video is picked up. With the module's file cache, a video that is not cached
@@ -69,6 +69,10 @@ public:
         std::shared_ptr<platform::FileCache> cache{};
         // The countdown's clock; null: the steady clock. It must outlive the session.
         platform::Clock* clock = nullptr;
+        // The module's application state: the background stops the audio and pauses the
+        // video (its controllers follow it unless videoOptions names another). None: the
+        // exercise plays on whatever the application does.
+        std::shared_ptr<platform::ApplicationState> applicationState{};
     };
 
     explicit ExerciseSession(Options options, QObject* parent = nullptr);

@@ -1,22 +1,13 @@
 #include "health_score_repository/user_body_flag.h"
 
-#include "kivo_api/json_read.h"
+#include "kivo_api/json_record.h"
 
 namespace kivo::health_score {
 
 namespace json = api::json;
 
-UserBodyFlag UserBodyFlag::fromJson(const ordered_json& j) {
-    json::requireObject(j);
-    UserBodyFlag f;
-    f.bodySegmentId = json::readInt(j, "body_segment_id");
-    f.status = json::readString(j, "status");
-    f.label = json::readString(j, "label");
-    return f;
-}
+UserBodyFlag UserBodyFlag::fromJson(const ordered_json& j) { return json::readRecord<UserBodyFlag>(j); }
 
-ordered_json UserBodyFlag::toJson() const {
-    return {{"body_segment_id", bodySegmentId}, {"status", status}, {"label", label}};
-}
+ordered_json UserBodyFlag::toJson() const { return json::writeRecord(*this); }
 
 }  // namespace kivo::health_score

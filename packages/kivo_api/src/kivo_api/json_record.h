@@ -23,6 +23,8 @@
 
 #include "kivo_api/json_read.h"
 
+#include "platform/record_traits.h"
+
 #include <boost/describe.hpp>
 #include <boost/mp11.hpp>
 
@@ -50,14 +52,8 @@ std::string snakeCase(std::string_view name);
 
 namespace detail {
 
-template <typename T>
-struct IsOptional : std::false_type {};
-template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <typename T>
-struct IsVector : std::false_type {};
-template <typename T, typename A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
+using platform::detail::is_optional;
+using platform::detail::is_vector;
 
 template <typename T>
 concept HasRules = requires { T::kJsonRules; };
@@ -118,7 +114,7 @@ void readValue(const ordered_json& value, const std::string& key, V& out) {
     } else if constexpr (std::is_same_v<V, std::string>) {
         if (!value.is_string()) failType(key, "a string", value);
         out = value.get<std::string>();
-    } else if constexpr (IsOptional<V>::value) {
+    } else if constexpr (is_optional<V>::value) {
         readValue(value, key, out.emplace());
     } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
         if (!value.is_array()) failType(key, "an array", value);
@@ -131,7 +127,7 @@ void readValue(const ordered_json& value, const std::string& key, V& out) {
             out.push_back(element.get<std::string>());
             ++index;
         }
-    } else if constexpr (IsVector<V>::value) {
+    } else if constexpr (is_vector<V>::value) {
         out = readArray<typename V::value_type>(value, key);
     } else if constexpr (std::is_enum_v<V>) {
         out = jsonValueFrom(value, std::type_identity<V>{});
@@ -150,9 +146,9 @@ ordered_json writeValue(const V& v) {
     if constexpr (std::is_same_v<V, std::int64_t> || std::is_same_v<V, bool> || std::is_same_v<V, int> ||
                   std::is_same_v<V, std::string> || std::is_same_v<V, std::vector<std::string>>) {
         return ordered_json(v);
-    } else if constexpr (IsOptional<V>::value) {
+    } else if constexpr (is_optional<V>::value) {
         return v ? writeValue(*v) : ordered_json(nullptr);
-    } else if constexpr (IsVector<V>::value) {
+    } else if constexpr (is_vector<V>::value) {
         ordered_json out = ordered_json::array();
         for (const auto& item : v) out.push_back(item.toJson());
         return out;
@@ -179,7 +175,7 @@ T readRecord(const ordered_json& j) {
         using V = std::remove_cvref_t<decltype(target)>;
         const ordered_json* value = member(j, f.key.c_str());
         if (!value) {
-            if constexpr (detail::IsOptional<V>::value) return;
+            if constexpr (detail::is_optional<V>::value) return;
             if (f.defaulted) return;  // T{} holds the default
             failMissing(f.key);
         }

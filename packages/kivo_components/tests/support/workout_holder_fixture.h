@@ -14,6 +14,7 @@
 
 #include "qt_test_helpers.h"
 #include "test_server.h"
+#include "module_keys_fixture.h"
 
 #include <condition_variable>
 #include <map>
@@ -45,13 +46,13 @@ public:
     WorkoutBackend() {
         server.raw().set_keep_alive_max_count(1);
         answer("/api/v1/workout_templates/attributes", 200,
-               envelopeOf(attributes.toJson()));
+               successEnvelope(attributes.toJson()));
         ordered_json list = ordered_json::array();
         for (const auto& e : equipment) list.push_back(e.toJson());
-        answer("/api/v1/exercises/equipment", 200, envelopeOf(list));
-        answer("/api/v1/workout_templates/42/generate_workout", 200, envelopeOf(sampleWorkoutJson()));
+        answer("/api/v1/exercises/equipment", 200, successEnvelope(list));
+        answer("/api/v1/workout_templates/42/generate_workout", 200, successEnvelope(sampleWorkoutJson()));
         answer("/api/v1/workout_templates/generate_workout_from_attributes", 200,
-               envelopeOf(sampleWorkoutJson()));
+               successEnvelope(sampleWorkoutJson()));
         server.get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             ++active_;
@@ -122,11 +123,7 @@ public:
     }
 
     std::unique_ptr<state::Container> container(std::vector<state::Override> more = {}) {
-        components::ModuleKeys keys;
-        keys.apiKey = "key";
-        keys.userId = "user-1";
-        keys.apiBaseUrl = server.baseUrl();
-        keys.startingPage = "session-builder";
+        components::ModuleKeys keys = kivo::test::moduleKeys(server.baseUrl(), "session-builder");
         // The test's own overrides come first: the first override of a holder wins.
         std::vector<state::Override> overrides = std::move(more);
         for (auto& o : std::vector<state::Override>{

@@ -3,6 +3,8 @@
 // conversion to QVariant for QML. Works for nested records, optionals, vectors, maps,
 // described enums and nlohmann JSON values.
 
+#include "platform/record_traits.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -26,25 +28,6 @@ namespace kivo::platform {
 using ordered_json = nlohmann::ordered_json;
 
 namespace detail {
-template <typename T>
-struct is_optional : std::false_type {};
-template <typename T>
-struct is_optional<std::optional<T>> : std::true_type {};
-template <typename T>
-struct is_vector : std::false_type {};
-template <typename T, typename A>
-struct is_vector<std::vector<T, A>> : std::true_type {};
-template <typename T>
-struct is_map : std::false_type {};
-template <typename K, typename V, typename C, typename A>
-struct is_map<std::map<K, V, C, A>> : std::true_type {};
-
-template <typename T>
-constexpr bool is_described_struct =
-    boost::describe::has_describe_members<T>::value && std::is_class_v<T>;
-template <typename T>
-constexpr bool is_described_enum = boost::describe::has_describe_enumerators<T>::value;
-
 template <typename T>
 const char* typeName();
 }  // namespace detail

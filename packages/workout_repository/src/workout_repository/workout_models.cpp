@@ -1,5 +1,7 @@
 #include "workout_repository/workout_models.h"
 
+#include "kivo_api/json_record.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -119,12 +121,9 @@ ordered_json JsonStringToInt::toJson(std::int64_t value) { return std::to_string
 
 // ---- Equipment, ExerciseCue, ExerciseData ---------------------------------------------------
 
-Equipment Equipment::fromJson(const ordered_json& j) {
-    json::requireObject(j);
-    return Equipment{.id = json::readInt(j, "id"), .label = json::readString(j, "label")};
-}
+Equipment Equipment::fromJson(const ordered_json& j) { return json::readRecord<Equipment>(j); }
 
-ordered_json Equipment::toJson() const { return {{"id", id}, {"label", label}}; }
+ordered_json Equipment::toJson() const { return json::writeRecord(*this); }
 
 ExerciseCue ExerciseCue::fromJson(const ordered_json& j) {
     json::requireObject(j);

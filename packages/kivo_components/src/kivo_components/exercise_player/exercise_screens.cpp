@@ -95,6 +95,8 @@ void ExercisePlayerModel::bind() {
     options.keepScreenOn = read(keepScreenOnProvider);
     options.audioResolver = exercise::cachedAudioResolver(read(fileCacheProvider));
     options.cache = read(fileCacheProvider);
+    options.applicationState = read(applicationStateProvider);
+    options.videoOptions = videoPlayerOptions(options.applicationState);
     options.onEnd = [self] {
         if (!self) return;
         self->ended_ = true;

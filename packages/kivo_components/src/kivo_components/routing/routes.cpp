@@ -70,7 +70,6 @@ const std::vector<RouteEntry>& routeTable() {
         {route_names::kHealthScore, RouteKind::page, "features/health_score/HealthScorePage.qml"},
         {route_names::kDashboard, RouteKind::page, "features/dashboard/HealthDashboardPage.qml"},
         {route_names::kDirectory, RouteKind::page, "features/directory/DirectoryPage.qml"},
-        {route_names::kDialog, RouteKind::dialog, "common_widgets/KivoDialogRoute.qml"},
     };
     return table;
 }

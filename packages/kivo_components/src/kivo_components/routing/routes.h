@@ -43,7 +43,6 @@ inline constexpr char kSessions[] = "minis";
 inline constexpr char kHealthScore[] = "health-score";
 inline constexpr char kDashboard[] = "movement-health-dashboard";
 inline constexpr char kDirectory[] = "directory";
-inline constexpr char kDialog[] = "dialog";
 }  // namespace route_names
 
 // Resource URL of a QML file of the package (in the QML module of its feature area, or in

@@ -6,9 +6,11 @@
 
 #include "state/qml_bridge.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QTimer>
 #include <QUrl>
 
 #include <boost/mp11.hpp>
@@ -112,6 +114,32 @@ void KivoTheme::applyHostTheme(const QVariant& colors, const QVariant& textStyle
 void KivoTheme::reset() {
     faultyKeys_.clear();
     apply(ColorTheme{}, TextTheme{}, kDefaultPrimaryColor, false, kDefaultFontFamily);
+}
+
+void KivoTheme::prepareFonts() {
+    fontsToPrepare_.clear();
+    for (const QVariant& v : std::as_const(fontMap_)) fontsToPrepare_.push_back(v.value<QFont>());
+    fontsToPrepare_.push_back(appBarTitleFont());
+    fontsToPrepare_.push_back(buttonFont());
+    if (!preparing_) {
+        preparing_ = true;
+        QTimer::singleShot(0, this, &KivoTheme::prepareNextFont);
+    }
+}
+
+void KivoTheme::prepareNextFont() {
+    while (!fontsToPrepare_.isEmpty()) {
+        const QFont font = fontsToPrepare_.takeFirst();
+        if (preparedFonts_.contains(font.key())) continue;
+        preparedFonts_.insert(font.key());
+        (void)QFontMetricsF(font).height();  // loads its engine
+        break;
+    }
+    if (fontsToPrepare_.isEmpty()) {
+        preparing_ = false;
+        return;
+    }
+    QTimer::singleShot(0, this, &KivoTheme::prepareNextFont);
 }
 
 void KivoTheme::rebuildMaps() {

@@ -13,6 +13,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QSet>
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
@@ -131,6 +133,10 @@ public:
     qreal mediumRadius() const;
     qreal bigRadius() const;
     QStringList faultyKeys() const { return faultyKeys_; }
+    // Loads the font of every text role, one a turn of the event loop, so that the first
+    // screen after the splash does not load them all while it makes its texts. A turn takes
+    // a fraction of a millisecond: an answer arriving meanwhile waits for one font at most.
+    void prepareFonts();
 
 signals:
     void changed();
@@ -147,6 +153,10 @@ private:
     ThemeColors themeColors_;
     ThemeFonts themeFonts_;
     QStringList faultyKeys_;
+    QList<QFont> fontsToPrepare_;
+    QSet<QString> preparedFonts_;
+    bool preparing_ = false;
+    void prepareNextFont();
 };
 
 }  // namespace kivo::components

@@ -4,8 +4,6 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QThread>
@@ -154,8 +152,8 @@ VideoPlayerController::VideoPlayerController(QUrl source, VideoPlayerOptions opt
     stallWait_ = options_.stallTimeout;
     stallCheck_.setInterval(std::max<int>(50, static_cast<int>(options_.stallTimeout.count() / 3)));
     connect(&stallCheck_, &QTimer::timeout, this, &VideoPlayerController::checkStall);
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::applicationStateChanged, this,
+    if (options_.applicationState)
+        connect(options_.applicationState.get(), &ApplicationState::changed, this,
                 &VideoPlayerController::onApplicationState);
 }
 
@@ -447,7 +445,7 @@ void VideoPlayerController::finishInitialization(bool ok, const QString& error) 
 
 void VideoPlayerController::onApplicationState(Qt::ApplicationState state) {
     if (options_.allowBackgroundPlayback) return;
-    const bool away = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
+    const bool away = ApplicationState::isBackground(state);
     if (away && isPlaying()) {
         pausedByLifecycle_ = true;
         sendPause();

@@ -11,6 +11,8 @@
 // player: the player thread finishes what it is doing (a stalled open ends when the server
 // gives up) and then goes.
 
+#include "platform/services/application_state.h"
+
 #include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QObject>
@@ -55,10 +57,13 @@ struct VideoPlayerOptions {
     // session to change that, so this only documents intent there; a mobile port maps it
     // to the platform's "mix with others" session option.
     bool mixWithOthers = true;
-    // When false, playback pauses while the application is hidden or suspended and
-    // resumes when it comes back (QGuiApplication::applicationState; desktop window
-    // systems rarely report those states, so there it mostly never triggers).
+    // When false, playback pauses while `applicationState` is in the background (hidden or
+    // suspended) and resumes when it is active again (desktop window systems rarely report
+    // those states, so there it mostly never triggers).
     bool allowBackgroundPlayback = false;
+    // The module's application state (applicationStateProvider); none: the controller plays
+    // on whatever the application does.
+    std::shared_ptr<ApplicationState> applicationState{};
     // initialize() reports failure when the media is not loaded within this time.
     std::chrono::milliseconds initializeTimeout = std::chrono::seconds(20);
     // Playing without a new frame or position for this long counts as stalled: the Qt 6.4

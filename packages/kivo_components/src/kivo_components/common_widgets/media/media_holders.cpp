@@ -10,11 +10,16 @@ using platform::FileCache;
 using platform::VideoPlayerController;
 using platform::VideoPlayerOptions;
 
-VideoPlayerOptions videoPlayerOptions() {
+VideoPlayerOptions videoPlayerOptions(std::shared_ptr<platform::ApplicationState> applicationState) {
     VideoPlayerOptions o;
     o.mixWithOthers = true;
     o.allowBackgroundPlayback = false;
+    o.applicationState = std::move(applicationState);
     return o;
+}
+
+VideoPlayerOptions videoPlayerOptionsOf(state::Container* container) {
+    return videoPlayerOptions(container ? container->read(applicationStateProvider) : nullptr);
 }
 
 VideoControllerPtr videoControllerFor(const std::optional<QString>& file, const QUrl& url,

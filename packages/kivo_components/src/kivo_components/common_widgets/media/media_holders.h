@@ -10,6 +10,8 @@
 //                                 an initialised, playing, looping, muted controller of url;
 //                                 shared by every view of that url, disposed with the last one
 
+#include "kivo_components/services/application_state_provider.h"
+
 #include "platform/cache/file_cache.h"
 #include "platform/media/video_player_controller.h"
 #include "state/container.h"
@@ -43,12 +45,16 @@ public:
 };
 
 // The options every controller of the module is made with: its sound mixes with other audio,
-// and it does not play on in the background.
-platform::VideoPlayerOptions videoPlayerOptions();
+// and it pauses while `applicationState` (the module's applicationStateProvider) is in the
+// background.
+platform::VideoPlayerOptions videoPlayerOptions(std::shared_ptr<platform::ApplicationState> applicationState = {});
+// The same with the application state of `container`; without a container the controller
+// follows no application state.
+platform::VideoPlayerOptions videoPlayerOptionsOf(state::Container* container);
 
 // A new controller of the cached file when there is one, else streaming url.
 VideoControllerPtr videoControllerFor(const std::optional<QString>& file, const QUrl& url,
-                                      const platform::VideoPlayerOptions& options = videoPlayerOptions());
+                                      const platform::VideoPlayerOptions& options);
 
 // Plays the cached file of a URL when there is one; otherwise streams it from the network
 // while the file is downloaded into the cache in the background.
@@ -95,7 +101,8 @@ inline const state::Provider<std::shared_ptr<platform::FileCache>> fileCacheProv
 inline const state::Provider<std::shared_ptr<VideoPlayerService>> videoPlayerRepositoryProvider{
     "videoPlayerRepositoryProvider",
     [](state::Ref& ref) -> std::shared_ptr<VideoPlayerService> {
-        return std::make_shared<CachedVideoPlayerService>(ref.watch(fileCacheProvider));
+        return std::make_shared<CachedVideoPlayerService>(ref.watch(fileCacheProvider),
+                                                          videoPlayerOptions(ref.watch(applicationStateProvider)));
     },
     {.keepAlive = true}};
 

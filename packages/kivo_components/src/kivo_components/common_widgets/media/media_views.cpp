@@ -200,7 +200,7 @@ void KivoVideoPlayerModel::componentComplete() {
     VideoMediaModel::componentComplete();
     // An unusable URL gives a controller without a source: its initialisation fails.
     VideoControllerPtr c = videoControllerFor(file_.isEmpty() ? std::nullopt : std::optional(file_),
-                                              parseMediaUrl(url()).value_or(QUrl()));
+                                              parseMediaUrl(url()).value_or(QUrl()), videoPlayerOptionsOf(container()));
     setVideoController(c);
     c->setLooping(true);
     // Not awaited: changed() reports the outcome. Play is asked for at once.

@@ -18,7 +18,7 @@ namespace {
 // Free coroutine: it holds the element only through a QPointer and the controller only
 // through its initialisation task (which answers false if the controller goes first).
 QCoro::Task<> prepareVideo(QPointer<VideoSliderPlayer> target, std::uint64_t generation,
-                           std::shared_ptr<FileCache> cache, QUrl url) {
+                           std::shared_ptr<FileCache> cache, platform::VideoPlayerOptions options, QUrl url) {
     std::optional<QString> file;
     if (cache) {
         try {
@@ -28,7 +28,7 @@ QCoro::Task<> prepareVideo(QPointer<VideoSliderPlayer> target, std::uint64_t gen
         }
     }
     if (!target) co_return;
-    VideoControllerPtr controller = videoControllerFor(file, url);
+    VideoControllerPtr controller = videoControllerFor(file, url, options);
     target->adopt(generation, controller);
     auto initialising = controller->initialize();
     controller.reset();
@@ -158,7 +158,7 @@ void VideoSliderPlayer::start() {
         }
     }
     emit changed();
-    prepareVideo(this, generation_, std::move(cache), *parsed);
+    prepareVideo(this, generation_, std::move(cache), videoPlayerOptionsOf(container()), *parsed);
 }
 
 void VideoSliderPlayer::adopt(std::uint64_t generation, VideoControllerPtr controller) {

@@ -3,10 +3,10 @@
 #include "kivo_components/exercise_player/exercise_screens.h"
 #include "kivo_components/features/workout/presentation/workout_exercise/workout_session_controller.h"
 #include "kivo_components/routing/navigation_holders.h"
+#include "kivo_components/services/application_state_provider.h"
 #include "kivo_components/services/keep_screen_on_provider.h"
 #include "kivo_components/services/platform_services_provider.h"
 
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -56,14 +56,15 @@ std::unique_ptr<SessionSound> playSound(state::Container& c, const QUrl& asset) 
     }
 }
 
-// Going to the background stops the screen's sound; nothing else happens.
-QMetaObject::Connection stopSoundInBackground(QObject* owner, std::unique_ptr<SessionSound>& sound) {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+// Going to the background (the module's application state) stops the screen's sound;
+// nothing else happens.
+QMetaObject::Connection stopSoundInBackground(state::Container& c, QObject* owner,
+                                              std::unique_ptr<SessionSound>& sound) {
+    const auto app = c.read(applicationStateProvider);
     if (!app) return {};
-    return QObject::connect(app, &QGuiApplication::applicationStateChanged, owner,
+    return QObject::connect(app.get(), &platform::ApplicationState::changed, owner,
                             [&sound](Qt::ApplicationState s) {
-                                if ((s == Qt::ApplicationSuspended || s == Qt::ApplicationHidden) && sound)
-                                    sound->stop();
+                                if (platform::ApplicationState::isBackground(s) && sound) sound->stop();
                             });
 }
 
@@ -186,7 +187,7 @@ void SessionCountdownModel::bind() {
     if (kind_ == SessionScreen::Phase) {
         // Each phase screen greets the block, also when it is shown again.
         sound_ = playSound(*container(), kWelcomeSound);
-        lifecycle_ = stopSoundInBackground(this, sound_);
+        lifecycle_ = stopSoundInBackground(*container(), this, sound_);
     }
 }
 
@@ -298,7 +299,7 @@ void WorkoutCompleteScreenModel::bind() {
     // Once per completion screen.
     if (sound_) return;
     sound_ = playSound(*container(), kCompleteSound);
-    lifecycle_ = stopSoundInBackground(this, sound_);
+    lifecycle_ = stopSoundInBackground(*container(), this, sound_);
 }
 
 void WorkoutCompleteScreenModel::close() { post(SessionEvent::close); }
