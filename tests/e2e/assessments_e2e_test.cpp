@@ -54,16 +54,13 @@ json configuration(const QString& baseUrl) {
             {"startingPage", "assessments"}};
 }
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public kivo::e2e::CheckedBackendTest {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "kivo-host needs a display: run under xvfb-run -a";
-        ASSERT_TRUE(backend.start({}, kivo::e2e::Contract::checked)) << backend.error().toStdString();
+        CheckedBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(host.start());
     }
-    void TearDown() override { backend.expectContractKept(); }
-    DemoBackend backend;
     Host host;
 };
 

@@ -256,4 +256,17 @@ private:
     QProcess process_;
 };
 
+// The demo backend behind the contract's validating proxy for one test, which is skipped
+// without a display; the contract is checked at the end.
+class CheckedBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "kivo-host needs a display: run under xvfb-run -a";
+        ASSERT_TRUE(backend.start({}, Contract::checked)) << backend.error().toStdString();
+    }
+    void TearDown() override { backend.expectContractKept(); }
+    DemoBackend backend;
+};
+
 }  // namespace kivo::e2e

@@ -76,16 +76,7 @@ json openDashboard() {
                         step("waitFor", "dashboardItem-health-score")});
 }
 
-class HubEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "kivo-host needs a display: run under xvfb-run -a";
-        ASSERT_TRUE(backend.start({}, kivo::e2e::Contract::checked)) << backend.error().toStdString();
-    }
-    void TearDown() override { backend.expectContractKept(); }
-    DemoBackend backend;
-};
+class HubEndToEnd : public kivo::e2e::CheckedBackendTest {};
 
 }  // namespace
 

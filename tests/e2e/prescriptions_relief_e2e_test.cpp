@@ -15,14 +15,8 @@ using kivo::e2e::json;
 
 namespace {
 
-class Walk : public ::testing::Test {
+class Walk : public kivo::e2e::CheckedBackendTest {
 protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "kivo-host needs a display: run under xvfb-run -a";
-        ASSERT_TRUE(backend.start({}, kivo::e2e::Contract::checked)) << backend.error().toStdString();
-    }
-    void TearDown() override { backend.expectContractKept(); }
     // Runs kivo-host through the walk; its exit code (0: every step passed).
     int walk(const QString& script) {
         QProcess host;
@@ -45,7 +39,6 @@ protected:
         auto l = backend.log();
         return l ? *l : json::array();
     }
-    DemoBackend backend;
     QTemporaryDir home;
 };
 

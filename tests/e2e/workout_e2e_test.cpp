@@ -72,16 +72,7 @@ json apiGets(const json& log) {
     return out;
 }
 
-class WorkoutEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "kivo-host needs a display: run under xvfb-run -a";
-        ASSERT_TRUE(backend.start({}, kivo::e2e::Contract::checked)) << backend.error().toStdString();
-    }
-    void TearDown() override { backend.expectContractKept(); }
-    DemoBackend backend;
-};
+class WorkoutEndToEnd : public kivo::e2e::CheckedBackendTest {};
 
 }  // namespace
 
