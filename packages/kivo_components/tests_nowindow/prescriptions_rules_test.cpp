@@ -3,6 +3,7 @@
 
 #include "kivo_components/features/prescription/prescription_steps.h"
 #include "kivo_components/features/prescriptions/prescriptions_list.h"
+#include "kivo_components/features/prescriptions/prescriptions_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,23 @@ TEST(PrescriptionsList, TwoAndThreeExercisesAreNumberedZeroToFourAcrossSegments)
     EXPECT_EQ(sections[0].items[0].imageUrl, "a.jpg");
     EXPECT_EQ(sections[0].items[1].imageUrl, "");  // the placeholder
     EXPECT_TRUE(prescriptionSections({}).empty());
+}
+
+// The screen's views made straight from the records are the views of the list's sections, and
+// the ids come in the flat sequence's order (what a tap on index i opens).
+TEST(PrescriptionsList, ViewsFromTheRecordsAreThoseOfTheSections) {
+    const BodySegmentExercises segments{
+        {.bodySegmentId = 2, .status = "RED", .label = "Épaules und Hüfte",
+         .prescribedExercises = {exercise(201, "a.jpg"), exercise(202)}},
+        {.bodySegmentId = 5, .status = "YELLOW", .label = "hips",
+         .prescribedExercises = {exercise(210), exercise(211, "b.png"), exercise(212)}}};
+    std::vector<std::int64_t> ids;
+    EXPECT_EQ(sectionViews(segments, &ids), sectionViews(prescriptionSections(segments)));
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{201, 202, 210, 211, 212}));
+    EXPECT_EQ(sectionViews(segments).at(0).label, QStringLiteral("ÉPAULES UND HÜFTE"));
+    ids.clear();
+    EXPECT_TRUE(sectionViews(BodySegmentExercises{}, &ids).isEmpty());
+    EXPECT_TRUE(ids.empty());
 }
 
 TEST(PrescriptionSteps, NextLeadsToTheCustomActionThePreviewOrNothing) {

@@ -50,9 +50,51 @@ protected:
     }
 };
 
+// A value that counts its copies (a list of 10,000 records stands for it).
+struct Heavy {
+    static inline int copies = 0;
+    int n = 0;
+    Heavy() = default;
+    explicit Heavy(int v) : n(v) {}
+    Heavy(const Heavy& o) : n(o.n) { ++copies; }
+    Heavy& operator=(const Heavy& o) {
+        n = o.n;
+        ++copies;
+        return *this;
+    }
+    Heavy(Heavy&&) noexcept = default;
+    Heavy& operator=(Heavy&&) noexcept = default;
+    bool operator==(const Heavy&) const = default;
+};
+inline const Provider<Heavy> heavyProvider{"screenHeavyProvider", [](Ref&) { return Heavy{7}; }};
+
+class HeavyScreen : public ScreenModel {
+public:
+    std::vector<const Heavy*> seen;
+
+protected:
+    void bind() override {
+        watch(heavyProvider, [this](const Heavy& h) { seen.push_back(&h); });
+    }
+};
+
 }  // namespace screen
 
 using screen::DoubledScreen;
+
+// Every screen watching a holder is handed the value the holder holds, not a copy of it.
+TEST(ScreenModel, AWatchedValueIsHandedOverWithoutACopy) {
+    Container c;
+    screen::HeavyScreen a, b;
+    screen::Heavy::copies = 0;
+    a.setContainer(&c);
+    b.setContainer(&c);
+    ASSERT_EQ(a.seen.size(), 1u);
+    ASSERT_EQ(b.seen.size(), 1u);
+    EXPECT_EQ(a.seen[0], b.seen[0]);
+    EXPECT_EQ(a.seen[0]->n, 7);
+    EXPECT_EQ(screen::Heavy::copies, 0);
+}
 
 TEST(ScreenModel, WatchesWhileBoundAndItsDeathLetsTheHolderGo) {
     Container c;

@@ -80,7 +80,13 @@ public:
 
     template <class V>
     V read(const ProviderBase<V>& p) {
-        return *core_->element<V>(p.key(), p.def())->current();
+        return *readShared(p);
+    }
+    // What read(p) copies: the value itself, shared and immutable (a list of 10,000 records is
+    // not copied for each screen that shows it).
+    template <class V>
+    std::shared_ptr<const V> readShared(const ProviderBase<V>& p) {
+        return core_->element<V>(p.key(), p.def())->current();
     }
     template <class V, class S>
     S read(const Selected<V, S>& s) {

@@ -121,7 +121,13 @@ protected:
         auto deliver = [c, holder, onValue, self = QPointer<ScreenModel>(this)]() mutable {
             if (!self) return;
             try {
-                onValue(c->read(holder));
+                // A holder's own value is handed over as it is held, not copied.
+                if constexpr (requires { c->readShared(holder); }) {
+                    const auto value = c->readShared(holder);
+                    onValue(*value);
+                } else {
+                    onValue(c->read(holder));
+                }
             } catch (const DisposedError&) {
                 // The container is going away: nothing left to show.
             } catch (...) {

@@ -85,27 +85,8 @@ KivoScaffold {
             // Room under the cards for the most lines any title of the row wraps to (two
             // fit the 44; large text may need more), so no title is cut at the row's edge.
             FontMetrics { id: titleMetrics; font: KivoTheme.fonts.bodyMedium }
-            readonly property int titleLines: {
-                // (Read so that a new font measures again: advanceWidth is a call.)
-                if (!titleMetrics.font.family) return 1
-                const space = titleMetrics.advanceWidth(" ")
-                let most = 1
-                for (const item of section.modelData.items) {
-                    let lines = 1
-                    let used = -space
-                    for (const word of item.title.split(/\s+/)) {
-                        const w = titleMetrics.advanceWidth(word)
-                        if (used >= 0 && used + space + w > 150) {
-                            ++lines
-                            used = w
-                        } else {
-                            used += space + w
-                        }
-                    }
-                    most = Math.max(most, lines)
-                }
-                return most
-            }
+            readonly property int titleLines: titleMetrics.font.family
+                                              ? section.modelData.titleLines(titleMetrics.font, 150) : 1
             ListView {
                 objectName: "prescriptionsRow"
                 width: parent.width

@@ -7,6 +7,7 @@
 
 #include "state/qml_screen.h"
 
+#include <QFont>
 #include <QString>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
@@ -38,6 +39,9 @@ struct PrescriptionSectionView {
 public:
     QString label{};
     QList<PrescriptionItemView> items{};
+    // The most lines any of the items' titles wraps to, word by word, at `width` in `font`
+    // (the row keeps room for them under its cards).
+    Q_INVOKABLE int titleLines(const QFont& font, qreal width) const;
     bool operator==(const PrescriptionSectionView&) const = default;
 };
 
@@ -56,7 +60,7 @@ public:
 
     state::AsyncDisplay::Value display() const { return display_; }
     QList<PrescriptionSectionView> sections() const { return sections_; }
-    bool isEmpty() const { return items_.empty(); }
+    bool isEmpty() const { return exerciseIds_.empty(); }
 
     // The exercise at `index` of the flat sequence was tapped: its player opens over the list.
     Q_INVOKABLE void open(int index);
@@ -70,10 +74,14 @@ protected:
 
 private:
     state::AsyncDisplay::Value display_ = state::AsyncDisplay::Loading;
-    std::vector<PrescriptionListItem> items_;  // by index
+    std::vector<std::int64_t> exerciseIds_;  // the prescribed exercises' ids, by index
     QList<PrescriptionSectionView> sections_;
 };
 
 QList<PrescriptionSectionView> sectionViews(const std::vector<PrescriptionListSection>& sections);
+// The same views straight from the segments; each exercise's id is appended to exerciseIds
+// (when given) in the order of the flat sequence.
+QList<PrescriptionSectionView> sectionViews(const BodySegmentExercises& segments,
+                                            std::vector<std::int64_t>* exerciseIds = nullptr);
 
 }  // namespace kivo::components
