@@ -89,8 +89,18 @@ double firstFrameOf(ExercisePlayerModel& player, Run& run,
     player.setContainer(&run.container);
     if (!player.session()) return -1;
     std::optional<std::chrono::steady_clock::time_point> end;
-    QObject::connect(&player.session()->video(), &VideoPlayerController::firstFrameArrived,
-                     [&end] { if (!end) end = std::chrono::steady_clock::now(); });
+    // The session may replace its controller (a stream beside the download, whichever is
+    // ready first): follow the one it has. The context ends the connections on return.
+    QObject context;
+    auto* session = player.session();
+    QMetaObject::Connection frame;
+    const auto follow = [&] {
+        QObject::disconnect(frame);
+        frame = QObject::connect(&session->video(), &VideoPlayerController::firstFrameArrived, &context,
+                                 [&end] { if (!end) end = std::chrono::steady_clock::now(); });
+    };
+    follow();
+    QObject::connect(session, &kivo::exercise::ExerciseSession::videoChanged, &context, follow);
     if (!kivo::test::waitUntil([&] { return end.has_value(); }, std::chrono::seconds(15))) return -1;
     return std::chrono::duration<double, std::milli>(*end - start).count();
 }
