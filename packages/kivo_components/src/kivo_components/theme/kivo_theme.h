@@ -7,7 +7,7 @@
 // notifies them all). QML that runs without a module (the gallery, component tests without a
 // container) gets a theme of its engine's own, with the defaults.
 
-#include "kivo_components/common_widgets/box_shadow.h"
+#include "kivo_components/theme/box_shadow.h"
 #include "kivo_components/theme/app_theme.h"
 #include "kivo_components/theme/theme_values.h"
 
