@@ -13,6 +13,16 @@ log() { printf '\033[1m[a11y]\033[0m %s\n' "$*" >&2; }
 die() { log "$*"; exit 2; }
 
 [ $# -ge 1 ] || die "usage: tools/a11y_audit.sh BUILD [--script FILE] [--scenes a,b] [--shard I/N] [--out DIR]"
+# A runtime folder of our own, made before the session bus so that the accessibility bus it
+# starts inherits it: that bus's socket is at-spi/bus_N in the runtime folder (by default
+# ~/.cache), N the display the session bus was started on, which is the one every test of a
+# CTest run shares. Audits side by side then share one socket name, and the first to end
+# deletes the others' socket: their registry never reaches the bus, the host never shows on
+# it, and every scene of the run fails.
+if [ -z "${KIVO_A11Y_RUNTIME:-}" ]; then
+    KIVO_A11Y_RUNTIME="$(mktemp -d)"  # mode 0700, as the runtime folder must be
+    export KIVO_A11Y_RUNTIME XDG_RUNTIME_DIR="$KIVO_A11Y_RUNTIME"
+fi
 if [ -z "${KIVO_A11Y_SESSION:-}" ]; then
     # A session bus of our own: the accessibility bus it starts (at-spi-bus-launcher, then
     # at-spi2-registryd) is private to this run, whatever else runs on the machine.
@@ -65,7 +75,7 @@ mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
 
 . "$ROOT/tools/demo_backend_session.sh"
-trap 'cleanup; kill "$XVFB_PID" 2>/dev/null || true' EXIT
+trap 'cleanup; kill "$XVFB_PID" 2>/dev/null || true; rm -rf "$KIVO_A11Y_RUNTIME"' EXIT
 
 /usr/bin/python3 "$ROOT/tools/a11y_audit.py" --host "$HOST" --backend "$URL" --script "$SCRIPT" \
     --out "$OUT" --scenes "$SCENES" --cache-dir "$WORK/cache"
